@@ -1,0 +1,62 @@
+#pragma once
+// The command decoder: owns the channel table and the decoder lock; decodes received
+// commands and delivers values; sends commands through the port list.
+#include "protocol/channel_table.h"
+#include "protocol/receiver.h"
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+class TPXPort;
+class TMonitorSink;
+
+class TTerminal {
+public:
+    TTerminal();
+    ~TTerminal();
+    TTerminal(const TTerminal&) = delete;
+    TTerminal& operator=(const TTerminal&) = delete;
+
+    // Decodes one complete command ("#" .. ";") and applies it. port may be null (manual
+    // receive field): then no channel filter applies. active is false for "/#...".
+    void Decoder(std::string_view command, const TPXPort* port, bool& forwarded, bool active);
+
+    // Sends a ready-built command on channel through the port list, under the decoder lock.
+    // Only while connected; sent is true if at least one port took it.
+    void SendCommand(int channel, std::string_view command, bool& sent);
+    // The same without taking the lock, for sends from inside a delivery.
+    void SendCommandNoLock(int channel, std::string_view command, bool& sent);
+
+    // Manual receive field: from the first "#" to the end (cut to 255 characters), active
+    // unless the character before that "#" is "/".
+    void ManualReceive(std::string_view text, bool& forwarded);
+
+    bool Connected() const { return connected_.load(std::memory_order_acquire); }
+    void SetConnected(bool on) { connected_.store(on, std::memory_order_release); }
+
+    std::recursive_mutex& Lock() { return lock_; }
+
+    // Channel table.
+    TKanal& Kanal(int channel) { return (*channels_)[channel]; }
+    const TKanal& Kanal(int channel) const { return (*channels_)[channel]; }
+    double Value(int channel) const { return (*channels_)[channel].value; }
+    void AddReceiver(int channel, TReceiver* receiver);
+    void AddOutputUser(int channel, TReceiver* user);
+    void ClearReceivers();
+    void ClearOutputUsers();
+
+    // Channel 0 texts go here; without a sink they are not taken.
+    void SetConsoleSink(TConsoleSink* sink) { console_ = sink; }
+    // The terminal page; receives the monitored port's traffic.
+    void SetMonitorSink(TMonitorSink* sink) { monitor_.store(sink, std::memory_order_release); }
+    TMonitorSink* MonitorSink() const { return monitor_.load(std::memory_order_acquire); }
+
+private:
+    std::unique_ptr<std::array<TKanal, kChannelCount>> channels_;
+    std::recursive_mutex lock_;
+    std::atomic<bool> connected_{false};
+    TConsoleSink* console_ = nullptr;
+    std::atomic<TMonitorSink*> monitor_{nullptr};
+};

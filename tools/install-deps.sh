@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Panelyx needs to build and test; quick when everything is present.
+# Usage: tools/install-deps.sh [--look]   (--look adds what is needed to screenshot the program)
+set -euo pipefail
+pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev
+      libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core)
+if [ "${1:-}" = "--look" ]; then
+    pkgs+=(xvfb xauth imagemagick fonts-wqy-zenhei)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=""
+    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    $sudo_cmd apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
