@@ -1,0 +1,25 @@
+#include "protocol/terminal.h"
+
+#include <algorithm>
+
+TTerminal::TTerminal() : channels_(std::make_unique<std::array<TKanal, kChannelCount>>()) {}
+
+TTerminal::~TTerminal() = default;
+
+void TTerminal::AddReceiver(int channel, TReceiver* receiver) {
+    auto& list = Kanal(channel).receivers;
+    if (std::find(list.begin(), list.end(), receiver) == list.end())
+        list.push_back(receiver);
+}
+
+void TTerminal::AddOutputUser(int channel, TReceiver* user) { Kanal(channel).outputUsers.push_back(user); }
+
+void TTerminal::ClearReceivers() {
+    for (auto& k : *channels_)
+        k.receivers.clear();
+}
+
+void TTerminal::ClearOutputUsers() {
+    for (auto& k : *channels_)
+        k.outputUsers.clear();
+}
