@@ -1,0 +1,2 @@
+// Operator and function tables of the formula language.
+#include "expr/expr.h"
