@@ -1,9 +1,11 @@
 #pragma once
-// Tokenizer, parser and interpreter of input formulas. Each keeps one shared working state:
-// at most one formula is processed at a time (compile pass on the GUI thread while
-// disconnected; evaluation under the decoder lock).
+// Tokenizer, parser and interpreter of input formulas. At most one formula is processed at a
+// time: the compile pass runs on the GUI thread while disconnected, evaluations run under the
+// decoder lock. Tokenizer and parser keep their working state per call; the interpreter shares
+// one value stack (TInterpreter::Shared()).
 #include "expr/tokens.h"
 #include "protocol/lists.h"
+#include <ctime>
 #include <functional>
 #include <string_view>
 
@@ -17,38 +19,72 @@ struct TLexResult {
 class TLexer {
 public:
     // Tokenises formula into tokens (emptied first) and appends every channel reference to
-    // channels (the caller empties it). Failures write their diagnostic to the trace.
+    // channels (the caller empties it). A failure keeps the tokens made so far and writes one
+    // trace line: the diagnostic followed by the formula split at the failing position,
+    // "[before][from there on]". An empty or all-blank formula fails without a trace line.
     static TLexResult Tokenise(std::string_view formula, TTokenList& tokens, TIntList& channels);
 };
 
 class TParser {
 public:
+    // Deeper bracket or argument nesting is refused so that hostile formulas cannot exhaust the
+    // thread's stack; real formulas stay far below it.
+    static constexpr int kMaxNesting = 200;
+
     // Parses tokens into the postfix program (the caller empties it). May insert the -1 token of
-    // a unary minus into tokens. Returns the success flag.
+    // a unary minus into tokens. Returns the success flag. A failure writes one trace line:
+    // "- " followed by the diagnostic.
     static bool Parse(TTokenList& tokens, TProgram& program);
 };
 
 class TUPNStack {
 public:
     static constexpr int kCapacity = 1000;
-    void Push(double v);
-    double Pop();
+
+    // Values beyond the capacity are dropped (with a trace line); the count never passes the
+    // capacity, so Pop always returns a stored value.
+    void Push(double v) {
+        if (count_ < kCapacity - 1) {
+            items_[count_++] = v;
+            return;
+        }
+        PushAtLimit(v);
+    }
+    // On an empty stack: trace line and 0.
+    double Pop() {
+        if (count_ > 0)
+            return items_[--count_];
+        return PopEmpty();
+    }
     void Clear() { count_ = 0; }
     int Count() const { return count_; }
 
 private:
+    void PushAtLimit(double v);
+    static double PopEmpty();
+
     double items_[kCapacity];
     int count_ = 0;
 };
 
 class TInterpreter {
 public:
-    // Runs a program reading channel values from terminal's channel table.
+    // Runs a program on the shared interpreter, reading channel values from terminal's channel
+    // table. Never fails as a whole: problems yield NaN or 0 and a trace line. No allocation.
     static double Run(const TProgram& program, const TTerminal& terminal);
 
-    // sheet(n): asks the GUI to show sheet n (1-based) and returns the number of the sheet
-    // shown afterwards. Without a handler the result is 0. Set by the application.
+    // sheet(n): the handler gets the requested sheet number (1-based; 0 when n is NaN or beyond
+    // the int range, which matches no sheet), carries the switch out on the GUI thread and
+    // returns the number of the sheet shown afterwards. It is called from the evaluating thread
+    // under the decoder lock. Without a handler (no sheets exist, e.g. without the GUI) sheet(n)
+    // yields 0, a number that no sheet carries. An empty function removes the handler.
     static void SetSheetHandler(std::function<int(int)> handler);
+    static int ShowSheet(int number);
+
+    // The clock of datetime(), date() and time(); null restores the system clock. For tests.
+    static void SetTimeSource(std::time_t (*now)());
+    // The local date and time used by datetime(), date() and time().
+    static std::tm LocalNow();
 
     TUPNStack stack;
     const TTerminal* terminal = nullptr;

@@ -1,0 +1,94 @@
+// Interpreter of postfix formula programs and its value stack.
+#include "expr/expr.h"
+#include "expr/tables.h"
+#include "protocol/terminal.h"
+#include "protocol/trace.h"
+
+#include <utility>
+
+namespace {
+
+std::function<int(int)>& SheetHandler() {
+    static std::function<int(int)> handler;
+    return handler;
+}
+
+std::time_t (*timeSource)() = nullptr;
+
+} // namespace
+
+// The 1000th value still fits and announces the limit; later values are dropped and the count
+// stays at the capacity, so Pop never reaches beyond the stored values.
+void TUPNStack::PushAtLimit(double v) {
+    Trace("Overflow of UPNStack, max 1000 Items");
+    if (count_ < kCapacity)
+        items_[count_++] = v;
+}
+
+double TUPNStack::PopEmpty() {
+    Trace("Cant perform pop operation from empty UPNstack!");
+    return 0;
+}
+
+TInterpreter& TInterpreter::Shared() {
+    static TInterpreter shared;
+    return shared;
+}
+
+double TInterpreter::Run(const TProgram& program, const TTerminal& terminal) {
+    TInterpreter& in = Shared();
+    in.terminal = &terminal;
+    in.stack.Clear();
+    for (const TToken* t : program) {
+        switch (t->kind) {
+        case TTokenKind::Int:
+            in.stack.Push(static_cast<const TIntToken*>(t)->value);
+            break;
+        case TTokenKind::Real:
+            in.stack.Push(static_cast<const TRealToken*>(t)->value);
+            break;
+        case TTokenKind::Channel:
+            in.stack.Push(terminal.Value(static_cast<const TChannelToken*>(t)->channel));
+            break;
+        case TTokenKind::Operator: {
+            const auto* op = static_cast<const TOperatorToken*>(t);
+            if (op->impl)
+                op->impl(in);
+            else
+                Trace("Unknown Operator ", OperatorDef(op->number).text);
+            break;
+        }
+        case TTokenKind::Function: {
+            const auto* fn = static_cast<const TFunctionToken*>(t);
+            if (fn->impl)
+                fn->impl(in, fn->argCount);
+            else
+                Trace("Unknown Function ", FunctionDef(fn->number).name);
+            break;
+        }
+        case TTokenKind::String:
+            break;
+        }
+    }
+    return in.stack.Pop();
+}
+
+void TInterpreter::SetSheetHandler(std::function<int(int)> handler) {
+    SheetHandler() = std::move(handler);
+}
+
+int TInterpreter::ShowSheet(int number) {
+    const auto& handler = SheetHandler();
+    return handler ? handler(number) : 0;
+}
+
+void TInterpreter::SetTimeSource(std::time_t (*now)()) {
+    timeSource = now;
+}
+
+std::tm TInterpreter::LocalNow() {
+    const std::time_t now = timeSource ? timeSource() : std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
