@@ -1,0 +1,179 @@
+#pragma once
+// The instrument base: every element placed on a sheet derives from TPXElement. It holds the
+// name, formula, frame, compiled formula and last value, implements value delivery for the
+// decoder (TReceiver) and offers the hooks that the passes and the sheets drive.
+#include "expr/tokens.h"
+#include "panel/colors.h"
+#include "protocol/lists.h"
+#include "protocol/receiver.h"
+#include <QFrame>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+class TFLSet;     // project-file entry set of the class (project files)
+class TEEListing; // property listing of the class (property editor)
+class TEditComp;  // edit-mode selection frame (edit mode)
+class TSheet;
+class TRunSheet;
+class TTerminal;
+
+// How the formula is compiled and delivered.
+enum : int {
+    kIONone = 0,
+    kIONumericIn = 1, // numeric input formula
+    kIOTextIn = 2,    // single channel, takes texts
+    kIOOutput = 3,    // output channel reference such as #7
+    kIONumericOrText = 4, // numeric formula; also takes texts when it is a single channel
+};
+
+class TPXElement : public QFrame, public TReceiver {
+    Q_OBJECT
+public:
+    static constexpr int kMaxName = 32;
+    static constexpr int kMaxSource = 255;
+    static constexpr int kMaxClassTag = 15;
+    static constexpr int kMaxCoordinate = 9000;
+
+    // owner is the sheet for top-level instruments (the instrument is placed on the sheet's
+    // content and appended to its instrument list) or the owning instrument for sub-elements.
+    explicit TPXElement(QWidget* owner);
+    ~TPXElement() override;
+
+    // ---- virtual operations, in the order of the instrument interface ----
+    virtual void SetValue(double value);
+    virtual void SetValueStr(const std::string& text);
+    virtual void UpdateDisplay();
+    virtual void ResetValue();
+    virtual void StreamStart() {}
+    virtual void StreamStop() {}
+    virtual void UpdateCaption() {}
+    virtual void SourceChanged() {}
+    virtual void PanelResize(QObject* sender);
+    // Creates a copy on the sheet that is shown, at 0,0. The base has nothing to copy.
+    virtual TPXElement* Duplicate() { return nullptr; }
+    virtual TEEListing* GetListing() { return nullptr; }
+    virtual void LanguageChanged() {}
+    virtual void Trigger(int argument);
+    virtual void ShowCompileState();
+    virtual void HideCompileState();
+    virtual void GetBackColor(TColor& color) const;
+    virtual void SetBackColor(TColor color);
+    virtual void GetFrameColor(TColor& color) const;
+    virtual void SetFrameColor(TColor color);
+    virtual void SetInitValue(double value);
+
+    // ---- value delivery from the decoder (receive thread, under the decoder lock) ----
+    void Calculate() override;
+    void CalculateStr() override;
+
+    // ---- property accessors: getter fills an out parameter, setter takes an in-out one ----
+    void GetLeft(int& v) const { v = x(); }
+    void SetLeft(int& v);   // ignored above 9000
+    void GetTop(int& v) const { v = y(); }
+    void SetTop(int& v);    // ignored above 9000
+    void GetWidth(int& v) const { v = width(); }
+    void SetWidth(int& v);  // negative becomes 0 (also in v); ignored above 9000 or unchanged
+    void GetHeight(int& v) const { v = height(); }
+    void SetHeight(int& v); // as SetWidth
+    void GetName(std::string& v) const { v = denom_; }
+    void SetName(std::string& v);   // cut to 32 characters
+    void GetSource(std::string& v) const { v = source_; }
+    void SetSource(std::string& v); // cut to 255 characters
+    void GetFrameWidth(int& v) const { v = frameWidth_; }
+    void SetFrameWidth(int& v);
+    void GetInit(double& v) const { v = initValue; }
+    void SetInit(double& v) { SetInitValue(v); }
+    void GetHideInRun(bool& v) const { v = hideInRun; }
+    void SetHideInRun(bool& v) { hideInRun = v; }
+
+    const std::string& Denom() const { return denom_; }
+    const std::string& Source() const { return source_; }
+    const std::string& ClassTag() const { return classTag_; }
+    int FrameWidth() const { return frameWidth_; }
+    TColor FrameColor() const { return frameColor_; }
+    TColor BackColor() const { return backColor_; }
+    // The colour the frame is painted with now (the frame colour or a compile-state colour).
+    TColor PenColor() const { return penColor_; }
+
+    // Runs Trigger(argument) later on the GUI thread, through the run page's event queue.
+    // Safe from any thread; dropped if the instrument is gone by then.
+    void PostTrigger(int argument);
+    // Asks the run page to start a send animation of kind on this instrument (only shown
+    // if the instrument lies on the current sheet). Safe from any thread.
+    void PostAnimation(int kind);
+
+    TSheet* Sheet() const { return sheet_; }
+    TRunSheet* RunPage() const { return runPage_; }
+    // The decoder this instrument reads channel values from and sends through.
+    TTerminal* Terminal() const { return terminal_; }
+    void SetTerminal(TTerminal* terminal) { terminal_ = terminal; }
+
+    // ---- fields shared with the passes and the subclasses ----
+    TFLSet* entrySet = nullptr;        // set by the subclass constructor
+    TEditComp* selectionFrame = nullptr; // owned as a child; null while none exists
+    int ioKind = kIONone;
+    bool receiver = false;             // takes part in the refresh pass
+    bool subElement = false;
+    bool registerDependencies = true;
+    bool hideInRun = false;
+    bool connectNotification = false;
+    double initValue = 0;
+    bool formulaValid = false;
+    bool formulaEmpty = false;
+    int outputChannel = 0;
+    bool compoundFormula = false;
+    TIntList channelList;
+    TTokenList tokenList;
+    TProgram program;
+    double currentValue = 0;
+    std::string currentText;
+    bool numeric = false;
+    bool changed = false;
+
+signals:
+    // The selection frame re-aligns itself to the instrument.
+    void SelectionFrameFollow();
+    // Position or size changed through a setter: the edit overlay redraws its marks.
+    void EditMarksChanged();
+
+protected:
+    void SetClassTag(std::string tag);
+    // Sets the pen colour without touching the frame colour (compile-state display).
+    void SetPenColor(TColor color);
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Client rectangle inside the frame, where subclasses place their content.
+    QRect InnerRect() const;
+
+private:
+    void GeometryEdited();
+
+    std::string denom_;
+    std::string source_;
+    std::string classTag_;
+    int frameWidth_ = 6;
+    TColor frameColor_ = px_color::kSilver;
+    TColor penColor_ = px_color::kSilver;
+    TColor backColor_ = px_color::kWhite;
+    QPointer<TSheet> sheet_;
+    QPointer<TRunSheet> runPage_;
+    TTerminal* terminal_ = nullptr;
+};
+
+// A sub-element that calls its owner back as soon as a value is stored (the control channel
+// of the charts). Never in the refresh list.
+class TAttachedPXElement : public TPXElement {
+    Q_OBJECT
+public:
+    using TCallback = std::function<void(TAttachedPXElement*)>;
+    explicit TAttachedPXElement(QWidget* owner) : TPXElement(owner) {}
+    void SetValue(double value) override;
+    void SetValueStr(const std::string& text) override;
+
+    TCallback OnValue;
+    TCallback OnString;
+};
+
+// Cuts text to at most count characters (code points of the UTF-8 text).
+void CutToChars(std::string& text, int count);

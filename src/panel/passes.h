@@ -1,0 +1,69 @@
+#pragma once
+// The passes over all instruments of all sheets: compile, refresh, compile-state display,
+// hidden-in-run visibility, connect notification and clearing values. Owned by the run page.
+#include <QObject>
+#include <QTimer>
+#include <vector>
+
+class TPXElement;
+class TRunSheet;
+class TTerminal;
+
+class TInstrumentPasses : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshInterval = 400; // ms
+
+    TInstrumentPasses(TRunSheet& runPage, TTerminal& terminal);
+
+    // Tokenises and parses every formula and registers the instruments with their channels;
+    // rebuilds the refresh list. Does nothing while connected.
+    void Compile();
+    // Compiles one instrument and registers it in the channel table (part of Compile).
+    static void CompileInstrument(TPXElement& element, TTerminal& terminal);
+
+    // UpdateDisplay on every instrument of the refresh list whose changed flag is set, each
+    // under the decoder lock. Returns the number of instruments redrawn.
+    int Refresh();
+
+    // The general setting "showCompileState" (on at start-up).
+    void SetShowCompileStateSetting(bool on) { showSetting_ = on; }
+    bool ShowCompileStateSetting() const { return showSetting_; }
+    // Shows the compile state if the setting is on, the ports are not connected and the run
+    // page is not in edit mode; then makes hidden-in-run instruments visible.
+    void ShowCompileState();
+    // Only if shown: restores the frame colours and hides hidden-in-run instruments again.
+    void HideCompileState();
+    bool CompileStateShown() const { return shown_; }
+
+    // Visibility of the top-level instruments with hideInRun set.
+    void SetHiddenInRunVisible(bool visible);
+
+    // Connect: starts the refresh timer, then StreamStart on instruments with connect
+    // notification. Disconnect: stops the timer, then StreamStop. (After disconnecting the
+    // caller runs one more Refresh.)
+    void StreamStart();
+    void StreamStop();
+
+    // "Werte löschen": ResetValue on every instrument of every sheet.
+    void ClearValues();
+
+    // Removes a destroyed instrument from the refresh list and the channel table, so that
+    // nothing delivers to it before the next compile pass.
+    void Forget(TPXElement* element);
+
+    const std::vector<TPXElement*>& RefreshList() const { return refreshList_; }
+    QTimer& RefreshTimer() { return timer_; }
+
+signals:
+    // After each timer-driven refresh pass (the main window blinks its Alive indicator).
+    void RefreshTick();
+
+private:
+    TRunSheet& runPage_;
+    TTerminal& terminal_;
+    std::vector<TPXElement*> refreshList_;
+    QTimer timer_;
+    bool showSetting_ = true;
+    bool shown_ = false;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// The run page: hosts the sheets and the sheet tab bar along its bottom, owns the instrument
+// passes and handles the two private messages (send animation request, trigger).
+#include "panel/passes.h"
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class QKeyEvent;
+class TPXElement;
+class TSheet;
+class TTabLeiste;
+class TTerminal;
+
+class TRunSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTabBarHeight = 20;
+
+    // Creates the tab bar ("Blatt 1") and the first sheet, which is current and marked free.
+    explicit TRunSheet(TTerminal& terminal, QWidget* parent = nullptr);
+    ~TRunSheet() override;
+
+    TTerminal& Terminal() const { return terminal_; }
+    TInstrumentPasses& Passes() { return passes_; }
+    TTabLeiste* TabBar() const { return tabBar_; }
+
+    // ---- the sheet list (index i belongs to tab i) ----
+    const std::vector<TSheet*>& Sheets() const { return sheets_; }
+    int SheetCount() const { return int(sheets_.size()); }
+    TSheet* CurrentSheet() const { return current_; }
+    int CurrentIndex() const;
+    // Shows sheet index through the tab bar (ignored if out of range or already shown).
+    void SelectSheet(int index);
+    // "Neues Blatt": appends a tab and a hidden sheet; the shown sheet stays.
+    TSheet* AppendSheet();
+    // Index of the first sheet whose instrument list holds element, or -1.
+    int IndexOfSheetHolding(const TPXElement* element) const;
+    // Factory of the sheet section: the free first sheet, else a new sheet that becomes current.
+    TSheet* SheetForLoading();
+    bool FirstSheetFree() const { return firstSheetFree_; }
+    void SetFirstSheetFree(bool on) { firstSheetFree_ = on; }
+    // New project: deletes all sheets but the first and its instruments, clears the tab bar,
+    // resets the first sheet's background and marks it free.
+    void ResetSheets();
+
+    // Calls f for every instrument of every sheet, in sheet and list order.
+    void ForEachInstrument(const std::function<void(TPXElement*)>& f) const;
+
+    // ---- modes ----
+    void EnterRunMode();  // edit overlays off, run colours
+    void EnterEditMode(); // edit overlays on, edit colours, focus the current sheet
+    bool EditMode() const { return editMode_; }
+    void LanguageChanged();
+
+    // sheet(n) of the formula language: installs this page as the handler (on the GUI thread
+    // directly, from other threads queued to the GUI thread). Removed again on destruction.
+    void InstallSheetHandler();
+    // The handler's work: shows sheet number (1-based) if it exists and is not shown; returns
+    // the 1-based number of the sheet shown afterwards (or to be shown, when queued).
+    int SheetRequest(int number);
+
+    // Every key first goes to this hook (the edit overlay); it returns true if it used the key.
+    std::function<bool(QKeyEvent*)> keyHook;
+
+signals:
+    // The shown sheet changed: property editor and edit selection are to be cleared.
+    void SheetChanged();
+    void SaveRequested(); // Ctrl+S
+    void OpenRequested(); // Ctrl+O
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TSheet* CreateSheet(bool visible);
+    void OnTabChanged();
+    void OnTabNew();
+    void OnTabDeleted(int index);
+    void OnTabMoved(int from, int to);
+    void SetPageColor(unsigned color);
+    void PublishSheetState();
+
+    TTerminal& terminal_;
+    TTabLeiste* tabBar_;
+    std::vector<TSheet*> sheets_;
+    TSheet* current_ = nullptr;
+    bool firstSheetFree_ = true;
+    bool editMode_ = false;
+    TInstrumentPasses passes_;
+    // Mirrors of the sheet count and the shown index for sheet(n) from receive threads.
+    std::atomic<int> sheetCountShared_{0};
+    std::atomic<int> currentShared_{0};
+};

@@ -1,0 +1,108 @@
+#pragma once
+// A sheet: a scrollable page of the run page holding instruments, painted with the run or edit
+// colour and an optional background picture.
+#include "panel/colors.h"
+#include <QImage>
+#include <QScrollArea>
+#include <string>
+#include <vector>
+
+class TPXElement;
+class TRunSheet;
+class TSheet;
+class TEditPanel; // edit overlay (edit mode)
+
+// Background of one sheet: colours and picture with its scaling mode.
+class TSheetBckgnd {
+public:
+    enum { kStretch = 0, kFixWidth = 1, kFixHeight = 2, kOriginal = 3 };
+
+    explicit TSheetBckgnd(TSheet* sheet);
+
+    void GetBckColor(TColor& v) const { v = bckColor_; }
+    void SetBckColor(TColor& v);
+    void GetEditColor(TColor& v) const { v = editColor_; }
+    void SetEditColor(TColor& v); // also the tab colour
+    void GetPicMode(int& v) const { v = picMode_; }
+    void SetPicMode(int& v);
+    void GetPicFile(std::string& v) const { v = picFile_; }
+    void SetPicFile(std::string& v);
+    void GetPicWidth(int& v) const { v = picWidth_; }
+    void SetPicWidth(int& v); // ignored above 9000
+    void GetPicHeight(int& v) const { v = picHeight_; }
+    void SetPicHeight(int& v); // ignored above 9000
+    // Shown size for the listing: the scaled size where the mode decides it, else the target.
+    void GetShownWidth(int& v) const;
+    void GetShownHeight(int& v) const;
+
+    // New project: mode fixed width, no picture, default colours, target size = screen.
+    void Reset();
+
+    TColor BckColor() const { return bckColor_; }
+    TColor EditColor() const { return editColor_; }
+    int PicMode() const { return picMode_; }
+    const QImage& Picture() const { return picture_; }
+    const QImage& Image() const { return image_; }
+
+private:
+    void LoadPicture();
+    void Rescale();
+    void Repaint();
+
+    QImage picture_;
+    QImage image_;
+    TSheet* sheet_;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    TColor bckColor_ = px_color::kSheetRun;
+    TColor editColor_ = px_color::kSheetEdit;
+    std::string picFile_;
+    int picWidth_;
+    int picHeight_;
+    int picMode_ = kFixWidth;
+};
+
+class TSheet : public QScrollArea {
+    Q_OBJECT
+public:
+    // Created hidden, as a child of the run page.
+    explicit TSheet(TRunSheet* runPage);
+    ~TSheet() override; // deletes its instruments first
+
+    // The widget instruments are placed on (the scrolled content).
+    QWidget* Content() const { return content_; }
+    const std::vector<TPXElement*>& Instruments() const { return instruments_; }
+    TSheetBckgnd& Background() { return background_; }
+    const TSheetBckgnd& Background() const { return background_; }
+    TRunSheet* RunPage() const { return runPage_; }
+
+    // Destroys every top-level instrument from the last to the first (sub-elements go with
+    // their owners) and empties the list.
+    void DeleteAllInstruments();
+
+    // Edit mode paints the edit colour (until the edit overlay takes that over).
+    void SetEditMode(bool on);
+    bool EditMode() const { return editMode_; }
+
+    // Grows the scrolled area so every instrument can be reached.
+    void UpdateExtent();
+
+    TEditPanel* editOverlay = nullptr;
+
+    // Called by the instrument base only.
+    void AddInstrument(TPXElement* element);
+    void RemoveInstrument(TPXElement* element);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class TSheetContent;
+    void PaintBackground(QWidget* target);
+
+    TRunSheet* runPage_;
+    QWidget* content_;
+    std::vector<TPXElement*> instruments_;
+    TSheetBckgnd background_;
+    bool editMode_ = false;
+};
