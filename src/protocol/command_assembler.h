@@ -8,33 +8,82 @@ constexpr int kMaxCommandLength = 255;
 
 // True if a received control character c is left out of the command being collected,
 // given the previously stored character: CR kept, LF dropped after CR, other controls dropped.
-bool IsDroppedControl(char c, char previousStored);
+// Characters from 32 upwards are never dropped.
+constexpr bool IsDroppedControl(char c, char previousStored) {
+    if (static_cast<unsigned char>(c) >= 32 || c == '\r')
+        return false;
+    if (c == '\n')
+        return previousStored == '\r';
+    return true;
+}
 
 class TCommandAssembler {
 public:
     enum class TFeed { None, Complete, TooLong };
 
-    // Takes the next character. Complete: Command() and Active() hold a whole command.
-    // TooLong: the command being collected passed 255 characters and was dropped; the
-    // assembler hunts for the next "#" (the UDP path also skips the rest of its datagram).
-    TFeed Feed(char c);
+    // Takes the next character. Complete: Command() and Active() hold a whole command until the
+    // next Feed. TooLong: the command being collected could not take this character within 255
+    // characters and was dropped; the character was then taken as if hunting for "#" (the UDP
+    // path skips the rest of its datagram instead and calls Reset before the next one).
+    TFeed Feed(char c) {
+        const char before = prev_;
+        prev_ = c;
+        if (complete_) {
+            complete_ = false;
+            n_ = 0;
+        }
+        if (n_ == 0) {
+            if (c == '#')
+                Start(before);
+            return TFeed::None;
+        }
+        if (n_ >= kMaxCommandLength) {
+            n_ = 0;
+            if (c == '#')
+                Start(before);
+            return TFeed::TooLong;
+        }
+        if (c == '#') {
+            Start(before); // the unfinished command is dropped
+            return TFeed::None;
+        }
+        if (static_cast<unsigned char>(c) < 32 && IsDroppedControl(c, buf_[n_ - 1]))
+            return TFeed::None;
+        buf_[n_++] = c;
+        if (c != ';')
+            return TFeed::None;
+        complete_ = true;
+        return TFeed::Complete;
+    }
 
-    // The stream ended or failed while collecting: complete the command with what was
-    // collected so far, as if ";" had arrived. Returns false if nothing was being collected.
-    bool Finish();
+    // The stream ended or failed while collecting: complete the command with what was collected
+    // so far, exactly as if ";" had arrived. Returns true if that completed a command.
+    bool Finish() { return Feed(';') == TFeed::Complete; }
 
     // Drops a command being collected and starts hunting again, with a blank as the previous
     // character (the start of a datagram).
-    void Reset();
+    void Reset() {
+        n_ = 0;
+        complete_ = false;
+        active_ = true;
+        prev_ = ' ';
+    }
 
-    bool Collecting() const { return n_ > 0; }
+    bool Collecting() const { return n_ > 0 && !complete_; }
+    // The complete command after Feed returned Complete (or the part collected so far).
     std::string_view Command() const { return {buf_.data(), static_cast<size_t>(n_)}; }
     bool Active() const { return active_; }
 
 private:
-    std::array<char, kMaxCommandLength + 1> buf_{};
-    int n_ = 0;            // stored length, 0 while hunting
+    void Start(char before) {
+        active_ = before != '/';
+        buf_[0] = '#';
+        n_ = 1;
+    }
+
+    std::array<char, kMaxCommandLength> buf_{};
+    int n_ = 0; // stored length, 0 while hunting
     bool complete_ = false;
     bool active_ = true;
-    char prev_ = ' ';      // the character taken just before the current one
+    char prev_ = ' '; // the character taken just before the current one
 };

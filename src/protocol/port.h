@@ -1,6 +1,7 @@
 #pragma once
 // Base of every port (serial, UDP): connected flag, channel filter, status mark, terminal
 // selection, and the class-wide port list with the operations that act on all ports.
+#include "protocol/command_assembler.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,9 @@
 class TTerminal;
 class TFLSet;
 
+// Ports are created with new and owned by the port list: FreeAll destroys them, and deleting
+// one port (removing it on the interface page) takes it out of the list. A subclass's
+// destructor closes its device (Disconnect) before the base part runs.
 class TPXPort {
 public:
     // The port's box on the interface page implements this; the core never includes widgets.
@@ -28,7 +32,9 @@ public:
     TPXPort(const TPXPort&) = delete;
     TPXPort& operator=(const TPXPort&) = delete;
 
-    // Opens the device or socket. Subclasses call the base last: it shows the status mark.
+    // Opens the device or socket and sets the connected flag. Subclasses call the base last: it
+    // shows the status mark (green when connected, red otherwise) and, during the connection
+    // test, runs pending GUI events. Returns the connected flag.
     virtual bool Connect();
     virtual void Disconnect() = 0;
     virtual void StartReceiving() = 0;
@@ -39,7 +45,7 @@ public:
     bool connected() const { return connected_.load(std::memory_order_acquire); }
     bool monitored() const { return monitored_.load(std::memory_order_acquire); }
 
-    // Channel filter, edited only while disconnected.
+    // Channel filter, edited only while disconnected. Channels below 50 always pass.
     bool filterActive = false;
     int lowerBound = 50;
     int upperBound = 999;
@@ -52,29 +58,45 @@ public:
 
     // Class operations over the port list.
     static const std::vector<TPXPort*>& Ports();
+    // Connects every port in list order; true only if all ended connected (true without
+    // ports). Otherwise every port is disconnected again: all open or none.
     static bool ConnectAll();
     static void DisconnectAll();
     static void StartAll();
+    // True if some port reports IsLost; the ports after the first lost one are not asked.
     static bool AnyLost();
+    // Channels below 50 go to every port (sent: the list is not empty); others to each port
+    // whose filter admits them (sent: at least one did).
     static void SendToPorts(int channel, std::string_view command, bool& sent);
+    // The n-th port (from 1) becomes the monitored one; 0 or beyond the list: none.
     static void SelectMonitor(int n);
     static void HideStatusAll();
+    // Connects and disconnects all ports once so their status marks show which can be opened.
+    // Does nothing while portsConnected is true or a test is running.
     static void TestConnection(bool portsConnected);
     static bool Testing();
+    // Destroys all ports from the last to the first, between the two FreeAll hooks.
     static void FreeAll();
+    static constexpr bool IsDroppedControl(char c, char previousStored) {
+        return ::IsDroppedControl(c, previousStored);
+    }
 
     // Runs pending GUI events (set by the application; used by the connection test so the
     // marks turn one by one) and the interface page's hooks around FreeAll.
     static void SetProcessEvents(std::function<void()> fn);
     static void SetFreeAllHooks(std::function<void()> before, std::function<void()> after);
+    // Called by every port's destructor, so the interface page can free the port's box.
+    static void SetPortDestroyedHook(std::function<void(TPXPort&)> fn);
+
+    // For receive threads: decodes one assembled command with this port's filter and, when
+    // this port is monitored, passes it in apostrophes with the forwarded flag to the terminal
+    // page. Returns the forwarded flag.
+    bool HandleCommand(std::string_view command, bool active);
+    // For receive threads: raw characters for the terminal page when monitored.
+    void MonitorRaw(std::string_view chars);
 
 protected:
     void SetConnectedFlag(bool on) { connected_.store(on, std::memory_order_release); }
-    // For receive threads: decode one assembled command and pass it to the terminal page
-    // when this port is monitored.
-    void HandleCommand(std::string_view command, bool active);
-    // For receive threads: raw characters for the terminal page when monitored.
-    void MonitorRaw(std::string_view chars);
 
 private:
     TTerminal& terminal_;

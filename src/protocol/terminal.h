@@ -19,8 +19,10 @@ public:
     TTerminal(const TTerminal&) = delete;
     TTerminal& operator=(const TTerminal&) = delete;
 
-    // Decodes one complete command ("#" .. ";") and applies it. port may be null (manual
-    // receive field): then no channel filter applies. active is false for "/#...".
+    // Decodes one complete command ("#" .. ";") and applies it under the decoder lock. port may
+    // be null (manual receive field): then no channel filter applies. active is false for
+    // "/#...": the value is stored but reaches no receiver. Malformed commands change nothing.
+    // forwarded: the value reached at least one receiver, or the console took a channel 0 text.
     void Decoder(std::string_view command, const TPXPort* port, bool& forwarded, bool active);
 
     // Sends a ready-built command on channel through the port list, under the decoder lock.
@@ -30,7 +32,7 @@ public:
     void SendCommandNoLock(int channel, std::string_view command, bool& sent);
 
     // Manual receive field: from the first "#" to the end (cut to 255 characters), active
-    // unless the character before that "#" is "/".
+    // unless the character before that "#" is "/". A text without "#" is rejected.
     void ManualReceive(std::string_view text, bool& forwarded);
 
     bool Connected() const { return connected_.load(std::memory_order_acquire); }

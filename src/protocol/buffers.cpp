@@ -1,0 +1,259 @@
+#include "protocol/buffers.h"
+
+#include <algorithm>
+
+// ---- TBufferBase
+
+TBufferBase::TBufferBase(int capacity) : capacity_(std::max(capacity, 1)) {}
+
+int TBufferBase::NextWriteSlot() {
+    int& count = count_[WriteHalf()];
+    const int slot = count;
+    count = std::min(count + 1, capacity_ - 1);
+    return slot;
+}
+
+void TBufferBase::BeginRead(bool& ok) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const int n = count_[WriteHalf()];
+    ok = n > 0;
+    if (!ok)
+        return;
+    readCount_ = n;
+    writeToA_ = !writeToA_;
+    readIndex_ = -1;
+    OnSwapped();
+}
+
+bool TBufferBase::Next() {
+    ++readIndex_;
+    if (readIndex_ < readCount_)
+        return true;
+    // No lock: the producers only ever touch the other half's count.
+    count_[ReadHalf()] = 0;
+    return false;
+}
+
+void TBufferBase::ResetCounts() {
+    count_[0] = count_[1] = 0;
+    readCount_ = 0;
+    readIndex_ = -1;
+}
+
+bool TBufferBase::ChangeWidth(int& field, int width) {
+    width = std::max(width, 1);
+    if (width == field)
+        return false;
+    field = width;
+    ResetCounts();
+    return true;
+}
+
+void TBufferBase::Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    ResetCounts();
+    OnCleared();
+}
+
+// ---- TExtendBufferBase
+
+TExtendBufferBase::TExtendBufferBase(int capacity)
+    : TBufferBase(capacity), halfCapacity_{capacity_, capacity_} {}
+
+int TExtendBufferBase::NextGrowingSlot() {
+    const int half = WriteHalf();
+    const int slot = count_[half]++;
+    if (count_[half] >= halfCapacity_[half]) {
+        halfCapacity_[half] += capacity_;
+        ResizeHalf(half, halfCapacity_[half]);
+    }
+    return slot;
+}
+
+void TExtendBufferBase::OnSwapped() {
+    // The half that takes the writes again was read before; back to the growth step. A half
+    // that the consumer left unfinished keeps its rows and its size.
+    const int half = WriteHalf();
+    if (halfCapacity_[half] > capacity_ && count_[half] == 0) {
+        halfCapacity_[half] = capacity_;
+        ResizeHalf(half, capacity_);
+    }
+}
+
+void TExtendBufferBase::OnCleared() {
+    for (int half = 0; half < 2; ++half) {
+        halfCapacity_[half] = capacity_;
+        ResizeHalf(half, capacity_);
+    }
+}
+
+// ---- TCharBuffer
+
+TCharBuffer::TCharBuffer(int capacity) : TBufferBase(capacity) {
+    items_[0].resize(capacity_);
+    items_[1].resize(capacity_);
+}
+
+void TCharBuffer::Add(char c) {
+    std::lock_guard<std::mutex> guard(lock_);
+    items_[WriteHalf()][NextWriteSlot()] = c;
+}
+
+void TCharBuffer::Add(std::string_view chars) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto& half = items_[WriteHalf()];
+    for (char c : chars)
+        half[NextWriteSlot()] = c;
+}
+
+// ---- TStringBuffer
+
+TStringBuffer::TStringBuffer(int capacity) : TBufferBase(capacity) {
+    items_[0].resize(capacity_);
+    items_[1].resize(capacity_);
+}
+
+void TStringBuffer::Add(std::string_view text) {
+    std::lock_guard<std::mutex> guard(lock_);
+    items_[WriteHalf()][NextWriteSlot()].assign(text);
+}
+
+// ---- TStringBoolBuffer
+
+TStringBoolBuffer::TStringBoolBuffer(int capacity) : TBufferBase(capacity) {
+    for (int half = 0; half < 2; ++half) {
+        texts_[half].resize(capacity_);
+        flags_[half].resize(capacity_);
+    }
+}
+
+void TStringBoolBuffer::Add(std::string_view text, bool flag) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const int half = WriteHalf();
+    const int slot = NextWriteSlot();
+    texts_[half][slot].assign(text);
+    flags_[half][slot] = flag ? 1 : 0;
+}
+
+// ---- TRealArrayBuffer
+
+TRealArrayBuffer::TRealArrayBuffer(int capacity, int width)
+    : TBufferBase(capacity), width_(std::max(width, 1)) {
+    items_[0].resize(static_cast<size_t>(capacity_) * width_);
+    items_[1].resize(static_cast<size_t>(capacity_) * width_);
+}
+
+void TRealArrayBuffer::Add(std::span<const double> row) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const size_t w = static_cast<size_t>(width_);
+    double* dst = items_[WriteHalf()].data() + static_cast<size_t>(NextWriteSlot()) * w;
+    const size_t n = std::min(row.size(), w);
+    std::copy_n(row.begin(), n, dst);
+    std::fill(dst + n, dst + w, 0.0);
+}
+
+void TRealArrayBuffer::SetWidth(int width) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!ChangeWidth(width_, width))
+        return;
+    for (auto& half : items_)
+        half.assign(static_cast<size_t>(capacity_) * width_, 0.0);
+}
+
+std::span<const double> TRealArrayBuffer::Get() const {
+    const size_t w = static_cast<size_t>(width_);
+    return {items_[ReadHalf()].data() + static_cast<size_t>(ReadIndex()) * w, w};
+}
+
+// ---- TKombiArrayExtendBuffer
+
+TKombiArrayExtendBuffer::TKombiArrayExtendBuffer(int capacity, int width)
+    : TExtendBufferBase(capacity), width_(std::max(width, 1)) {
+    ResizeHalf(0, capacity_);
+    ResizeHalf(1, capacity_);
+}
+
+void TKombiArrayExtendBuffer::ResizeHalf(int half, int items) {
+    const size_t cells = static_cast<size_t>(items) * width_;
+    THalf& h = halves_[half];
+    h.texts.resize(cells);
+    h.numbers.resize(cells);
+    h.kinds.resize(cells, TCellKind::Number);
+    if (cells < h.texts.capacity() / 2) {
+        h.texts.shrink_to_fit();
+        h.numbers.shrink_to_fit();
+        h.kinds.shrink_to_fit();
+    }
+}
+
+void TKombiArrayExtendBuffer::Lock() {
+    lock_.lock();
+    writeRow_ = count_[WriteHalf()];
+    // Rows are reused: clear what an earlier row left in these cells.
+    THalf& h = halves_[WriteHalf()];
+    const size_t first = static_cast<size_t>(writeRow_) * width_;
+    for (size_t i = first; i < first + static_cast<size_t>(width_); ++i) {
+        h.texts[i].clear();
+        h.numbers[i] = 0;
+        h.kinds[i] = TCellKind::Number;
+    }
+}
+
+size_t TKombiArrayExtendBuffer::WriteCell(int column) const {
+    return static_cast<size_t>(writeRow_) * width_ + column;
+}
+
+void TKombiArrayExtendBuffer::SetText(int column, std::string_view text) {
+    if (column < 0 || column >= width_)
+        return;
+    THalf& h = halves_[WriteHalf()];
+    h.texts[WriteCell(column)].assign(text);
+    h.kinds[WriteCell(column)] = TCellKind::Text;
+}
+
+void TKombiArrayExtendBuffer::SetNumber(int column, double value) {
+    if (column < 0 || column >= width_)
+        return;
+    THalf& h = halves_[WriteHalf()];
+    h.numbers[WriteCell(column)] = value;
+    h.kinds[WriteCell(column)] = TCellKind::Number;
+}
+
+void TKombiArrayExtendBuffer::Commit() {
+    NextGrowingSlot();
+    lock_.unlock();
+}
+
+void TKombiArrayExtendBuffer::SetWidth(int width) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!ChangeWidth(width_, width))
+        return;
+    for (int half = 0; half < 2; ++half) {
+        halves_[half] = THalf{};
+        halfCapacity_[half] = capacity_;
+        ResizeHalf(half, capacity_);
+    }
+}
+
+size_t TKombiArrayExtendBuffer::ReadCell(int column) const {
+    return static_cast<size_t>(ReadIndex()) * width_ + column;
+}
+
+TCellKind TKombiArrayExtendBuffer::GetKind(int column) const {
+    if (column < 0 || column >= width_)
+        return TCellKind::Number;
+    return halves_[ReadHalf()].kinds[ReadCell(column)];
+}
+
+double TKombiArrayExtendBuffer::GetNumber(int column) const {
+    if (column < 0 || column >= width_)
+        return 0;
+    return halves_[ReadHalf()].numbers[ReadCell(column)];
+}
+
+const std::string& TKombiArrayExtendBuffer::GetText(int column) const {
+    static const std::string empty;
+    if (column < 0 || column >= width_)
+        return empty;
+    return halves_[ReadHalf()].texts[ReadCell(column)];
+}
