@@ -1,0 +1,137 @@
+// Formula engine speed: evaluations per second of a typical input formula (beside the same
+// expression written in C++ as the baseline) and the compile cost of 1000 formulas.
+#include "expr/expr.h"
+#include "protocol/terminal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// Counts heap allocations so the evaluation benchmark can show it allocates nothing. GCC takes
+// the malloc/free pair of these replacements for a mismatch once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr const char* kFormula = "if(#2>50;#1*2;min(#3;#4))";
+
+// Channel 2 alternates around the threshold so both branches of the formula are taken.
+void SetChannels(TTerminal& terminal, long i) {
+    terminal.Kanal(1).value = 21.5;
+    terminal.Kanal(2).value = (i & 1) ? 40 : 60;
+    terminal.Kanal(3).value = 7;
+    terminal.Kanal(4).value = 3;
+}
+
+void BM_FormulaNativeBaseline(benchmark::State& state) {
+    TTerminal terminal;
+    long i = 0;
+    for (auto _ : state) {
+        SetChannels(terminal, i++);
+        benchmark::ClobberMemory();
+        const double result =
+            terminal.Value(2) > 50 ? terminal.Value(1) * 2 : std::min(terminal.Value(3), terminal.Value(4));
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormulaNativeBaseline);
+
+void BM_FormulaEvaluate(benchmark::State& state) {
+    TTerminal terminal;
+    TTokenList tokens;
+    TIntList channels;
+    TProgram program;
+    if (!TLexer::Tokenise(kFormula, tokens, channels).success || !TParser::Parse(tokens, program)) {
+        state.SkipWithError("formula does not compile");
+        return;
+    }
+    // Allocations of one million evaluations, counted outside the timed loop so that the
+    // benchmark library's own bookkeeping does not mix in.
+    const long before = allocations.load();
+    for (long i = 0; i < 1000000; ++i) {
+        SetChannels(terminal, i);
+        benchmark::DoNotOptimize(TInterpreter::Run(program, terminal));
+    }
+    const long allocated = allocations.load() - before;
+    long i = 0;
+    for (auto _ : state) {
+        SetChannels(terminal, i++);
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(TInterpreter::Run(program, terminal));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_1M_evals"] = static_cast<double>(allocated);
+}
+BENCHMARK(BM_FormulaEvaluate);
+
+// A mix of formulas as instruments carry them, on varying channels.
+std::vector<std::string> MakeFormulas(int count) {
+    const char* shapes[] = {"#A+1",
+                            "if(#A>50;#B*2;min(#C;#D))",
+                            "(#A+#B)*#C/100",
+                            "sqrt(#A^2+#B^2)",
+                            "max(#A;#B;0)",
+                            "-#A*1,5+rad(#B)",
+                            "#A",
+                            "nroot(3;abs(#A-#B))+time()"};
+    std::vector<std::string> formulas;
+    for (int i = 0; i < count; ++i) {
+        std::string f = shapes[i % std::size(shapes)];
+        for (char letter = 'A'; letter <= 'D'; ++letter) {
+            const size_t at = f.find(letter);
+            if (at != std::string::npos)
+                f.replace(at, 1, std::to_string(1 + (i * 7 + letter) % 999));
+        }
+        formulas.push_back(std::move(f));
+    }
+    return formulas;
+}
+
+// One iteration compiles 1000 formulas into their own token lists and programs, as the compile
+// pass does for 1000 instruments.
+void BM_TokeniseParse1000(benchmark::State& state) {
+    const std::vector<std::string> formulas = MakeFormulas(1000);
+    std::vector<TTokenList> tokens(formulas.size());
+    std::vector<TProgram> programs(formulas.size());
+    TIntList channels;
+    for (auto _ : state) {
+        for (size_t i = 0; i < formulas.size(); ++i) {
+            channels.clear();
+            programs[i].clear();
+            const bool ok = TLexer::Tokenise(formulas[i], tokens[i], channels).success &&
+                            TParser::Parse(tokens[i], programs[i]);
+            if (!ok) {
+                state.SkipWithError("formula does not compile");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(programs.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(formulas.size()));
+}
+BENCHMARK(BM_TokeniseParse1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
