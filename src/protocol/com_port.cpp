@@ -1,0 +1,140 @@
+#include "protocol/com_port.h"
+
+#include "protocol/receive_scan.h"
+#include "protocol/serial_devices.h"
+#include "protocol/trace.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReadWaitMs = 10;
+constexpr size_t kMaxListedDevices = 100;
+// A write gives up when the device takes no character for this long: a stalled USB device
+// must not hold the sender (the GUI thread, under the decoder lock) indefinitely.
+constexpr auto kWriteStall = std::chrono::milliseconds(250);
+// Time for the device to settle after opening (boards that reset on open).
+constexpr auto kSettle = std::chrono::milliseconds(100);
+
+bool IsDeviceGone(int err) {
+    return err == EIO || err == ENXIO || err == ENODEV;
+}
+
+// Writes all of data to a non-blocking descriptor. Returns 0, or the errno value that ended it
+// (EAGAIN when the device stalled).
+int WriteAll(int fd, std::string_view data) {
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (!data.empty()) {
+        ssize_t n = write(fd, data.data(), data.size());
+        if (n > 0) {
+            data.remove_prefix(static_cast<size_t>(n));
+            lastProgress = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return errno;
+        if (std::chrono::steady_clock::now() - lastProgress > kWriteStall)
+            return EAGAIN;
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, kReadWaitMs);
+    }
+    return 0;
+}
+
+} // namespace
+
+TComThread::TComThread(TComPort& port, int fd) : port_(port), fd_(fd) {
+    Begin([this](std::stop_token stop) { Run(stop); });
+}
+
+void TComThread::Run(std::stop_token stop) {
+    TCommandAssembler assembler;
+    char buf[4096];
+    auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
+    auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
+    while (!stop.stop_requested()) {
+        pollfd p{fd_, POLLIN, 0};
+        int r = poll(&p, 1, kReadWaitMs);
+        if (r == 0 || (r < 0 && errno == EINTR))
+            continue;
+        if (r > 0 && (p.revents & POLLIN)) {
+            ssize_t n = read(fd_, buf, sizeof buf);
+            if (n > 0) {
+                ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
+                             port_.monitored(), onRaw, onCommand);
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            if (n == 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                continue;
+        }
+        // A failed poll or read, or a hang-up: the device is gone. Reading stops here; the
+        // connection loop sees IsLost and disconnects everything.
+        port_.MarkLost();
+        break;
+    }
+    // Stop and failure both end a command being collected as if ";" had arrived.
+    if (assembler.Finish())
+        onCommand(assembler.Command(), assembler.Active());
+}
+
+std::unique_ptr<TReceiveThread> TComPort::StartThread(int fd) {
+    return std::make_unique<TComThread>(*this, fd);
+}
+
+bool TComPort::Connect() {
+    if (connected()) {
+        Trace("ComPort: Verbindung ist bereits vorhanden");
+        return true;
+    }
+    lost_.store(false, std::memory_order_release);
+    std::string path = SerialDevicePath(device);
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    bool ok = fd >= 0;
+    // An exclusive lock keeps a second port (or program) from splitting the device's input.
+    if (ok && flock(fd, LOCK_EX | LOCK_NB) != 0)
+        ok = false;
+    if (ok && ConfigureSerialLine(fd, TSerialLine{baudRate, dataBits, parity, stopBits}) != 0)
+        ok = false;
+    if (ok) {
+        std::this_thread::sleep_for(kSettle);
+        Opened(fd);
+        Trace("ComPort: Verbindung erfolgreich");
+    } else {
+        if (fd >= 0)
+            close(fd);
+        Trace("ComPort: Verbindung konnte nicht hergestellt werden");
+    }
+    return TPXPort::Connect();
+}
+
+bool TComPort::IsLost() {
+    return lost_.load(std::memory_order_acquire) && connected();
+}
+
+void TComPort::Send(std::string_view command) {
+    if (!connected() || lost_.load(std::memory_order_acquire))
+        return;
+    WithOpenDescriptor([&](int fd) {
+        if (IsDeviceGone(WriteAll(fd, command)))
+            MarkLost();
+    });
+}
+
+std::string TComPort::GetDescription() const {
+    return device + " | " + std::to_string(baudRate);
+}
+
+void TComPort::ListDevices(std::vector<std::string>& list) {
+    list = SerialDeviceNames();
+    if (list.empty())
+        list.push_back("-");
+    else if (list.size() > kMaxListedDevices)
+        list.resize(kMaxListedDevices);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Shared by the serial and UDP ports: one system descriptor, its receive thread, and the lock
+// that keeps the descriptor open while a send uses it.
+#include "protocol/port.h"
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+// A port's receive thread; "asked to stop" is its stop token.
+class TReceiveThread {
+public:
+    TReceiveThread() = default;
+    virtual ~TReceiveThread() { Stop(); }
+    TReceiveThread(const TReceiveThread&) = delete;
+    TReceiveThread& operator=(const TReceiveThread&) = delete;
+
+    // Asks the thread to stop and waits for it: at most one 10 ms wait plus a decode.
+    void Stop();
+    bool StopRequested() const { return stopRequested_.load(std::memory_order_acquire); }
+
+protected:
+    void Begin(std::function<void(std::stop_token)> body) { thread_ = std::jthread(std::move(body)); }
+
+private:
+    std::atomic<bool> stopRequested_{false};
+    std::jthread thread_;
+};
+
+class TDevicePort : public TPXPort {
+public:
+    using TPXPort::TPXPort;
+
+    // Stops the receive thread (which completes a half received command on its way out), then
+    // closes the descriptor. Must not be called with the decoder lock held: the thread may
+    // need it for that last decode.
+    void Disconnect() override;
+    void StartReceiving() override;
+
+protected:
+    // Creates and starts the receive thread reading fd.
+    virtual std::unique_ptr<TReceiveThread> StartThread(int fd) = 0;
+    // A successful Connect hands over its open descriptor; the port is connected from now on.
+    void Opened(int fd);
+    // Runs write(fd) under the send lock if the port is open. Sends from any thread are
+    // serialised, so commands never interleave, and the descriptor cannot close meanwhile.
+    template <class TWrite> void WithOpenDescriptor(TWrite&& write) {
+        std::lock_guard<std::mutex> guard(sendLock_);
+        if (connected() && fd_ >= 0)
+            write(fd_);
+    }
+
+private:
+    int fd_ = -1;
+    std::mutex sendLock_;
+    std::unique_ptr<TReceiveThread> thread_;
+};

@@ -1,0 +1,213 @@
+#include "protocol/udp_port.h"
+
+#include "protocol/receive_scan.h"
+#include "protocol/trace.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kReceiveWaitMs = 10;
+constexpr auto kErrorPause = std::chrono::milliseconds(10);
+constexpr size_t kMaxDatagram = 65536;
+
+std::string Trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::string ErrorText(int err) {
+    return std::system_category().message(err);
+}
+
+struct TAddress {
+    sockaddr_storage addr{};
+    socklen_t len = 0;
+    int family = AF_UNSPEC;
+};
+
+// Resolves an address and port text. An empty host with passive gives the wildcard address.
+// Returns false with an error text.
+bool Resolve(const std::string& hostText, const std::string& portText, int family, bool passive,
+             TAddress& out, std::string& error) {
+    std::string host = Trimmed(hostText);
+    std::string port = Trimmed(portText);
+    addrinfo hints{};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
+    addrinfo* found = nullptr;
+    int rc = getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints, &found);
+    if (rc != 0) {
+        error = rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc);
+        return false;
+    }
+    std::copy_n(reinterpret_cast<const char*>(found->ai_addr), found->ai_addrlen,
+                reinterpret_cast<char*>(&out.addr));
+    out.len = found->ai_addrlen;
+    out.family = found->ai_family;
+    freeaddrinfo(found);
+    return true;
+}
+
+int PortOf(const sockaddr_storage& a) {
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+    return 0;
+}
+
+} // namespace
+
+TUDPThread::TUDPThread(TUDPPort& port, int fd) : port_(port), fd_(fd) {
+    Begin([this](std::stop_token stop) { Run(stop); });
+}
+
+void TUDPThread::Run(std::stop_token stop) {
+    TCommandAssembler assembler;
+    std::vector<char> buf(kMaxDatagram);
+    auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
+    auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
+    while (!stop.stop_requested()) {
+        pollfd p{fd_, POLLIN, 0};
+        int r = poll(&p, 1, kReceiveWaitMs);
+        if (r == 0)
+            continue;
+        ssize_t n = r > 0 ? recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT) : -1;
+        if (n < 0) {
+            // Receive errors are not reported (a refused earlier send shows up here too).
+            if (errno != EAGAIN && errno != EINTR)
+                std::this_thread::sleep_for(kErrorPause);
+            continue;
+        }
+        // Every datagram starts afresh: a "#" at its first byte is active.
+        assembler.Reset();
+        bool monitored = port_.monitored();
+        ScanReceived(assembler, std::string_view(buf.data(), static_cast<size_t>(n)), true, monitored, onRaw,
+                     onCommand);
+        if (monitored)
+            port_.MonitorRaw("|");
+    }
+}
+
+bool TUDPPort::Connect() {
+    if (connected()) {
+        Trace("UDP: Verbindung ist bereits vorhanden");
+        return true;
+    }
+    std::string error;
+    TAddress local;
+    TAddress remote;
+    int fd = -1;
+    bool bound = false;
+    if (!Trimmed(localAddress).empty()) {
+        bound = Resolve(localAddress, localPort, AF_UNSPEC, true, local, error);
+    } else if (Resolve(remoteAddress, remotePort, AF_UNSPEC, false, remote, error)) {
+        bound = Resolve("", localPort, remote.family, true, local, error);
+    }
+    if (bound) {
+        fd = socket(local.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&local.addr), local.len) == 0;
+        if (!bound)
+            error = ErrorText(errno);
+    }
+    bool ok = false;
+    if (!bound) {
+        Trace("UDP:Bind fehlgeschlagen;", error);
+    } else {
+        Trace("UDP:Bind erfolgreich");
+        ok = Resolve(remoteAddress, remotePort, local.family, false, remote, error);
+        if (ok && connect(fd, reinterpret_cast<const sockaddr*>(&remote.addr), remote.len) != 0) {
+            error = ErrorText(errno);
+            ok = false;
+        }
+        if (ok)
+            Trace("UDP:Connect erfolgreich");
+        else
+            Trace("UDP:Connect fehlgeschlagen;", error);
+    }
+    if (ok) {
+        sockaddr_storage actual{};
+        socklen_t len = sizeof actual;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &len);
+        boundPort_.store(PortOf(actual), std::memory_order_release);
+        Opened(fd);
+    } else if (fd >= 0) {
+        close(fd);
+    }
+    return TPXPort::Connect();
+}
+
+std::unique_ptr<TReceiveThread> TUDPPort::StartThread(int fd) {
+    return std::make_unique<TUDPThread>(*this, fd);
+}
+
+void TUDPPort::Disconnect() {
+    TDevicePort::Disconnect();
+    boundPort_.store(0, std::memory_order_release);
+}
+
+void TUDPPort::Send(std::string_view command) {
+    WithOpenDescriptor([&](int fd) {
+        ssize_t n = send(fd, command.data(), command.size(), MSG_NOSIGNAL);
+        // A refusal (ICMP port unreachable) of an earlier datagram is reported on this call
+        // instead of sending; it is cleared now, so this command still goes out.
+        if (n < 0 && errno == ECONNREFUSED)
+            n = send(fd, command.data(), command.size(), MSG_NOSIGNAL);
+        if (n < 0)
+            Trace("UDP.Connect:Fehler beim Senden; ", ErrorText(errno));
+    });
+}
+
+std::string TUDPPort::GetDescription() const {
+    return "UDP " + remoteAddress + " /" + remotePort;
+}
+
+std::vector<std::string> TUDPPort::LocalAddresses() {
+    std::vector<std::string> v4;
+    std::vector<std::string> v6;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return {};
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP))
+            continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (a->ifa_addr->sa_family == AF_INET) {
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr, text,
+                      sizeof text);
+            v4.emplace_back(text);
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text);
+            std::string s = text;
+            // A link-local address is usable only together with its interface.
+            if (IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr))
+                s += std::string("%") + a->ifa_name;
+            v6.push_back(std::move(s));
+        }
+    }
+    freeifaddrs(list);
+    std::vector<std::string> all;
+    for (auto* part : {&v4, &v6})
+        for (auto& s : *part)
+            if (std::find(all.begin(), all.end(), s) == all.end())
+                all.push_back(std::move(s));
+    return all;
+}

@@ -1,0 +1,362 @@
+// The serial port on a real pseudo-terminal pair: the port opens the slave, the test plays the
+// device on the master.
+#include "protocol/com_port.h"
+#include "protocol/fake_port.h"
+#include "protocol/real_port_fixtures.h"
+#include "protocol/serial_devices.h"
+#include "protocol/trace.h"
+
+#include <asm/termbits.h>
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+namespace {
+
+using Seen = std::vector<std::string>;
+
+class ComPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port.device = pty.SlavePath();
+        terminal.SetConnected(true);
+    }
+    void TearDown() override {
+        port.Disconnect();
+        TPXPort::SelectMonitor(0);
+    }
+    void Open() {
+        ASSERT_TRUE(port.Connect());
+        port.StartReceiving();
+    }
+    TChannelRecorder& Record(int channel) { return recorders.emplace_back(terminal, channel); }
+    // Sends a marker command and waits for it: everything written before has been decoded.
+    void Sync() {
+        static int round = 0;
+        size_t before = marker.Count();
+        pty.Write("#49F" + std::to_string(++round) + ";");
+        ASSERT_TRUE(WaitFor([&] { return marker.Count() > before; }));
+    }
+
+    TPty pty;
+    TTerminal terminal;
+    TChannelRecorder marker{terminal, 49};
+    std::deque<TChannelRecorder> recorders;
+    TMonitorRecorder monitor;
+    TComPort port{terminal}; // last: its receive thread ends before the recorders go
+};
+
+TEST_F(ComPortTest, ReceivesCommandsBetweenNoiseAndAcrossReads) {
+    auto& r5 = Record(5);
+    auto& r6 = Record(6);
+    auto& r7 = Record(7);
+    auto& r8 = Record(8);
+    auto& r9 = Record(9);
+    Open();
+    pty.Write("noise\r\n#5F12,3;junk;;#6SHallo Welt;x#7F1");
+    pty.Write("5;");
+    pty.Write("/#8F3;#9Fabc;#6S#6S2;");
+    Sync();
+    EXPECT_EQ(r5.Seen(), (Seen{"F:12.3"}));
+    EXPECT_EQ(r6.Seen(), (Seen{"S:Hallo Welt", "S:2"}));
+    EXPECT_EQ(r7.Seen(), (Seen{"F:15"}));
+    EXPECT_EQ(r8.Seen(), Seen{}) << "inactive: stored, not forwarded";
+    EXPECT_EQ(StoredValue(terminal, 8), 3);
+    EXPECT_EQ(r9.Seen(), Seen{});
+}
+
+TEST_F(ComPortTest, ControlCharactersInsideATextValue) {
+    auto& r6 = Record(6);
+    Open();
+    pty.Write("#6SA\r\nB;#6SC\nD;#6SE\tF;#6SG\rH;");
+    Sync();
+    EXPECT_EQ(r6.Seen(), (Seen{"S:A\rB", "S:C\nD", "S:EF", "S:G\rH"}));
+}
+
+TEST_F(ComPortTest, TooLongCommandIsDroppedAndHuntingResumes) {
+    auto& r6 = Record(6);
+    Open();
+    pty.Write("#6S" + std::string(300, 'x') + ";#6SOK;");
+    Sync();
+    EXPECT_EQ(r6.Seen(), (Seen{"S:OK"}));
+}
+
+TEST_F(ComPortTest, NothingIsEchoedToTheDevice) {
+    Open();
+    pty.Write("#5F1;hello\r\nworld\n\x03\x1a#6SX;");
+    Sync();
+    EXPECT_EQ(pty.Read(100), "");
+}
+
+TEST_F(ComPortTest, SendsWholeCommandsWhileReceivingWithoutDeadlock) {
+    constexpr int kCount = 1500;
+    // The device's values on channel 11 are answered on channel 12 from inside the delivery,
+    // i.e. by the port's own receive thread, as the in/out instrument does.
+    struct TEcho : TReceiver {
+        TTerminal& t;
+        explicit TEcho(TTerminal& terminal) : t(terminal) {}
+        void Calculate() override {
+            bool sent = false;
+            t.SendCommandNoLock(12, "#12F" + FormatNumber(t.Value(11)) + ";", sent);
+        }
+        void CalculateStr() override {}
+    } echo(terminal);
+    terminal.AddReceiver(11, &echo);
+    Open();
+
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load())
+            output += pty.Read(20);
+    });
+    std::thread device([&] {
+        for (int i = 0; i < kCount; ++i)
+            pty.Write("x#11F" + std::to_string(i) + ";\r\n");
+    });
+    for (int i = 0; i < kCount; ++i)
+        port.Send("#100SA" + std::to_string(i) + ";");
+    device.join();
+    auto complete = [&] {
+        std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+        return terminal.Value(11) == kCount - 1;
+    };
+    EXPECT_TRUE(WaitFor(complete));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    reader.join();
+    terminal.ClearReceivers();
+
+    int nextA = 0;
+    int nextEcho = 0;
+    size_t start = 0;
+    for (size_t end = output.find(';'); end != std::string::npos; end = output.find(';', start = end + 1)) {
+        std::string cmd = output.substr(start, end - start);
+        if (cmd == "#100SA" + std::to_string(nextA))
+            ++nextA;
+        else if (cmd == "#12F" + std::to_string(nextEcho))
+            ++nextEcho;
+        else
+            FAIL() << "interleaved or lost: " << cmd;
+    }
+    EXPECT_EQ(start, output.size());
+    EXPECT_EQ(nextA, kCount);
+    EXPECT_EQ(nextEcho, kCount);
+}
+
+TEST_F(ComPortTest, HalfCommandIsCompletedAtDisconnect) {
+    auto& r5 = Record(5);
+    terminal.SetMonitorSink(&monitor);
+    MonitorPort(port);
+    Open();
+    pty.Write("#5F12");
+    ASSERT_TRUE(WaitFor([&] { return monitor.Chars() == "#5F12"; }));
+    port.Disconnect();
+    EXPECT_EQ(r5.Seen(), (Seen{"F:12"}));
+    EXPECT_EQ(monitor.Commands(), (Seen{"'#5F12;' +"}));
+    terminal.SetMonitorSink(nullptr);
+}
+
+TEST_F(ComPortTest, DeviceGoneIsLostPromptlyAndEndsTheHalfCommand) {
+    auto& r5 = Record(5);
+    terminal.SetMonitorSink(&monitor);
+    MonitorPort(port);
+    Open();
+    EXPECT_FALSE(port.IsLost());
+    pty.Write("#5F7");
+    ASSERT_TRUE(WaitFor([&] { return monitor.Chars() == "#5F7"; }));
+    auto closed = std::chrono::steady_clock::now();
+    pty.Close();
+    ASSERT_TRUE(WaitFor([&] { return port.IsLost(); }));
+    // Well within one pass of the 10 ms connection loop plus scheduling.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(500));
+    EXPECT_TRUE(TPXPort::AnyLost());
+    EXPECT_EQ(r5.Seen(), (Seen{"F:7"}));
+    port.Send("#5F1;"); // must neither block nor fail loudly
+    port.Disconnect();
+    EXPECT_FALSE(port.IsLost());
+    EXPECT_FALSE(port.connected());
+    terminal.SetMonitorSink(nullptr);
+}
+
+// Settings as the device sees them, read through a second descriptor of the slave.
+termios2 SlaveSettings(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios2 t{};
+    ioctl(fd, TCGETS2, &t);
+    close(fd);
+    return t;
+}
+
+TEST_F(ComPortTest, EveryListedBaudRateReachesTheDriverInRawMode) {
+    for (int baud : {300, 600, 1200, 2400, 4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200, 230400,
+                     460800, 921600}) {
+        port.baudRate = baud;
+        ASSERT_TRUE(port.Connect()) << baud;
+        termios2 t = SlaveSettings(pty.SlavePath());
+        EXPECT_EQ(t.c_ispeed, static_cast<speed_t>(baud));
+        EXPECT_EQ(t.c_ospeed, static_cast<speed_t>(baud));
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR | IXON | IXOFF), 0u);
+        EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+        port.Disconnect();
+    }
+}
+
+TEST_F(ComPortTest, StopBitsAndStickParityReachTheDriver) {
+    // A pseudo-terminal keeps these flags (it forces 8 data bits and clears parity enable).
+    const struct {
+        char parity;
+        int stopBits;
+        unsigned expected;
+    } cases[] = {{'N', 0, 0},
+                 {'N', 2, CSTOPB},
+                 {'O', 0, PARODD},
+                 {'M', 0, CMSPAR | PARODD},
+                 {'S', 2, CMSPAR | CSTOPB}};
+    for (const auto& c : cases) {
+        port.parity = c.parity;
+        port.stopBits = c.stopBits;
+        ASSERT_TRUE(port.Connect());
+        EXPECT_EQ(SlaveSettings(pty.SlavePath()).c_cflag & (CSTOPB | PARODD | CMSPAR), c.expected)
+            << c.parity;
+        port.Disconnect();
+    }
+}
+
+TEST(SerialLine, MapsDataBitsParityAndStopBitsOntoACookedLine) {
+    const struct {
+        TSerialLine line;
+        bool valid;
+        unsigned cflag; // among CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CBAUD
+    } cases[] = {
+        {{9600, 8, 'N', 0}, true, CS8 | B9600},
+        {{9600, 7, 'E', 0}, true, CS7 | PARENB | B9600},
+        {{9600, 7, 'o', 2}, true, CS7 | PARENB | PARODD | CSTOPB | B9600},
+        {{115200, 8, 'M', 0}, true, CS8 | PARENB | PARODD | CMSPAR | B115200},
+        {{7200, 8, 'S', 0}, true, CS8 | PARENB | CMSPAR | BOTHER},
+        {{14400, 7, 'n', 2}, true, CS7 | CSTOPB | BOTHER},
+        {{9600, 9, 'N', 0}, false, 0},
+        {{9600, 8, 'X', 0}, false, 0},
+        {{0, 8, 'N', 0}, false, 0},
+        {{9600, 8, 'N', 3}, false, 0},
+    };
+    for (const auto& c : cases) {
+        termios2 t{};
+        t.c_iflag = ICRNL | IXON | IXOFF | INLCR | ISTRIP;
+        t.c_oflag = OPOST | ONLCR;
+        t.c_lflag = ICANON | ECHO | ECHOE | ISIG | IEXTEN;
+        t.c_cflag = CRTSCTS | PARENB | CS5 | B50 | HUPCL;
+        ASSERT_EQ(MakeRawLine(c.line, t), c.valid)
+            << c.line.baudRate << " " << c.line.dataBits << c.line.parity;
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CBAUD), c.cflag)
+            << c.line.baudRate;
+        EXPECT_EQ(t.c_cflag & (CREAD | CLOCAL | CRTSCTS), CREAD | CLOCAL);
+        EXPECT_EQ(t.c_iflag, 0u);
+        EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+        EXPECT_EQ(t.c_ospeed, static_cast<speed_t>(c.line.baudRate));
+    }
+}
+
+TEST_F(ComPortTest, ConnectFailuresLeaveThePortClosedWithARedMark) {
+    std::mutex traceLock;
+    std::vector<std::string> lines;
+    SetTraceSink([&](std::string_view s) {
+        std::lock_guard<std::mutex> g(traceLock);
+        lines.emplace_back(s);
+    });
+    TComPort holder(terminal); // holds the pty slave, so a second port cannot take it
+    holder.device = pty.SlavePath();
+    ASSERT_TRUE(holder.Connect());
+    TRecordingMark mark;
+    port.SetStatusMark(&mark);
+    const struct {
+        std::string device;
+        int dataBits;
+    } cases[] = {{"/dev/panelyx-no-such-device", 8}, {"/dev/null", 8}, {pty.SlavePath(), 8}};
+    for (const auto& c : cases) {
+        port.device = c.device;
+        port.dataBits = c.dataBits;
+        EXPECT_FALSE(port.Connect()) << c.device;
+        EXPECT_FALSE(port.connected());
+        EXPECT_EQ(mark.color, TPXPort::kStatusRed);
+    }
+    holder.Disconnect();
+    port.dataBits = 9;
+    EXPECT_FALSE(port.Connect());
+    port.dataBits = 8;
+    EXPECT_TRUE(port.Connect());
+    EXPECT_EQ(mark.color, TPXPort::kStatusGreen);
+    EXPECT_TRUE(port.Connect());
+    SetTraceSink(nullptr);
+    EXPECT_EQ(lines,
+              (Seen{"ComPort: Verbindung erfolgreich", "ComPort: Verbindung konnte nicht hergestellt werden",
+                    "ComPort: Verbindung konnte nicht hergestellt werden",
+                    "ComPort: Verbindung konnte nicht hergestellt werden",
+                    "ComPort: Verbindung konnte nicht hergestellt werden", "ComPort: Verbindung erfolgreich",
+                    "ComPort: Verbindung ist bereits vorhanden"}));
+    port.SetStatusMark(nullptr);
+}
+
+TEST(ComPort, DescriptionAndDeviceNames) {
+    TTerminal terminal;
+    TComPort port(terminal);
+    EXPECT_EQ(port.GetDescription(), "COM5 | 115200");
+    port.device = "/dev/ttyUSB0";
+    port.baudRate = 9600;
+    EXPECT_EQ(port.GetDescription(), "/dev/ttyUSB0 | 9600");
+    const std::pair<const char*, const char*> paths[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"COM1", "/dev/ttyS0"},
+        {"com12", "/dev/ttyS11"},
+        {"ttyACM0", "/dev/ttyACM0"},
+        {"COM0", "/dev/COM0"},
+        {"COMx", "/dev/COMx"},
+        {"./dev", "./dev"},
+    };
+    for (const auto& [name, path] : paths)
+        EXPECT_EQ(SerialDevicePath(name), path) << name;
+}
+
+TEST(SerialDevices, ListsOnlyHardwareBackedSerialDevicesInOrder) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("panelyx-tty-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto entry = [&](const std::string& name, bool device, const char* type = nullptr) {
+        fs::create_directories(root / name);
+        if (device)
+            fs::create_directories(root / name / "device");
+        if (type)
+            std::ofstream(root / name / "type") << type << "\n";
+    };
+    entry("ttyS0", true, "4");
+    entry("ttyS1", true, "0"); // slot without a UART
+    entry("ttyS10", true, "4");
+    entry("ttyUSB10", true);
+    entry("ttyUSB2", true);
+    entry("ttyUSB3", false); // no device behind it
+    entry("ttyACM0", true);
+    entry("tty5", true);
+    entry("ttyprintk", false);
+    entry("ttyUSBx", true);
+    EXPECT_EQ(SerialDeviceNames(root.string(), "/dev"),
+              (Seen{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0"}));
+    fs::remove_all(root);
+    EXPECT_EQ(SerialDeviceNames(root.string(), "/dev"), Seen{});
+
+    Seen list{"stale"};
+    TComPort::ListDevices(list);
+    ASSERT_FALSE(list.empty());
+    EXPECT_LE(list.size(), 100u);
+    for (const auto& name : list)
+        EXPECT_TRUE(name == "-" ? list.size() == 1 : name.rfind("/dev/tty", 0) == 0) << name;
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#pragma once
+// Fixtures for tests of the real ports: a pseudo-terminal pair standing in for a serial device,
+// a UDP peer socket on loopback, and thread-safe recorders for what the receive threads deliver.
+#include "protocol/monitor.h"
+#include "protocol/number_text.h"
+#include "protocol/port.h"
+#include "protocol/receiver.h"
+#include "protocol/terminal.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Polls cond every millisecond until it holds or the time is up; returns its last result.
+template <class TCond> bool WaitFor(TCond cond, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return cond();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Reads whatever arrives on fd within waitMs of quiet.
+inline std::string ReadQuiet(int fd, int waitMs) {
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLIN))
+            return got;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return got;
+        got.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// The device side of a serial port: the test writes and reads the master, the port opens the
+// slave path.
+class TPty {
+public:
+    TPty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128];
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+            ptsname_r(master_, name, sizeof name) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        slave_ = name;
+    }
+    ~TPty() { Close(); }
+    TPty(const TPty&) = delete;
+    TPty& operator=(const TPty&) = delete;
+
+    const std::string& SlavePath() const { return slave_; }
+    int Master() const { return master_; }
+    void Write(std::string_view data) const {
+        while (!data.empty()) {
+            ssize_t n = write(master_, data.data(), data.size());
+            if (n <= 0)
+                throw std::runtime_error("pty write failed");
+            data.remove_prefix(static_cast<size_t>(n));
+        }
+    }
+    std::string Read(int quietMs = 50) const { return ReadQuiet(master_, quietMs); }
+    // The device goes away, as an unplugged adapter.
+    void Close() {
+        if (master_ >= 0)
+            close(master_);
+        master_ = -1;
+    }
+    // True when nobody has the slave open any more.
+    bool SlaveClosed() const {
+        pollfd p{master_, POLLIN, 0};
+        return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+    }
+
+private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+// A UDP socket on 127.0.0.1 with a port chosen by the kernel.
+class TUdpPeer {
+public:
+    TUdpPeer() {
+        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("no loopback socket");
+        port_ = ntohs(a.sin_port);
+    }
+    ~TUdpPeer() { close(fd_); }
+    TUdpPeer(const TUdpPeer&) = delete;
+    TUdpPeer& operator=(const TUdpPeer&) = delete;
+
+    int Port() const { return port_; }
+    std::string PortText() const { return std::to_string(port_); }
+    int Fd() const { return fd_; }
+    void SendTo(int port, std::string_view datagram) const {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        if (sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) !=
+            static_cast<ssize_t>(datagram.size()))
+            throw std::runtime_error("sendto failed");
+    }
+    // The datagrams that arrive within quietMs of quiet, one string each.
+    std::vector<std::string> Receive(int quietMs = 50) const {
+        std::vector<std::string> got;
+        char buf[2048];
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, quietMs) <= 0)
+                return got;
+            ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n < 0)
+                return got;
+            got.emplace_back(buf, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// An instrument stand-in on one channel: records each delivery as "F:<number>" or "S:<text>".
+class TChannelRecorder : public TReceiver {
+public:
+    TChannelRecorder(TTerminal& terminal, int channel) : terminal_(terminal), channel_(channel) {
+        terminal.AddReceiver(channel, this);
+    }
+    void Calculate() override { Add("F:" + FormatNumber(terminal_.Value(channel_))); }
+    void CalculateStr() override { Add("S:" + terminal_.Kanal(channel_).text); }
+
+    std::vector<std::string> Seen() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return seen_;
+    }
+    size_t Count() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return seen_.size();
+    }
+
+private:
+    void Add(std::string s) {
+        std::lock_guard<std::mutex> g(lock_);
+        seen_.push_back(std::move(s));
+    }
+    TTerminal& terminal_;
+    int channel_;
+    mutable std::mutex lock_;
+    std::vector<std::string> seen_;
+};
+
+// The terminal page stand-in: collects the monitored port's raw characters and commands.
+class TMonitorRecorder : public TMonitorSink {
+public:
+    void MonitorChars(std::string_view chars) override {
+        std::lock_guard<std::mutex> g(lock_);
+        chars_.append(chars);
+    }
+    void MonitorCommand(std::string_view command, bool forwarded) override {
+        std::lock_guard<std::mutex> g(lock_);
+        commands_.push_back(std::string(command) + (forwarded ? " +" : " -"));
+    }
+    std::string Chars() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return chars_;
+    }
+    std::vector<std::string> Commands() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return commands_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::string chars_;
+    std::vector<std::string> commands_;
+};
+
+// Makes port the monitored one (the terminal page's choice).
+inline void MonitorPort(const TPXPort& port) {
+    const auto& ports = TPXPort::Ports();
+    for (size_t i = 0; i < ports.size(); ++i)
+        if (ports[i] == &port)
+            TPXPort::SelectMonitor(static_cast<int>(i) + 1);
+}
+
+// A channel's stored value and text, read under the decoder lock (receive threads write them).
+inline double StoredValue(TTerminal& terminal, int channel) {
+    std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+    return terminal.Value(channel);
+}
+inline std::string StoredText(TTerminal& terminal, int channel) {
+    std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+    return terminal.Kanal(channel).text;
+}
