@@ -20,7 +20,9 @@ constexpr TColor kAnimNotSent = 0x00FFFF; // yellow
 constexpr TColor kAnimInvalid = 0x0000FF; // red
 } // namespace px_color
 
-inline QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline QColor ToQColor(TColor c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 inline TColor FromQColor(const QColor& c) {
     return TColor(c.red()) | (TColor(c.green()) << 8) | (TColor(c.blue()) << 16);

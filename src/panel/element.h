@@ -21,9 +21,9 @@ class TTerminal;
 // How the formula is compiled and delivered.
 enum : int {
     kIONone = 0,
-    kIONumericIn = 1, // numeric input formula
-    kIOTextIn = 2,    // single channel, takes texts
-    kIOOutput = 3,    // output channel reference such as #7
+    kIONumericIn = 1,     // numeric input formula
+    kIOTextIn = 2,        // single channel, takes texts
+    kIOOutput = 3,        // output channel reference such as #7
     kIONumericOrText = 4, // numeric formula; also takes texts when it is a single channel
 };
 
@@ -69,15 +69,15 @@ public:
 
     // ---- property accessors: getter fills an out parameter, setter takes an in-out one ----
     void GetLeft(int& v) const { v = x(); }
-    void SetLeft(int& v);   // ignored above 9000
+    void SetLeft(int& v); // ignored above 9000
     void GetTop(int& v) const { v = y(); }
-    void SetTop(int& v);    // ignored above 9000
+    void SetTop(int& v); // ignored above 9000
     void GetWidth(int& v) const { v = width(); }
-    void SetWidth(int& v);  // negative becomes 0 (also in v); ignored above 9000 or unchanged
+    void SetWidth(int& v); // negative becomes 0 (also in v); ignored above 9000 or unchanged
     void GetHeight(int& v) const { v = height(); }
     void SetHeight(int& v); // as SetWidth
     void GetName(std::string& v) const { v = denom_; }
-    void SetName(std::string& v);   // cut to 32 characters
+    void SetName(std::string& v); // cut to 32 characters
     void GetSource(std::string& v) const { v = source_; }
     void SetSource(std::string& v); // cut to 255 characters
     void GetFrameWidth(int& v) const { v = frameWidth_; }
@@ -103,17 +103,17 @@ public:
     // if the instrument lies on the current sheet). Safe from any thread.
     void PostAnimation(int kind);
 
-    TSheet* Sheet() const { return sheet_; }
-    TRunSheet* RunPage() const { return runPage_; }
+    TSheet* Sheet() const;
+    TRunSheet* RunPage() const;
     // The decoder this instrument reads channel values from and sends through.
     TTerminal* Terminal() const { return terminal_; }
     void SetTerminal(TTerminal* terminal) { terminal_ = terminal; }
 
     // ---- fields shared with the passes and the subclasses ----
-    TFLSet* entrySet = nullptr;        // set by the subclass constructor
+    TFLSet* entrySet = nullptr;          // set by the subclass constructor
     TEditComp* selectionFrame = nullptr; // owned as a child; null while none exists
     int ioKind = kIONone;
-    bool receiver = false;             // takes part in the refresh pass
+    bool receiver = false; // takes part in the refresh pass
     bool subElement = false;
     bool registerDependencies = true;
     bool hideInRun = false;
@@ -156,8 +156,10 @@ private:
     TColor frameColor_ = px_color::kSilver;
     TColor penColor_ = px_color::kSilver;
     TColor backColor_ = px_color::kWhite;
-    QPointer<TSheet> sheet_;
-    QPointer<TRunSheet> runPage_;
+    // Guarded, since a receive thread may post through them (held as QWidget so this header
+    // needs no sheet headers).
+    QPointer<QWidget> sheet_;
+    QPointer<QWidget> runPage_;
     TTerminal* terminal_ = nullptr;
 };
 

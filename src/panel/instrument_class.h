@@ -14,8 +14,8 @@ class TSheet;
 enum class TInstrumentCategory { AnalogDigital, Charts, Text, Switching, Optical, Extended };
 
 struct TInstrumentClass {
-    std::string section;    // project-file section name, e.g. "PXNUMERICDISP"
-    std::string captionKey; // e.g. "tmainform.menuitem_pxnumeric.caption"
+    std::string section;              // project-file section name, e.g. "PXNUMERICDISP"
+    std::string captionKey;           // e.g. "tmainform.menuitem_pxnumeric.caption"
     std::function<QString()> caption; // menu caption in the current language
     TInstrumentCategory category = TInstrumentCategory::AnalogDigital;
     int menuOrder = 0; // position inside the category's menu

@@ -1,0 +1,240 @@
+#include "instruments/display/numeric_display.h"
+
+#include "panel/format_decimals.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "panel/texts.h"
+#include "protocol/number_text.h"
+#include <QFontMetrics>
+
+namespace {
+constexpr TTextEntry kTexts[] = {
+    {"upxnumericdisp.snumititel", "Numerische Digitalanzeige"},
+    {"upxnumericdisp.snumidecimal", "Nachkommastellen"},
+    {"upxnumericdisp.snumifixeddecim", "Feste Kommastellen"},
+    {"upxnumericdisp.snumidescr",
+     "Die numerische Anzeige zeigt den Zahlenwert (\"F\"), den die Eingangsformel aus den empfangenen "
+     "Kanalwerten berechnet. Beispiel: Eingang #5+1 und Befehl #5F12,3; zeigen 13.3."},
+    {"upxremotelabel.srlbltitel", "Fernanzeige"},
+    {"upxremotelabel.srlbldescr",
+     "Die Fernanzeige zeigt den Text (\"S\"), der auf dem Kanal ihres Eingangs empfangen wird. "
+     "Beispiel: Eingang #5 und Befehl #5STest; zeigen Test."},
+    {"tmainform.menuitem_pxnumeric.caption", "Numerische Anzeige"},
+    {"tmainform.menuitem_pxremotelabel.caption", "Fernanzeige"},
+};
+constexpr const char* kEmptyText = "leer";
+
+QFont SizedFont(const QFont& base, int points) {
+    QFont f = base;
+    f.setPointSize(points);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, int points, Qt::Alignment align, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(SizedFont(l->font(), points));
+    l->setAlignment(align);
+    return l;
+}
+
+// Copies what every instrument shares into a duplicate, which lands at 0,0.
+void CopyBase(const TPXElement& from, TPXElement& to) {
+    std::string s;
+    from.GetName(s);
+    to.SetName(s);
+    from.GetSource(s);
+    to.SetSource(s);
+    int v;
+    from.GetWidth(v);
+    to.SetWidth(v);
+    from.GetHeight(v);
+    to.SetHeight(v);
+    from.GetFrameWidth(v);
+    to.SetFrameWidth(v);
+    TColor c;
+    from.GetBackColor(c);
+    to.SetBackColor(c);
+    from.GetFrameColor(c);
+    to.SetFrameColor(c);
+    int zero = 0;
+    to.SetLeft(zero);
+    to.SetTop(zero);
+}
+
+TSheet* CurrentSheetOf(const TPXElement& e) {
+    return e.RunPage() ? e.RunPage()->CurrentSheet() : e.Sheet();
+}
+} // namespace
+
+QString NumericDisplayText(std::string_view key) {
+    return LookupText(kTexts, key);
+}
+
+// ---- numeric display ----
+
+TPXNumericDisp::TPXNumericDisp(QWidget* owner)
+    : TPXElement(owner), valueLabel_(MakeLabel(this, 16, Qt::AlignRight | Qt::AlignVCenter, "0,00")),
+      nameLabel_(MakeLabel(this, 16, Qt::AlignLeft | Qt::AlignVCenter, QString())) {
+    SetClassTag("PXNumericDisp");
+    ioKind = kIONumericIn;
+    receiver = true;
+    resize(200, 50);
+    currentValue = 0;
+    numeric = true;
+    UpdateCaption();
+    UpdateDisplay();
+}
+
+TPXElement* TPXNumericDisp::Factory(TSheet* sheet) {
+    auto* e = new TPXNumericDisp(sheet);
+    e->show();
+    return e;
+}
+
+void TPXNumericDisp::UpdateDisplay() {
+    if (!numeric)
+        return; // a text leaves the last number on screen
+    char buf[40];
+    const int len = FormatNumber(currentValue, buf);
+    if (len <= 0)
+        return;
+    std::string text = FormatDecimals(std::string_view(buf, size_t(len)), decimal_, fixedDecimal_);
+    if (showUnit_)
+        text += unit_;
+    const QString shown = QString::fromStdString(text);
+    if (valueLabel_->text() != shown)
+        valueLabel_->setText(shown);
+}
+
+void TPXNumericDisp::ResetValue() {
+    // Also after a text delivery the reset shows 0, so the value counts as numeric again.
+    SetValue(0);
+    UpdateDisplay();
+}
+
+void TPXNumericDisp::UpdateCaption() {
+    QString caption;
+    if (showName_ && !Denom().empty())
+        caption += QString::fromStdString(Denom()) + "=";
+    if (showSource_ && !Source().empty())
+        caption += QString::fromStdString(Source()) + "=";
+    nameLabel_->setText(caption);
+    PanelResize(this);
+}
+
+void TPXNumericDisp::PanelResize(QObject*) {
+    if (!valueLabel_ || !nameLabel_)
+        return;
+    const int f = FrameWidth(), w = width(), h = std::max(0, height() - 2 * f);
+    const int t =
+        nameLabel_->text().isEmpty() ? 0 : nameLabel_->fontMetrics().horizontalAdvance(nameLabel_->text());
+    nameLabel_->setGeometry(f + 3, f, t, h);
+    valueLabel_->setGeometry(f + t - 3, f, std::max(0, w - 2 * f - t), h);
+}
+
+TPXElement* TPXNumericDisp::Duplicate() {
+    auto* copy = static_cast<TPXNumericDisp*>(Factory(CurrentSheetOf(*this)));
+    copy->unit_ = unit_;
+    copy->showName_ = showName_;
+    copy->showSource_ = showSource_;
+    copy->showUnit_ = showUnit_;
+    copy->decimal_ = decimal_;
+    copy->fixedDecimal_ = fixedDecimal_;
+    QFont font = valueLabel_->font();
+    copy->SetFont(font);
+    CopyBase(*this, *copy);
+    copy->UpdateCaption();
+    copy->UpdateDisplay();
+    return copy;
+}
+
+void TPXNumericDisp::SetUnit(std::string& v) {
+    unit_ = v;
+    CutToChars(unit_, kMaxUnit);
+    UpdateDisplay();
+}
+
+void TPXNumericDisp::SetShowName(bool& v) {
+    showName_ = v;
+    UpdateCaption();
+}
+
+void TPXNumericDisp::SetShowSource(bool& v) {
+    showSource_ = v;
+    UpdateCaption();
+}
+
+void TPXNumericDisp::SetShowUnit(bool& v) {
+    showUnit_ = v;
+    UpdateDisplay();
+}
+
+void TPXNumericDisp::SetDecimal(int& v) {
+    decimal_ = v;
+    SetValue(currentValue);
+    UpdateDisplay();
+}
+
+void TPXNumericDisp::SetFixedDecimal(bool& v) {
+    fixedDecimal_ = v;
+    UpdateDisplay();
+}
+
+void TPXNumericDisp::SetFont(QFont& v) {
+    valueLabel_->setFont(v);
+    nameLabel_->setFont(v);
+    PanelResize(this);
+}
+
+// ---- text label ----
+
+TPXRemoteLabel::TPXRemoteLabel(QWidget* owner)
+    : TPXElement(owner), label_(MakeLabel(this, 12, Qt::AlignCenter, kEmptyText)) {
+    label_->setWordWrap(true);
+    SetClassTag("PXRemoteLabel");
+    ioKind = kIOTextIn;
+    receiver = true;
+    resize(200, 50);
+    currentText = kEmptyText;
+    PanelResize(this);
+    UpdateDisplay();
+}
+
+TPXElement* TPXRemoteLabel::Factory(TSheet* sheet) {
+    auto* e = new TPXRemoteLabel(sheet);
+    e->show();
+    return e;
+}
+
+void TPXRemoteLabel::UpdateDisplay() {
+    if (numeric)
+        return; // a number leaves the last text on screen
+    const QString shown = QString::fromStdString(currentText);
+    if (label_->text() != shown)
+        label_->setText(shown);
+}
+
+void TPXRemoteLabel::ResetValue() {
+    SetValueStr(kEmptyText);
+    UpdateDisplay();
+}
+
+void TPXRemoteLabel::PanelResize(QObject*) {
+    if (!label_)
+        return;
+    const int f = FrameWidth();
+    label_->setGeometry(f, f, std::max(0, width() - 2 * f), std::max(0, height() - 2 * f));
+}
+
+TPXElement* TPXRemoteLabel::Duplicate() {
+    auto* copy = static_cast<TPXRemoteLabel*>(Factory(CurrentSheetOf(*this)));
+    QFont font = label_->font();
+    copy->SetFont(font);
+    CopyBase(*this, *copy);
+    return copy;
+}
+
+void TPXRemoteLabel::SetFont(QFont& v) {
+    label_->setFont(v);
+    PanelResize(this);
+}

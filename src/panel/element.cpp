@@ -1,0 +1,288 @@
+#include "panel/element.h"
+
+#include "expr/expr.h"
+#include "panel/posted_events.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "protocol/terminal.h"
+#include "protocol/trace.h"
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace {
+// The nearest sheet up the parent chain: a sheet for top-level instruments, the owner's sheet
+// for sub-elements.
+TSheet* FindSheet(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* s = qobject_cast<TSheet*>(w))
+            return s;
+    return nullptr;
+}
+TRunSheet* FindRunPage(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* r = qobject_cast<TRunSheet*>(w))
+            return r;
+    return nullptr;
+}
+} // namespace
+
+void CutToChars(std::string& text, int count) {
+    // Walk UTF-8 lead bytes so a character is never split.
+    size_t i = 0;
+    int chars = 0;
+    while (i < text.size()) {
+        if (chars == count) {
+            text.resize(i);
+            return;
+        }
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        i += len;
+        ++chars;
+    }
+}
+
+TTriggerEvent::TTriggerEvent(TPXElement* e, int a) : QEvent(kTriggerEvent), element(e), argument(a) {}
+
+TPXElement::TPXElement(QWidget* owner) {
+    auto* sheet = qobject_cast<TSheet*>(owner);
+    setParent(sheet ? sheet->Content() : owner);
+    sheet = FindSheet(parentWidget());
+    TRunSheet* page = sheet ? sheet->RunPage() : FindRunPage(parentWidget());
+    sheet_ = sheet;
+    runPage_ = page;
+    if (page)
+        terminal_ = &page->Terminal();
+    if (sheet)
+        sheet->AddInstrument(this);
+    setFrameShape(QFrame::NoFrame);
+    setGeometry(0, 0, 0, 0);
+}
+
+TPXElement::~TPXElement() {
+    if (TRunSheet* page = RunPage())
+        page->Passes().Forget(this);
+    if (TSheet* sheet = Sheet())
+        sheet->RemoveInstrument(this);
+    Trace("TPXElement.Destroy");
+}
+
+TSheet* TPXElement::Sheet() const {
+    return static_cast<TSheet*>(sheet_.data());
+}
+
+TRunSheet* TPXElement::RunPage() const {
+    return static_cast<TRunSheet*>(runPage_.data());
+}
+
+void TPXElement::SetClassTag(std::string tag) {
+    CutToChars(tag, kMaxClassTag);
+    classTag_ = std::move(tag);
+}
+
+// ---- virtual operations ----
+
+void TPXElement::SetValue(double value) {
+    currentValue = value;
+    numeric = true;
+    changed = true;
+}
+
+void TPXElement::SetValueStr(const std::string& text) {
+    currentText = text;
+    numeric = false;
+    changed = true;
+}
+
+void TPXElement::UpdateDisplay() {
+    changed = false;
+}
+
+void TPXElement::ResetValue() {
+    SetValue(initValue);
+    UpdateDisplay();
+}
+
+void TPXElement::PanelResize(QObject*) {}
+
+void TPXElement::Trigger(int) {}
+
+void TPXElement::ShowCompileState() {
+    if (subElement)
+        return;
+    SetPenColor(formulaValid   ? px_color::kCompileValid
+                : formulaEmpty ? px_color::kSilver
+                               : px_color::kCompileInvalid);
+}
+
+void TPXElement::HideCompileState() {
+    if (!subElement)
+        SetPenColor(frameColor_);
+}
+
+void TPXElement::GetBackColor(TColor& color) const {
+    color = backColor_;
+}
+
+void TPXElement::SetBackColor(TColor color) {
+    backColor_ = color;
+    update();
+    emit SelectionFrameFollow();
+}
+
+void TPXElement::GetFrameColor(TColor& color) const {
+    color = frameColor_;
+}
+
+void TPXElement::SetFrameColor(TColor color) {
+    frameColor_ = color;
+    SetPenColor(color);
+    emit SelectionFrameFollow();
+}
+
+void TPXElement::SetInitValue(double value) {
+    initValue = value;
+    currentValue = value;
+}
+
+void TPXElement::SetPenColor(TColor color) {
+    if (penColor_ != color) {
+        penColor_ = color;
+        update();
+    }
+}
+
+// ---- delivery ----
+
+void TPXElement::Calculate() {
+    if (TraceEnabled())
+        Trace("Type:", classTag_);
+    if (!formulaValid || (ioKind != kIONumericIn && ioKind != kIONumericOrText) || !terminal_) {
+        Trace("Calculate:Exit");
+        return;
+    }
+    SetValue(TInterpreter::Run(program, *terminal_));
+}
+
+void TPXElement::CalculateStr() {
+    if (!formulaValid || !terminal_ || channelList.empty())
+        return;
+    if (ioKind == kIOTextIn || (ioKind == kIONumericOrText && !compoundFormula))
+        SetValueStr(terminal_->Kanal(channelList.front()).text);
+}
+
+// ---- accessors ----
+
+void TPXElement::GeometryEdited() {
+    if (TSheet* sheet = Sheet())
+        sheet->UpdateExtent();
+    emit SelectionFrameFollow();
+    emit EditMarksChanged();
+}
+
+void TPXElement::SetLeft(int& v) {
+    if (v > kMaxCoordinate)
+        return;
+    move(v, y());
+    GeometryEdited();
+}
+
+void TPXElement::SetTop(int& v) {
+    if (v > kMaxCoordinate)
+        return;
+    move(x(), v);
+    GeometryEdited();
+}
+
+void TPXElement::SetWidth(int& v) {
+    if (v < 0)
+        v = 0;
+    if (v > kMaxCoordinate || v == width())
+        return;
+    resize(v, height());
+    GeometryEdited();
+}
+
+void TPXElement::SetHeight(int& v) {
+    if (v < 0)
+        v = 0;
+    if (v > kMaxCoordinate || v == height())
+        return;
+    resize(width(), v);
+    GeometryEdited();
+}
+
+void TPXElement::SetName(std::string& v) {
+    denom_ = v;
+    CutToChars(denom_, kMaxName);
+    UpdateCaption();
+    emit SelectionFrameFollow();
+}
+
+void TPXElement::SetSource(std::string& v) {
+    source_ = v;
+    CutToChars(source_, kMaxSource);
+    SourceChanged();
+    emit SelectionFrameFollow();
+}
+
+void TPXElement::SetFrameWidth(int& v) {
+    frameWidth_ = v < 0 ? 0 : v;
+    update();
+    PanelResize(this);
+    emit SelectionFrameFollow();
+}
+
+// ---- posted work ----
+
+void TPXElement::PostTrigger(int argument) {
+    if (QWidget* page = runPage_.data())
+        QCoreApplication::postEvent(page, new TTriggerEvent(this, argument));
+}
+
+void TPXElement::PostAnimation(int kind) {
+    if (QWidget* page = runPage_.data())
+        QCoreApplication::postEvent(page, new TAnimRequestEvent(this, kind));
+}
+
+// ---- painting ----
+
+QRect TPXElement::InnerRect() const {
+    const int f = frameWidth_;
+    return QRect(f, f, std::max(0, width() - 2 * f), std::max(0, height() - 2 * f));
+}
+
+void TPXElement::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect all = rect();
+    p.fillRect(all, ToQColor(backColor_));
+    // The frame lies inside the widget, with square corners, frameWidth pixels wide.
+    const int f = std::min({frameWidth_, all.width(), all.height()});
+    if (f <= 0)
+        return;
+    const QColor pen = ToQColor(penColor_);
+    const int w = all.width(), h = all.height();
+    p.fillRect(0, 0, w, f, pen);
+    p.fillRect(0, h - f, w, f, pen);
+    p.fillRect(0, f, f, h - 2 * f, pen);
+    p.fillRect(w - f, f, f, h - 2 * f, pen);
+}
+
+void TPXElement::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    PanelResize(this);
+}
+
+// ---- attached sub-element ----
+
+void TAttachedPXElement::SetValue(double value) {
+    TPXElement::SetValue(value);
+    if (OnValue)
+        OnValue(this);
+}
+
+void TAttachedPXElement::SetValueStr(const std::string& text) {
+    TPXElement::SetValueStr(text);
+    if (OnString)
+        OnString(this);
+}

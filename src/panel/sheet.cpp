@@ -1,0 +1,218 @@
+#include "panel/sheet.h"
+
+#include "panel/element.h"
+#include "panel/run_sheet.h"
+#include "panel/tab_bar.h"
+#include "protocol/trace.h"
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+// The scrolled widget of a sheet: instruments are its children; it paints the background.
+class TSheetContent : public QWidget {
+public:
+    TSheetContent(TSheet* sheet) : sheet_(sheet) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { sheet_->PaintBackground(this); }
+
+private:
+    TSheet* sheet_;
+};
+
+namespace {
+QSize ScreenSize() {
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->size();
+    return QSize(1024, 768);
+}
+} // namespace
+
+// ---- background ----
+
+TSheetBckgnd::TSheetBckgnd(TSheet* sheet) : sheet_(sheet) {
+    const QSize s = ScreenSize();
+    picWidth_ = s.width();
+    picHeight_ = s.height();
+}
+
+void TSheetBckgnd::Repaint() {
+    if (sheet_ && sheet_->Content())
+        sheet_->Content()->update();
+}
+
+void TSheetBckgnd::SetBckColor(TColor& v) {
+    bckColor_ = v;
+    Repaint();
+}
+
+void TSheetBckgnd::SetEditColor(TColor& v) {
+    editColor_ = v;
+    Repaint();
+    if (TRunSheet* page = sheet_ ? sheet_->RunPage() : nullptr)
+        if (page->CurrentSheet())
+            page->TabBar()->SetTabColor(page->CurrentSheet()->Background().EditColor());
+}
+
+void TSheetBckgnd::SetPicMode(int& v) {
+    if (v == picMode_)
+        return;
+    picMode_ = v;
+    Rescale();
+    Repaint();
+}
+
+void TSheetBckgnd::SetPicFile(std::string& v) {
+    picFile_ = v;
+    LoadPicture();
+    Rescale();
+    Repaint();
+}
+
+void TSheetBckgnd::SetPicWidth(int& v) {
+    if (v > 9000)
+        return;
+    picWidth_ = v;
+    Rescale();
+    Repaint();
+}
+
+void TSheetBckgnd::SetPicHeight(int& v) {
+    if (v > 9000)
+        return;
+    picHeight_ = v;
+    Rescale();
+    Repaint();
+}
+
+void TSheetBckgnd::GetShownWidth(int& v) const {
+    v = (picMode_ == kFixHeight || picMode_ == kOriginal) ? shownWidth_ : picWidth_;
+}
+
+void TSheetBckgnd::GetShownHeight(int& v) const {
+    v = (picMode_ == kFixWidth || picMode_ == kOriginal) ? shownHeight_ : picHeight_;
+}
+
+void TSheetBckgnd::LoadPicture() {
+    picture_ = QImage();
+    image_ = QImage();
+    if (picFile_.empty() || !picture_.load(QString::fromStdString(picFile_))) {
+        picture_ = QImage();
+        if (!picFile_.empty())
+            Trace("TPXPicture.LoadPicture: Datei konnte nicht geladen werden");
+    }
+}
+
+void TSheetBckgnd::Rescale() {
+    if (picture_.isNull())
+        return;
+    const double ratio = double(picture_.width()) / double(picture_.height());
+    switch (picMode_) {
+    case kStretch:
+        shownWidth_ = picWidth_;
+        shownHeight_ = picHeight_;
+        break;
+    case kFixWidth:
+        shownWidth_ = picWidth_;
+        shownHeight_ = int(std::nearbyint(picWidth_ / ratio));
+        break;
+    case kFixHeight:
+        shownWidth_ = int(std::nearbyint(picHeight_ * ratio));
+        shownHeight_ = picHeight_;
+        break;
+    default:
+        shownWidth_ = picture_.width();
+        shownHeight_ = picture_.height();
+        break;
+    }
+    if (TraceEnabled())
+        Trace("ResizePicture:W/H:", std::to_string(shownWidth_) + "/" + std::to_string(shownHeight_));
+    // A target size below one pixel leaves no image rather than a degenerate one.
+    if (shownWidth_ < 1 || shownHeight_ < 1)
+        image_ = QImage();
+    else
+        image_ = picture_.scaled(shownWidth_, shownHeight_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void TSheetBckgnd::Reset() {
+    picMode_ = kFixWidth;
+    picFile_.clear();
+    picture_ = QImage();
+    image_ = QImage();
+    shownWidth_ = shownHeight_ = 0;
+    bckColor_ = px_color::kSheetRun;
+    editColor_ = px_color::kSheetEdit;
+    const QSize s = ScreenSize();
+    picWidth_ = s.width();
+    picHeight_ = s.height();
+    if (TRunSheet* page = sheet_ ? sheet_->RunPage() : nullptr)
+        page->TabBar()->SetTabColor(editColor_);
+    Repaint();
+}
+
+// ---- sheet ----
+
+TSheet::TSheet(TRunSheet* runPage)
+    : QScrollArea(runPage), runPage_(runPage), content_(new TSheetContent(this)), background_(this) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setWidget(content_);
+    hide();
+}
+
+TSheet::~TSheet() {
+    DeleteAllInstruments();
+}
+
+void TSheet::AddInstrument(TPXElement* element) {
+    instruments_.push_back(element);
+}
+
+void TSheet::RemoveInstrument(TPXElement* element) {
+    std::erase(instruments_, element);
+}
+
+void TSheet::DeleteAllInstruments() {
+    std::vector<TPXElement*> topLevel;
+    for (TPXElement* e : instruments_)
+        if (!e->subElement)
+            topLevel.push_back(e);
+    for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it)
+        delete *it;
+    instruments_.clear();
+}
+
+void TSheet::SetEditMode(bool on) {
+    if (editMode_ == on)
+        return;
+    editMode_ = on;
+    content_->update();
+}
+
+void TSheet::UpdateExtent() {
+    int right = viewport()->width(), bottom = viewport()->height();
+    for (TPXElement* e : instruments_)
+        if (!e->subElement) {
+            right = std::max(right, e->x() + e->width());
+            bottom = std::max(bottom, e->y() + e->height());
+        }
+    if (content_->size() != QSize(right, bottom))
+        content_->resize(right, bottom);
+}
+
+void TSheet::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    UpdateExtent();
+}
+
+void TSheet::PaintBackground(QWidget* target) {
+    QPainter p(target);
+    p.fillRect(target->rect(), ToQColor(editMode_ ? background_.EditColor() : background_.BckColor()));
+    const QImage& img = background_.Image();
+    if (!img.isNull())
+        p.drawImage(0, 0, img); // 1:1 at the top-left, clipped by the widget
+}
