@@ -67,12 +67,18 @@ namespace fl_detail {
 
 template <class> inline constexpr bool kUnsupported = false;
 
+// Whether f(args...) is valid and returns nothing (an out-parameter getter).
+template <class F, class... A> constexpr bool ReturnsVoid() {
+    if constexpr (std::is_invocable_v<F, A...>)
+        return std::is_void_v<std::invoke_result_t<F, A...>>;
+    else
+        return false;
+}
+
 template <class V, class T, class G> void CallGet(const G& g, T& obj, int index, V& v) {
-    if constexpr (std::is_invocable_v<const G&, T&, int, V&> &&
-                  std::is_void_v<std::invoke_result_t<const G&, T&, int, V&>>)
+    if constexpr (ReturnsVoid<const G&, T&, int, V&>())
         std::invoke(g, obj, index, v);
-    else if constexpr (std::is_invocable_v<const G&, T&, V&> &&
-                       std::is_void_v<std::invoke_result_t<const G&, T&, V&>>)
+    else if constexpr (ReturnsVoid<const G&, T&, V&>())
         std::invoke(g, obj, v);
     else if constexpr (std::is_invocable_v<const G&, T&, int>)
         v = std::invoke(g, obj, index);
