@@ -18,35 +18,26 @@ namespace {
 
 using Seen = std::vector<std::string>;
 
-class ComPortTest : public ::testing::Test {
+class ComPortTest : public RealPortTest {
 protected:
     void SetUp() override {
+        RealPortTest::SetUp();
         port.device = pty.SlavePath();
-        terminal.SetConnected(true);
     }
     void TearDown() override {
         port.Disconnect();
-        TPXPort::SelectMonitor(0);
+        RealPortTest::TearDown();
     }
     void Open() {
         ASSERT_TRUE(port.Connect());
         port.StartReceiving();
     }
-    TChannelRecorder& Record(int channel) { return recorders.emplace_back(terminal, channel); }
-    // Sends a marker command and waits for it: everything written before has been decoded.
     void Sync() {
-        static int round = 0;
-        size_t before = marker.Count();
-        pty.Write("#49F" + std::to_string(++round) + ";");
-        ASSERT_TRUE(WaitFor([&] { return marker.Count() > before; }));
+        SyncThrough([&](const std::string& c) { pty.Write(c); });
     }
 
     TPty pty;
-    TTerminal terminal;
-    TChannelRecorder marker{terminal, 49};
-    std::deque<TChannelRecorder> recorders;
-    TMonitorRecorder monitor;
-    TComPort port{terminal}; // last: its receive thread ends before the recorders go
+    TComPort port{terminal};
 };
 
 TEST_F(ComPortTest, ReceivesCommandsBetweenNoiseAndAcrossReads) {
@@ -157,7 +148,6 @@ TEST_F(ComPortTest, HalfCommandIsCompletedAtDisconnect) {
     port.Disconnect();
     EXPECT_EQ(r5.Seen(), (Seen{"F:12"}));
     EXPECT_EQ(monitor.Commands(), (Seen{"'#5F12;' +"}));
-    terminal.SetMonitorSink(nullptr);
 }
 
 TEST_F(ComPortTest, DeviceGoneIsLostPromptlyAndEndsTheHalfCommand) {
@@ -179,7 +169,6 @@ TEST_F(ComPortTest, DeviceGoneIsLostPromptlyAndEndsTheHalfCommand) {
     port.Disconnect();
     EXPECT_FALSE(port.IsLost());
     EXPECT_FALSE(port.connected());
-    terminal.SetMonitorSink(nullptr);
 }
 
 // Settings as the device sees them, read through a second descriptor of the slave.

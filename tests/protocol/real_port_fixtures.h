@@ -10,7 +10,9 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -213,3 +215,28 @@ inline std::string StoredText(TTerminal& terminal, int channel) {
     std::lock_guard<std::recursive_mutex> g(terminal.Lock());
     return terminal.Kanal(channel).text;
 }
+
+// Base of the real-port fixtures: a decoder whose deliveries are recorded. Derived fixtures
+// declare their port as a member, so its receive thread ends before the recorders go.
+class RealPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { terminal.SetConnected(true); }
+    void TearDown() override {
+        TPXPort::SelectMonitor(0);
+        terminal.SetMonitorSink(nullptr);
+    }
+    TChannelRecorder& Record(int channel) { return recorders.emplace_back(terminal, channel); }
+    // Sends a marker command on channel 49 through send and waits until it is decoded: then
+    // everything sent before it has been decoded too.
+    template <class TSend> void SyncThrough(TSend send) {
+        static int round = 0;
+        size_t before = marker.Count();
+        send("#49F" + std::to_string(++round) + ";");
+        ASSERT_TRUE(WaitFor([&] { return marker.Count() > before; }));
+    }
+
+    TTerminal terminal;
+    TChannelRecorder marker{terminal, 49};
+    std::deque<TChannelRecorder> recorders;
+    TMonitorRecorder monitor;
+};
