@@ -1,0 +1,72 @@
+#include "app/connection.h"
+
+#include "panel/passes.h"
+#include "protocol/port.h"
+#include "protocol/terminal.h"
+#include "protocol/trace.h"
+
+TConnection::TConnection(TTerminal& terminal, TInstrumentPasses& passes, QObject* parent)
+    : QObject(parent), terminal_(terminal), passes_(passes) {
+    loop_.setInterval(kLoopInterval);
+    connect(&loop_, &QTimer::timeout, this, &TConnection::LoopTick);
+}
+
+bool TConnection::Connected() const {
+    return terminal_.Connected();
+}
+
+void TConnection::SetState(TState s) {
+    state_ = s;
+    emit StateChanged(s);
+}
+
+bool TConnection::Connect() {
+    if (terminal_.Connected()) {
+        return true;
+    }
+    Trace("Terminal.Connect");
+    passes_.HideCompileState();
+    SetState(TState::Connecting);
+
+    const bool ok = TPXPort::ConnectAll();
+    terminal_.SetConnected(ok);
+    emit ConnectionNoted(ok);
+    if (!ok) {
+        passes_.StreamStop();
+        SetState(TState::Disconnected);
+        emit ConnectFailed();
+        return false;
+    }
+    TPXPort::StartAll();
+    passes_.StreamStart();
+    SetState(TState::Connected);
+    loop_.start();
+    return true;
+}
+
+void TConnection::Disconnect() {
+    Trace("TTerminal.Disconnect");
+    if (!terminal_.Connected()) {
+        return;
+    }
+    loop_.stop();
+    TPXPort::DisconnectAll();
+    terminal_.SetConnected(false);
+    passes_.StreamStop();
+    passes_.Refresh();
+    SetState(TState::Disconnected);
+    emit ConnectionNoted(false);
+}
+
+void TConnection::LoopTick() {
+    if (!terminal_.Connected()) {
+        loop_.stop();
+        return;
+    }
+    if (drainPages) {
+        drainPages();
+    }
+    if (TPXPort::AnyLost()) {
+        Disconnect();
+    }
+}

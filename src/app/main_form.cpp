@@ -1,0 +1,450 @@
+#include "app/main_form.h"
+
+#include "app/about_form.h"
+#include "app/app_texts.h"
+#include "app/icons.h"
+#include "app/ribbon.h"
+#include "app/ribbon_widgets.h"
+#include "app/sheet_select.h"
+#include "app/tab_bar.h"
+#include "app/tool_pages.h"
+#include "app/view_mode.h"
+#include "instruments/display/register.h"
+#include "panel/anim.h"
+#include "panel/element.h"
+#include "panel/instrument_class.h"
+#include "panel/passes.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "protocol/port.h"
+#include "protocol/terminal.h"
+#include "protocol/trace.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+constexpr int kIconButton = 29;
+constexpr int kStatusWidth = 100;
+constexpr int kStatusHeight = 22;
+constexpr int kAliveSize = 4;
+constexpr int kAliveFromRight = 36;
+constexpr int kAliveTop = 6;
+constexpr QColor kLineColor{0x8F, 0x8F, 0x8F};
+
+const char* const kFileHints[4] = {"tmainform.iconbuttonneu.hint", "tmainform.iconbuttonoeffnen.hint",
+                                   "tmainform.iconbuttonsaveas.hint", "tmainform.iconbuttonsave.hint"};
+const char* const kPageTabs[5] = {"ulangstrings.stabrun", "ulangstrings.stabedit", "ulangstrings.stabcons",
+                                  "ulangstrings.stabterm", "ulangstrings.stabinterf"};
+const char* const kLanguages[3] = {"tmainform.menuitemde.caption", "tmainform.menuitemen.caption",
+                                   "tmainform.menuitemzh.caption"};
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kSilver);
+    setPalette(pal);
+    resize(kDesignWidth, kDesignHeight);
+    BuildMenue();
+    BuildFullViewMenus();
+    StartUp();
+    Wire();
+    Retranslate();
+    Layout();
+}
+
+TMainForm::~TMainForm() {
+    // The run page and the ports refer to the decoder: close and free them while it exists.
+    if (connection_) {
+        connection_->Disconnect();
+    }
+    TPXPort::FreeAll();
+    delete run_;
+    run_ = nullptr;
+}
+
+// ---- form: ribbon panel and full-view bars ----
+
+void TMainForm::BuildMenue() {
+    menue_ = new QWidget(this);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new TIconButton(menue_);
+        b->setGeometry(i * (kIconButton + 1), 0, kIconButton, kIconButton);
+        static constexpr TIconId kIcons[4] = {TIconId::New, TIconId::Open, TIconId::SaveAs, TIconId::Save};
+        b->SetPicture(AppIcon(kIcons[i], 22));
+        // Project files come with the file handling; until then the buttons are shown but idle.
+        b->setEnabled(false);
+        fileButtons_[i] = b;
+        auto* sep = new TColorRect(kLineColor, menue_);
+        sep->setGeometry(i * (kIconButton + 1) + kIconButton, 0, 1, kIconButton);
+    }
+    auto* line = new TColorRect(kLineColor, menue_);
+    line->setObjectName("menueLine");
+    line->setGeometry(0, kIconButton, width(), 1);
+
+    statusField_ = new TColorRect(kSilver, menue_);
+    statusField_->SetBorder(kLineColor);
+    statusLabel_ = new QLabel(statusField_);
+    statusLabel_->setAlignment(Qt::AlignCenter);
+    statusLabel_->setGeometry(0, 0, kStatusWidth, kStatusHeight);
+
+    alive_ = new TColorRect(Qt::white, menue_);
+    alive_->resize(kAliveSize, kAliveSize);
+    alive_->hide();
+
+    extras_ = new TIconButton(menue_);
+    extras_->resize(kIconButton, kIconButton);
+    extras_->SetPicture(AppIcon(TIconId::Extras, 22));
+    extrasMenu_ = new QMenu(this);
+    languageMenu_ = extrasMenu_->addMenu(QString());
+    for (int i = 0; i < 3; ++i) {
+        languageActions_[i] = languageMenu_->addAction(QString());
+        // Switching languages needs the translations, which are not built yet.
+        languageActions_[i]->setEnabled(false);
+    }
+    aboutAction_ = extrasMenu_->addAction(QString());
+
+    ribbon_ = new TRibbon(menue_);
+    ribbon_->setGeometry(0, kIconButton + 1, width(), TRibbon::kHeight);
+
+    panel1_ = new QWidget(this);
+    auto* grid = new QGridLayout(panel1_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    panelProperties_ = new QWidget(this);
+    panelProperties_->hide();
+    panelChannelArea_ = new QWidget(this);
+    panelChannelArea_->hide();
+}
+
+QWidget* TMainForm::NewIconBar(int width, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setAutoFillBackground(true);
+    bar->resize(width, kIconButton);
+    bar->hide();
+    return bar;
+}
+
+void TMainForm::BuildFullViewMenus() {
+    struct TItem {
+        TIconId icon;
+        const char* hint;
+    };
+    auto fill = [&](QWidget* bar, std::initializer_list<TItem> items) {
+        std::vector<TIconButton*> buttons;
+        int x = 0;
+        for (const TItem& it : items) {
+            auto* b = new TIconButton(bar);
+            b->setGeometry(x, 0, kIconButton, kIconButton);
+            b->SetPicture(AppIcon(it.icon, 22));
+            viewBarHints_.emplace_back(b, it.hint);
+            buttons.push_back(b);
+            x += kIconButton;
+            if (x < bar->width()) {
+                auto* sep = new TColorRect(kLineColor, bar);
+                sep->setGeometry(x, 0, 1, kIconButton);
+                x += 1;
+            }
+        }
+        return buttons;
+    };
+    fullWindowMenu_ = NewIconBar(90, this);
+    fullWindowButtons_ =
+        fill(fullWindowMenu_, {{TIconId::Connect, "tmainform.iconbuttonconnect.hint"},
+                               {TIconId::Disconnect, "tmainform.iconbuttondisconnect.hint"},
+                               {TIconId::LeaveFullWindow, "tmainform.iconbuttonleavefullwindow.hint"}});
+    fullScreenMenu_ = NewIconBar(119, this);
+    fullScreenButtons_ =
+        fill(fullScreenMenu_, {{TIconId::Connect, "tmainform.iconbuttonconnect.hint"},
+                               {TIconId::Disconnect, "tmainform.iconbuttondisconnect.hint"},
+                               {TIconId::LeaveFullScreen, "tmainform.iconbuttonleavefullscreen.hint"},
+                               {TIconId::Close, "tmainform.iconbuttonclose.hint"}});
+}
+
+// ---- start-up ----
+
+void TMainForm::StartUp() {
+    Trace("######");
+    setFont(QFont("DejaVu Sans", 10));
+    setWindowTitle(Tx("ufilehandling.swindowtitle"));
+
+    // The decoder comes first here: the run page and its passes work on its channel table.
+    terminal_ = std::make_unique<TTerminal>();
+    run_ = new TRunSheet(*terminal_, panel1_);
+    run_->setFont(font());
+    run_->InstallSheetHandler();
+    auto* grid = static_cast<QGridLayout*>(panel1_->layout());
+    grid->addWidget(run_, 0, 0);
+
+    QStringList tabs;
+    for (const char* key : kPageTabs) {
+        tabs << Tx(key);
+    }
+    pageBar_ = new TTabBar(tabs, 100, menue_);
+    pageBar_->SetColor(kSilver);
+
+    interface_ = new TInterfaceSheet(panel1_);
+    terminalPage_ = new TTerminalSheet(panel1_);
+    console_ = new TConsoleSheet(panel1_);
+    for (QWidget* page : {static_cast<QWidget*>(interface_), static_cast<QWidget*>(terminalPage_),
+                          static_cast<QWidget*>(console_)}) {
+        page->setFont(font());
+        grid->addWidget(page, 0, 0);
+    }
+
+    RegisterDisplayInstruments();
+
+    connection_ = new TConnection(*terminal_, run_->Passes(), this);
+    sheetSelect_ = std::make_unique<TSheetSelect>(
+        TSheetSelect::TPages{ribbon_, run_, interface_, terminalPage_, console_, panelProperties_,
+                             panelChannelArea_, connection_});
+    connect(pageBar_, &TTabBar::changed, this, [this](int index) { sheetSelect_->Change(index); });
+    viewMode_ = std::make_unique<TViewMode>(
+        TViewMode::THost{this, menue_, fullWindowMenu_, fullScreenMenu_, alive_, [this] { Layout(); }});
+
+    // The connection test lets the status marks turn one by one.
+    TPXPort::SetProcessEvents([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+
+    run_->Passes().SetShowCompileStateSetting(true);
+    ribbon_->run.compileState->setChecked(true);
+    pageBar_->SetIndex(TSheetSelect::kEdit);
+    if (TSheet* sheet = run_->CurrentSheet()) {
+        sheet->setFocus();
+    }
+
+    about_ = new TFormAbout(this);
+    QTimer::singleShot(0, this, &TMainForm::SecondInit);
+}
+
+void TMainForm::SecondInit() {
+    Trace("SecondInit");
+    if (TSheet* sheet = run_->CurrentSheet()) {
+        sheet->setFocus();
+    }
+    about_->FillTexts();
+    ribbon_->AdjustFonts();
+    QFont f = statusLabel_->font();
+    f.setPointSize(10);
+    statusLabel_->setFont(f);
+    statusLabelTop_ = 2;
+    statusLabel_->setGeometry(0, statusLabelTop_, kStatusWidth, kStatusHeight - statusLabelTop_);
+    about_->AdjustFonts();
+    secondInitDone_ = true;
+}
+
+// ---- wiring of the commands ----
+
+void TMainForm::Wire() {
+    TRibbon& r = *ribbon_;
+    TInstrumentPasses& passes = run_->Passes();
+    for (TRibbonButton* b : {r.run.connect, r.console.connect, r.terminal.connect}) {
+        connect(b, &TRibbonButton::clicked, connection_, &TConnection::Connect);
+    }
+    for (TRibbonButton* b : {r.run.disconnect, r.console.disconnect, r.terminal.disconnect}) {
+        connect(b, &TRibbonButton::clicked, connection_, &TConnection::Disconnect);
+    }
+    connect(connection_, &TConnection::StateChanged, this, &TMainForm::ShowState);
+    connect(connection_, &TConnection::ConnectFailed, this,
+            [this] { pageBar_->SetIndex(TSheetSelect::kInterface); });
+    connect(&passes, &TInstrumentPasses::RefreshTick, this, &TMainForm::ToggleAlive);
+
+    connect(r.run.clearValues, &TRibbonButton::clicked, this, [this] { run_->Passes().ClearValues(); });
+    connect(r.run.recvButton, &TIconButton::clicked, this, &TMainForm::ManualReceive);
+    connect(r.run.editSimulateRecv, &QLineEdit::returnPressed, this, &TMainForm::ManualReceive);
+    connect(r.run.sendButton, &TIconButton::clicked, this, &TMainForm::ManualSend);
+    connect(r.run.editSimulateSend, &QLineEdit::returnPressed, this, &TMainForm::ManualSend);
+    connect(r.run.compileState, &QCheckBox::toggled, this, [this](bool on) {
+        TInstrumentPasses& p = run_->Passes();
+        p.SetShowCompileStateSetting(on);
+        if (on) {
+            p.ShowCompileState();
+        } else {
+            p.HideCompileState();
+        }
+    });
+    connect(r.run.fullWindow, &TRibbonButton::clicked, this, [this] { viewMode_->EnterFullWindow(); });
+    connect(r.run.fullScreen, &TRibbonButton::clicked, this, [this] { viewMode_->EnterFullScreen(); });
+
+    for (int i = 0; i < int(r.edit.categories.size()); ++i) {
+        TRibbonButton* b = r.edit.categories[std::size_t(i)];
+        b->setEnabled(!TInstrumentClasses::InCategory(TInstrumentCategory(i)).empty());
+        connect(b, &TRibbonButton::clicked, this, [this, i, b] { PopupBelow(CategoryMenu(i), b); });
+    }
+    // Controls of the selection, channel list, background, console, terminal and port pages
+    // are idle until those pages are built.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             r.edit.remove, r.edit.channelList, r.edit.background, r.console.active, r.console.clear,
+             r.console.fontColor, r.console.backColor, r.console.fontButton, r.console.record,
+             r.console.fileButton, r.terminal.active, r.terminal.clear, r.terminal.port, r.interface.remove,
+             r.interface.serial, r.interface.udp}) {
+        w->setEnabled(false);
+    }
+    connect(r.interface.test, &TRibbonButton::clicked, this,
+            [this] { TPXPort::TestConnection(terminal_->Connected()); });
+
+    connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
+    connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
+
+    // Full-view bars: connect, disconnect, leave, (close).
+    for (const auto* buttons : {&fullWindowButtons_, &fullScreenButtons_}) {
+        connect(buttons->at(0), &TIconButton::clicked, this, &TMainForm::ConnectFromViewBar);
+        connect(buttons->at(1), &TIconButton::clicked, connection_, &TConnection::Disconnect);
+    }
+    connect(fullWindowButtons_.at(2), &TIconButton::clicked, this, [this] { viewMode_->LeaveFullWindow(); });
+    connect(fullScreenButtons_.at(2), &TIconButton::clicked, this, [this] { viewMode_->LeaveFullScreen(); });
+    connect(fullScreenButtons_.at(3), &TIconButton::clicked, this, &QWidget::close);
+}
+
+void TMainForm::Retranslate() {
+    setWindowTitle(Tx("ufilehandling.swindowtitle"));
+    for (int i = 0; i < 4; ++i) {
+        fileButtons_[i]->setToolTip(Tx(kFileHints[i]) + Tx("tmainform.notyet.hint"));
+    }
+    for (int i = 0; i < pageBar_->Count(); ++i) {
+        pageBar_->SetCaption(i, Tx(kPageTabs[i]));
+    }
+    extras_->setToolTip(Tx("tmainform.iconbuttonextras.hint"));
+    languageMenu_->setTitle(Tx("tmainform.menuitemlanguage.caption"));
+    for (int i = 0; i < 3; ++i) {
+        languageActions_[i]->setText(Tx(kLanguages[i]));
+    }
+    aboutAction_->setText(Tx("tmainform.menuitemabout.caption"));
+    for (auto& [button, key] : viewBarHints_) {
+        button->setToolTip(Tx(key));
+    }
+    ribbon_->Retranslate();
+    about_->Retranslate();
+    ShowState(connection_->State());
+}
+
+// ---- commands ----
+
+void TMainForm::ShowState(TConnection::TState state) {
+    switch (state) {
+    case TConnection::TState::Disconnected:
+        statusField_->SetColor(kSilver);
+        statusLabel_->setText(Tx("uterminal.sterdiscon"));
+        alive_->hide();
+        break;
+    case TConnection::TState::Connecting:
+        statusField_->SetColor(kStatusConnecting);
+        statusLabel_->setText(Tx("uterminal.sterconnecting"));
+        // Opening the ports may take a moment: paint now instead of at the next event pass.
+        if (statusField_->isVisible()) {
+            statusField_->repaint();
+        }
+        break;
+    case TConnection::TState::Connected:
+        statusField_->SetColor(kStatusConnected);
+        statusLabel_->setText(Tx("uterminal.sterconnec"));
+        aliveWhite_ = true;
+        alive_->SetColor(Qt::white);
+        alive_->show();
+        alive_->raise();
+        break;
+    }
+}
+
+void TMainForm::ToggleAlive() {
+    aliveWhite_ = !aliveWhite_;
+    alive_->SetColor(aliveWhite_ ? Qt::white : Qt::black);
+}
+
+void TMainForm::ConnectFromViewBar() {
+    if (pageBar_->Index() != TSheetSelect::kRun) {
+        pageBar_->SetIndex(TSheetSelect::kRun);
+    }
+    connection_->Connect();
+}
+
+void TMainForm::ManualReceive() {
+    const QByteArray text = ribbon_->run.editSimulateRecv->text().toUtf8();
+    bool forwarded = false;
+    terminal_->ManualReceive(std::string_view(text.constData(), std::size_t(text.size())), forwarded);
+    TAnim::Start(ribbon_->run.recvStrip, forwarded ? kAnimSent : kAnimInvalid);
+    if (!terminal_->Connected()) {
+        run_->Passes().Refresh();
+    }
+}
+
+void TMainForm::ManualSend() {
+    bool sent = false;
+    if (terminal_->Connected()) {
+        const QByteArray text = ribbon_->run.editSimulateSend->text().toUtf8();
+        // Channel 1 is a broadcast channel, so every port's filter lets the text through.
+        terminal_->SendCommand(1, std::string_view(text.constData(), std::size_t(text.size())), sent);
+    }
+    TAnim::Start(ribbon_->run.sendStrip, sent ? kAnimSent : kAnimNotSent);
+}
+
+QMenu* TMainForm::CategoryMenu(int category) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const TInstrumentClass* c : TInstrumentClasses::InCategory(TInstrumentCategory(category))) {
+        menu->addAction(c->caption(), this, [this, c] {
+            if (TSheet* sheet = run_->CurrentSheet()) {
+                c->factory(sheet);
+            }
+        });
+    }
+    return menu;
+}
+
+void TMainForm::PopupBelow(QMenu* menu, QWidget* button) {
+    menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2)));
+}
+
+QWidget* TMainForm::InterfacePage() const {
+    return interface_;
+}
+QWidget* TMainForm::TerminalPage() const {
+    return terminalPage_;
+}
+QWidget* TMainForm::ConsolePage() const {
+    return console_;
+}
+
+// ---- window ----
+
+void TMainForm::Layout() {
+    const int w = width();
+    const int h = height();
+    menue_->setGeometry(0, 0, w, kMenueHeight);
+    if (QWidget* line = menue_->findChild<QWidget*>("menueLine")) {
+        line->setGeometry(0, kIconButton, w, 1);
+    }
+    pageBar_->setGeometry(120, 0, std::max(0, w - 255), kIconButton + 1);
+    statusField_->setGeometry(w - kAliveFromRight - 2 - kStatusWidth, 4, kStatusWidth, kStatusHeight);
+    statusField_->raise();
+    if (alive_->parentWidget() == menue_) {
+        alive_->move(w - kAliveFromRight, kAliveTop);
+        alive_->raise();
+    }
+    extras_->move(w - kIconButton, 0);
+    ribbon_->setGeometry(0, kIconButton + 1, w, TRibbon::kHeight);
+
+    const int top = menue_->isHidden() ? 0 : kMenueHeight;
+    panel1_->setGeometry(0, top, w, std::max(0, h - top));
+    panelProperties_->setGeometry(w - kPropertiesWidth, kMenueHeight, kPropertiesWidth, h - kMenueHeight);
+    panelChannelArea_->setGeometry(panelProperties_->geometry());
+    fullWindowMenu_->move(w - fullWindowMenu_->width(), 0);
+    fullScreenMenu_->move(w - fullScreenMenu_->width(), 0);
+    fullWindowMenu_->raise();
+    fullScreenMenu_->raise();
+}
+
+void TMainForm::resizeEvent(QResizeEvent*) {
+    Layout();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    connection_->Disconnect();
+    e->accept();
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The main window: ribbon (file buttons, page bar, status field, Extras), page area with the run
+// page and the tool pages, and the full-view icon bars. It builds and wires; the work is done by
+// TConnection (ports), TSheetSelect (modes), TViewMode (views) and the run page's passes.
+#include "app/connection.h"
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QAction;
+class TColorRect;
+class TConnection;
+class TFormAbout;
+class TIconButton;
+class TRibbon;
+class TRunSheet;
+class TSheetSelect;
+class TTabBar;
+class TTerminal;
+class TToolPage;
+class TViewMode;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 954;
+    static constexpr int kDesignHeight = 509;
+    static constexpr int kMenueHeight = 120;
+    static constexpr int kPropertiesWidth = 400;
+    static constexpr QColor kSilver{0xC0, 0xC0, 0xC0};
+    static constexpr QColor kStatusConnecting{0xFF, 0xFF, 0x00}; // $00FFFF
+    static constexpr QColor kStatusConnected{0x00, 0xFF, 0x00};  // $00FF00
+
+    // Creates the window and runs the start-up procedure; the second start-up step follows at
+    // the first idle moment of the event loop.
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Re-reads every text of the window from the text table.
+    void Retranslate();
+
+    // Commands (also reachable through the ribbon).
+    void ConnectFromViewBar(); // the connect icon of the full-view bars: run mode first
+    void ManualReceive();
+    void ManualSend();
+    // Builds the popup menu of category button i (TInstrumentCategory order).
+    QMenu* CategoryMenu(int category);
+
+    // Parts, for the program's own wiring and for tests.
+    TTerminal& Terminal() const { return *terminal_; }
+    TRunSheet* RunPage() const { return run_; }
+    TRibbon* Ribbon() const { return ribbon_; }
+    TTabBar* PageBar() const { return pageBar_; }
+    TConnection* Connection() const { return connection_; }
+    TViewMode& ViewMode() const { return *viewMode_; }
+    TFormAbout* About() const { return about_; }
+    QWidget* MenuePanel() const { return menue_; }
+    QWidget* PageArea() const { return panel1_; }
+    QWidget* InterfacePage() const;
+    QWidget* TerminalPage() const;
+    QWidget* ConsolePage() const;
+    QWidget* PropertiesPanel() const { return panelProperties_; }
+    QWidget* FullWindowMenu() const { return fullWindowMenu_; }
+    QWidget* FullScreenMenu() const { return fullScreenMenu_; }
+    TColorRect* StatusField() const { return statusField_; }
+    QLabel* StatusLabel() const { return statusLabel_; }
+    TColorRect* Alive() const { return alive_; }
+    QMenu* ExtrasMenu() const { return extrasMenu_; }
+    TIconButton* FileButton(int i) const { return fileButtons_[i]; }
+    TIconButton* ExtrasButton() const { return extras_; }
+    // Icon i of the full-window (0 connect, 1 disconnect, 2 leave) or full-screen bar (3 close).
+    TIconButton* FullWindowButton(int i) const { return fullWindowButtons_.at(std::size_t(i)); }
+    TIconButton* FullScreenButton(int i) const { return fullScreenButtons_.at(std::size_t(i)); }
+    bool SecondInitDone() const { return secondInitDone_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildMenue();
+    void BuildFullViewMenus();
+    void StartUp();
+    void SecondInit();
+    void Wire();
+    void Layout();
+    void ShowState(TConnection::TState state);
+    void ToggleAlive();
+    void PopupBelow(QMenu* menu, QWidget* button);
+    QWidget* NewIconBar(int width, QWidget* parent);
+
+    std::unique_ptr<TTerminal> terminal_;
+    QWidget* menue_ = nullptr;
+    TIconButton* fileButtons_[4] = {};
+    TTabBar* pageBar_ = nullptr;
+    TColorRect* statusField_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    TColorRect* alive_ = nullptr;
+    TIconButton* extras_ = nullptr;
+    QMenu* extrasMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QAction* languageActions_[3] = {};
+    QAction* aboutAction_ = nullptr;
+    TRibbon* ribbon_ = nullptr;
+    QWidget* panel1_ = nullptr;
+    TRunSheet* run_ = nullptr;
+    TToolPage* interface_ = nullptr;
+    TToolPage* terminalPage_ = nullptr;
+    TToolPage* console_ = nullptr;
+    QWidget* panelProperties_ = nullptr;
+    QWidget* panelChannelArea_ = nullptr;
+    QWidget* fullWindowMenu_ = nullptr;
+    QWidget* fullScreenMenu_ = nullptr;
+    std::vector<TIconButton*> fullWindowButtons_; // connect, disconnect, leave
+    std::vector<TIconButton*> fullScreenButtons_; // connect, disconnect, leave, close
+    std::vector<std::pair<TIconButton*, const char*>> viewBarHints_;
+    TConnection* connection_ = nullptr;
+    std::unique_ptr<TSheetSelect> sheetSelect_;
+    std::unique_ptr<TViewMode> viewMode_;
+    TFormAbout* about_ = nullptr;
+    int statusLabelTop_ = 0;
+    bool aliveWhite_ = true;
+    bool secondInitDone_ = false;
+};

@@ -1,0 +1,62 @@
+#include "app/sheet_select.h"
+
+#include "app/connection.h"
+#include "panel/run_sheet.h"
+#include "panel/tab_bar.h"
+
+#include <QStackedWidget>
+
+void TSheetSelect::ShowOnly(QWidget* page) {
+    for (QWidget* w : {static_cast<QWidget*>(p_.run), p_.interface, p_.terminal, p_.console}) {
+        if (w != page) {
+            w->hide();
+        }
+    }
+    page->show();
+}
+
+void TSheetSelect::HideSidePanels() {
+    p_.properties->hide();
+    p_.channelList->hide();
+}
+
+void TSheetSelect::Change(int index) {
+    if (index < kRun || index > kInterface) {
+        return;
+    }
+    p_.ribbonPages->setCurrentIndex(index);
+    TInstrumentPasses& passes = p_.run->Passes();
+    switch (index) {
+    case kRun:
+        HideSidePanels();
+        ShowOnly(p_.run);
+        p_.run->EnterRunMode();
+        passes.SetHiddenInRunVisible(false);
+        passes.Compile();
+        passes.ShowCompileState();
+        p_.run->TabBar()->SetEditingAllowed(false);
+        break;
+    case kEdit:
+        p_.connection->Disconnect();
+        passes.HideCompileState();
+        ShowOnly(p_.run);
+        passes.SetHiddenInRunVisible(true);
+        p_.run->EnterEditMode();
+        p_.run->TabBar()->SetEditingAllowed(true);
+        break;
+    case kConsole:
+        HideSidePanels();
+        ShowOnly(p_.console);
+        passes.Compile();
+        break;
+    case kTerminal:
+        HideSidePanels();
+        ShowOnly(p_.terminal);
+        passes.Compile();
+        break;
+    case kInterface:
+        HideSidePanels();
+        ShowOnly(p_.interface);
+        break;
+    }
+}
