@@ -145,6 +145,11 @@ TEST_F(CodecFiles, DamagedFilesLoadWhatCanBeUsed) {
         EXPECT_EQ(p.sheets.back()->name, "after");
         ASSERT_EQ(p.sheets.back()->probes.size(), 1u);
         EXPECT_EQ(p.sheets.back()->probes[0]->decimal, 5);
+        // What was taken from the damage saves to a file that loads back to the same text.
+        const std::string saved = p.Text();
+        TProbeProject again;
+        again.load.LoadText(saved);
+        EXPECT_EQ(again.Text(), saved);
     }
 
     const std::string mega(1 << 20, 'x');
