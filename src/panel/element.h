@@ -4,6 +4,7 @@
 // decoder (TReceiver) and offers the hooks that the passes and the sheets drive.
 #include "expr/tokens.h"
 #include "panel/colors.h"
+#include "protocol/fl_object.h"
 #include "protocol/lists.h"
 #include "protocol/receiver.h"
 #include <QFrame>
@@ -27,7 +28,7 @@ enum : int {
     kIONumericOrText = 4, // numeric formula; also takes texts when it is a single channel
 };
 
-class TPXElement : public QFrame, public TReceiver {
+class TPXElement : public QFrame, public TReceiver, public TFLObject {
     Q_OBJECT
 public:
     static constexpr int kMaxName = 32;
@@ -90,6 +91,7 @@ public:
     const std::string& Denom() const { return denom_; }
     const std::string& Source() const { return source_; }
     const std::string& ClassTag() const { return classTag_; }
+    std::string_view FLClassTag() const override { return classTag_; }
     int FrameWidth() const { return frameWidth_; }
     TColor FrameColor() const { return frameColor_; }
     TColor BackColor() const { return backColor_; }

@@ -1,0 +1,140 @@
+#include "gui/panel_fixture.h"
+
+#include "instruments/display/register.h"
+#include "panel/format_decimals.h"
+#include "panel/instrument_class.h"
+
+TEST(FormatDecimals, Table) {
+    struct Case {
+        const char* text;
+        int places;
+        bool fixed;
+        const char* expected;
+    } cases[] = {
+        {"5", 2, true, "5.00"},
+        {"5.1", 2, true, "5.10"},
+        {"5.129", 2, true, "5.12"},
+        {"5.129", 2, false, "5.12"},
+        {"12.999", 2, false, "12.99"},
+        {"7.9", 0, false, "7"},
+        {"7", 0, true, "7"},
+        {"7.9", 0, true, "7"},
+        {"5", 2, false, "5"},
+        {"5.1", 2, false, "5.1"},
+        {"1.23456E20", 2, false, "1.23E20"},
+        {"1E-5", 2, true, "1.00E-5"},
+        {"-3.14159", 3, false, "-3.141"},
+        {"12,345", 1, false, "12,3"},
+        {"0", 3, true, "0.000"},
+        {"2.5", -1, false, "2"},
+        {"1.5e7", 0, true, "1e7"},
+        {"Nan", 2, false, "Nan"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDecimals(c.text, c.places, c.fixed), c.expected)
+            << c.text << " places " << c.places << " fixed " << c.fixed;
+}
+
+TEST_F(PanelTest, NumericDisplayShowsFormattedValues) {
+    auto* d = Add<TPXNumericDisp>("#5+1");
+    EXPECT_EQ(d->ValueLabel()->text(), "0");
+    page->Passes().Compile();
+    Receive("#5F12,3;");
+    EXPECT_EQ(d->ValueLabel()->text(), "13.3");
+
+    struct Case {
+        double value;
+        int decimal;
+        bool fixed;
+        const char* unit;
+        const char* shown;
+    } cases[] = {
+        {5, 2, true, nullptr, "5.00"},     {5.1, 2, true, nullptr, "5.10"},
+        {5.129, 2, true, nullptr, "5.12"}, {7.9, 0, false, nullptr, "7"},
+        {7, 0, true, nullptr, "7"},        {1.23456e20, 2, false, nullptr, "1.23E20"},
+        {3.5, 2, false, "V", "3.5V"},      {-0.25, 1, false, "mA", "-0.2mA"},
+    };
+    for (const auto& c : cases) {
+        int dec = c.decimal;
+        bool fixed = c.fixed, show = c.unit != nullptr;
+        std::string unit = c.unit ? c.unit : "";
+        d->SetDecimal(dec);
+        d->SetFixedDecimal(fixed);
+        d->SetUnit(unit);
+        d->SetShowUnit(show);
+        d->SetValue(c.value);
+        d->UpdateDisplay();
+        EXPECT_EQ(d->ValueLabel()->text(), c.shown) << c.value;
+    }
+    std::string longUnit = "Kilowattstunden";
+    d->SetUnit(longUnit);
+    std::string unit;
+    d->GetUnit(unit);
+    EXPECT_EQ(unit, "Kilowattst");
+}
+
+TEST_F(PanelTest, NewFixedDisplayShowsZeroWithDecimals) {
+    auto* d = Add<TPXNumericDisp>("");
+    bool fixed = true;
+    d->SetFixedDecimal(fixed);
+    EXPECT_EQ(d->ValueLabel()->text(), "0.00");
+    EXPECT_EQ(d->size(), QSize(200, 50));
+    EXPECT_EQ(d->ClassTag(), "PXNumericDisp");
+    EXPECT_TRUE(d->receiver);
+}
+
+TEST_F(PanelTest, TextsAndNumbersLeaveTheOtherKindShown) {
+    auto* d = Add<TPXNumericDisp>("#25");
+    auto* l = Add<TPXRemoteLabel>("#25");
+    EXPECT_EQ(l->Label()->text(), "leer");
+    page->Passes().Compile();
+    Receive("#25F8;");
+    Receive("#25STest;");
+    EXPECT_EQ(d->ValueLabel()->text(), "8");
+    EXPECT_EQ(l->Label()->text(), "Test");
+    Receive("#25F9;");
+    EXPECT_EQ(l->Label()->text(), "Test");
+    EXPECT_EQ(d->ValueLabel()->text(), "9");
+    l->ResetValue();
+    EXPECT_EQ(l->Label()->text(), "leer");
+    EXPECT_EQ(l->Label()->geometry(), QRect(6, 6, 188, 38));
+}
+
+TEST_F(PanelTest, NameLabelAndLayout) {
+    auto* d = Add<TPXNumericDisp>("#5+1");
+    std::string name = "Temp";
+    d->SetName(name);
+    bool on = true;
+    d->SetShowName(on);
+    EXPECT_EQ(d->NameLabel()->text(), "Temp=");
+    d->SetShowSource(on);
+    EXPECT_EQ(d->NameLabel()->text(), "Temp=#5+1=");
+    const int t = d->NameLabel()->fontMetrics().horizontalAdvance("Temp=#5+1=");
+    EXPECT_EQ(d->NameLabel()->geometry(), QRect(9, 6, t, 38));
+    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(6 + t - 3, 6, std::max(0, 188 - t), 38));
+    EXPECT_EQ(d->ValueLabel()->geometry().right() + 1, 200 - 6 - 3);
+
+    std::string formula = "#5+1+#6+#7+#8+#9+#10+#11+#12+#13+#14";
+    d->SetSource(formula);
+    EXPECT_EQ(d->ValueLabel()->width(), 0) << "a name wider than the instrument";
+}
+
+TEST_F(PanelTest, RegisteredDisplayClassesCreateOnSheet) {
+    RegisterDisplayInstruments();
+    RegisterDisplayInstruments(); // registering twice keeps one entry each
+    const TInstrumentClass* num = TInstrumentClasses::Find("PXNUMERICDISP");
+    ASSERT_NE(num, nullptr);
+    EXPECT_EQ(num->caption(), "Numerische Anzeige");
+    const auto text = TInstrumentClasses::InCategory(TInstrumentCategory::Text);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0]->section, "PXREMOTELABEL");
+    EXPECT_EQ(text[0]->caption(), "Fernanzeige");
+
+    page->AppendSheet();
+    page->SelectSheet(1);
+    TPXElement* e = num->factory(page->CurrentSheet());
+    EXPECT_NE(dynamic_cast<TPXNumericDisp*>(e), nullptr);
+    EXPECT_EQ(page->IndexOfSheetHolding(e), 1);
+    EXPECT_EQ(e->parentWidget(), page->CurrentSheet()->Content());
+    EXPECT_TRUE(e->isVisible());
+}
