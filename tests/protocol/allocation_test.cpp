@@ -16,6 +16,8 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// GCC takes the malloc/free pair of these replacements for a mismatch once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1))
