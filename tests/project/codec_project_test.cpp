@@ -267,6 +267,18 @@ TEST(CodecProject, RegistryOrderDecidesSectionLines) {
     EXPECT_EQ(load.Registry().SectionOf("PXLE"), nullptr);
 }
 
+// Classes that register early still take their place in the program's fixed section order.
+TEST(CodecProject, RegistryKeepsTheFixedSectionOrder) {
+    TFileLoad load;
+    for (const char* name : {"PXTEST", "PXMultiLED", "PXNUMERICDISP", "PXSHEET", "PXOTHER", "PXGENERAL"})
+        load.Registry().Register<TProbe>(name, [] { return nullptr; });
+    std::vector<std::string> names;
+    for (size_t i = 0; i < load.Registry().Count(); ++i)
+        names.push_back(load.Registry().Set(i).Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"PXSHEET", "PXGENERAL", "PXNUMERICDISP", "PXMultiLED",
+                                               "PXTEST", "PXOTHER"}));
+}
+
 TEST(CodecProject, TracesOfBooleanAndEnumerationEntries) {
     std::vector<std::string> lines;
     SetTraceSink([&](std::string_view l) { lines.emplace_back(l); });

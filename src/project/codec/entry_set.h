@@ -185,6 +185,15 @@ private:
     TFLSet* set_;
 };
 
+// The sections of the program in their fixed order: the start-up registers them so, and the
+// registry keeps this order even if a class happens to register earlier. Other names follow
+// these, in registration order.
+inline constexpr std::string_view kFLSectionOrder[] = {
+    "PXSHEET",      "PXGENERAL", "PXCOMPORT",     "PXUDPPORT",    "PXANALOGDISP", "PXNUMERICDISP",
+    "PXTIMECHART",  "PXXYCHART", "PXREMOTELABEL", "PXSTRINGSEND", "PXBUTTON",     "PXLED",
+    "PXBLINKLED",   "PXFILEREC", "PXPICTURE",     "PXSWITCH",     "PXINOUT",      "PXBarGraph",
+    "PXNUMERICOUT", "PXCLOCK",   "PXBEEP",        "PXMultiLED"};
+
 // The ordered list of all entry sets.
 class TFLRegistry {
 public:
@@ -197,8 +206,8 @@ public:
             T* obj = f();
             return obj;
         };
-        sets_.push_back(std::make_unique<TFLSet>(std::move(name), std::move(create), +accepts));
-        return TFLSetBuilder<T>(*sets_.back());
+        return TFLSetBuilder<T>(
+            Insert(std::make_unique<TFLSet>(std::move(name), std::move(create), +accepts)));
     }
 
     size_t Count() const { return sets_.size(); }
@@ -209,5 +218,7 @@ public:
     TFLSet* SectionOf(std::string_view line) const;
 
 private:
+    TFLSet& Insert(std::unique_ptr<TFLSet> set);
+
     std::vector<std::unique_ptr<TFLSet>> sets_;
 };
