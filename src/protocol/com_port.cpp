@@ -2,6 +2,7 @@
 
 #include "protocol/receive_scan.h"
 #include "protocol/serial_devices.h"
+#include "protocol/terminal.h"
 #include "protocol/trace.h"
 
 #include <cerrno>
@@ -65,6 +66,8 @@ void TComThread::Run(std::stop_token stop) {
         if (r > 0 && (p.revents & POLLIN)) {
             ssize_t n = read(fd_, buf, sizeof buf);
             if (n > 0) {
+                // One lock for all commands of the read instead of one per command.
+                std::lock_guard<std::recursive_mutex> batch(port_.Terminal().Lock());
                 ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
                              port_.monitored(), onRaw, onCommand);
                 continue;

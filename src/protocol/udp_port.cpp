@@ -1,6 +1,7 @@
 #include "protocol/udp_port.h"
 
 #include "protocol/receive_scan.h"
+#include "protocol/terminal.h"
 #include "protocol/trace.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ void TUDPThread::Run(std::stop_token stop) {
         // Every datagram starts afresh: a "#" at its first byte is active.
         assembler.Reset();
         bool monitored = port_.monitored();
+        // One lock for all commands of the datagram instead of one per command.
+        std::lock_guard<std::recursive_mutex> batch(port_.Terminal().Lock());
         ScanReceived(assembler, std::string_view(buf.data(), static_cast<size_t>(n)), true, monitored, onRaw,
                      onCommand);
         if (monitored)

@@ -1,0 +1,293 @@
+// Receive throughput of the real ports beside a bare read loop on the same traffic, and the
+// CPU an idle connected port uses.
+//   UDP: datagrams of ten "#5F12.3;" commands over loopback, sent in windows of 64 datagrams
+//        with at most two windows in flight, so nothing overflows the socket.
+//   Serial: 64 KiB blocks of "#5F12.3;" written into a pseudo-terminal.
+// The port variants go through the receive thread, the command assembler and the decoder into
+// a counting receiver; the bare variants only count the bytes a poll/read loop gets.
+#include "protocol/com_port.h"
+#include "protocol/receiver.h"
+#include "protocol/serial_line.h"
+#include "protocol/terminal.h"
+#include "protocol/udp_port.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kCommand = "#5F12.3;";
+constexpr int kCommandsPerDatagram = 10;
+constexpr int kWindow = 64;
+constexpr size_t kSerialBlock = 64 * 1024;
+
+struct TCounter : TReceiver {
+    std::atomic<int64_t> n{0};
+    void Calculate() override { n.fetch_add(1, std::memory_order_relaxed); }
+    void CalculateStr() override {}
+};
+
+// Waits until counter reaches target; gives up after a second without progress (a lost
+// datagram) and returns how many are missing.
+int64_t WaitCount(const std::atomic<int64_t>& counter, int64_t target) {
+    int64_t last = counter.load();
+    auto lastChange = std::chrono::steady_clock::now();
+    for (;;) {
+        int64_t now = counter.load(std::memory_order_relaxed);
+        if (now >= target)
+            return 0;
+        if (now != last) {
+            last = now;
+            lastChange = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(1)) {
+            return target - now;
+        }
+        // Sleep rather than spin: on two shared cores a spinning sender starves the receiver.
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+}
+
+int LoopbackSocket(int& port) {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("no loopback socket");
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+void ConnectTo(int fd, int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        throw std::runtime_error("connect failed");
+}
+
+std::string Repeated(size_t bytes) {
+    std::string s;
+    while (s.size() + kCommand.size() <= bytes)
+        s += kCommand;
+    return s;
+}
+
+// Sends windows of datagrams to the connected fd until the benchmark ends; consumed counts
+// commands at the receiving end. At most two windows are in flight, so the receiver always has
+// work queued while the sender waits and the socket buffer never overflows.
+void RunUdpSender(benchmark::State& state, int fd, const std::atomic<int64_t>& consumed) {
+    const std::string datagram = Repeated(kCommand.size() * kCommandsPerDatagram);
+    constexpr int64_t kPerWindow = kWindow * kCommandsPerDatagram;
+    int64_t target = consumed.load();
+    int64_t lost = 0;
+    for (auto _ : state) {
+        lost += WaitCount(consumed, target - lost - kPerWindow);
+        for (int i = 0; i < kWindow; ++i)
+            send(fd, datagram.data(), datagram.size(), 0);
+        target += kPerWindow;
+    }
+    lost += WaitCount(consumed, target - lost);
+    state.SetItemsProcessed(state.iterations() * kPerWindow);
+    state.counters["lost"] = static_cast<double>(lost);
+}
+
+// A bare receive loop on a socket: poll with the same 10 ms time-out, recv, count commands.
+class TBareReader {
+public:
+    TBareReader(int fd, bool datagrams) : fd_(fd), datagrams_(datagrams) {
+        thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    }
+    const std::atomic<int64_t>& Count() const { return count_; }
+
+private:
+    void Run(std::stop_token stop) {
+        char buf[65536];
+        while (!stop.stop_requested()) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0)
+                continue;
+            ssize_t n = datagrams_ ? recv(fd_, buf, sizeof buf, MSG_DONTWAIT) : read(fd_, buf, sizeof buf);
+            if (n <= 0)
+                continue;
+            int64_t semicolons = 0;
+            for (ssize_t i = 0; i < n; ++i)
+                semicolons += buf[i] == ';';
+            count_.fetch_add(semicolons, std::memory_order_relaxed);
+        }
+    }
+    int fd_;
+    bool datagrams_;
+    std::atomic<int64_t> count_{0};
+    std::jthread thread_;
+};
+
+void BM_UdpBareRecv(benchmark::State& state) {
+    int receiverPort = 0;
+    int senderPort = 0;
+    int receiver = LoopbackSocket(receiverPort);
+    int sender = LoopbackSocket(senderPort);
+    ConnectTo(sender, receiverPort);
+    {
+        TBareReader reader(receiver, true);
+        RunUdpSender(state, sender, reader.Count());
+    }
+    close(receiver);
+    close(sender);
+}
+BENCHMARK(BM_UdpBareRecv)->UseRealTime()->MinTime(2.0);
+
+void BM_UdpPortReceive(benchmark::State& state) {
+    TTerminal terminal;
+    TCounter counter;
+    terminal.AddReceiver(5, &counter);
+    int senderPort = 0;
+    int sender = LoopbackSocket(senderPort);
+    {
+        TUDPPort port(terminal);
+        port.localAddress = "127.0.0.1";
+        port.localPort = "0";
+        port.remoteAddress = "127.0.0.1";
+        port.remotePort = std::to_string(senderPort);
+        if (!port.Connect()) {
+            state.SkipWithError("UDP port did not connect");
+            close(sender);
+            return;
+        }
+        port.StartReceiving();
+        ConnectTo(sender, port.BoundPort());
+        RunUdpSender(state, sender, counter.n);
+        port.Disconnect();
+    }
+    close(sender);
+}
+BENCHMARK(BM_UdpPortReceive)->UseRealTime()->MinTime(2.0);
+
+struct TPtyPair {
+    int master = -1;
+    std::string slave;
+    TPtyPair() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128];
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+            ptsname_r(master, name, sizeof name))
+            throw std::runtime_error("no pseudo-terminal");
+        slave = name;
+    }
+    ~TPtyPair() { close(master); }
+};
+
+// Writes blocks into the master until the benchmark ends; the pseudo-terminal holds the writer
+// back while the reader lags. consumed counts commands read; it is drained at the end (the few
+// KiB buffered then are a small fraction of the run).
+void RunPtyWriter(benchmark::State& state, int master, const std::atomic<int64_t>& consumed) {
+    const std::string block = Repeated(kSerialBlock);
+    const int64_t perBlock = static_cast<int64_t>(block.size() / kCommand.size());
+    int64_t target = consumed.load();
+    for (auto _ : state) {
+        std::string_view rest = block;
+        while (!rest.empty()) {
+            ssize_t n = write(master, rest.data(), rest.size());
+            if (n <= 0) {
+                state.SkipWithError("pty write failed");
+                return;
+            }
+            rest.remove_prefix(static_cast<size_t>(n));
+        }
+        target += perBlock;
+    }
+    if (WaitCount(consumed, target) != 0)
+        state.SkipWithError("characters lost");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+}
+
+void BM_SerialBareRead(benchmark::State& state) {
+    TPtyPair pty;
+    int slave = open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ConfigureSerialLine(slave, TSerialLine{});
+    {
+        TBareReader reader(slave, false);
+        RunPtyWriter(state, pty.master, reader.Count());
+    }
+    close(slave);
+}
+BENCHMARK(BM_SerialBareRead)->UseRealTime()->MinTime(2.0);
+
+void BM_SerialPortReceive(benchmark::State& state) {
+    TPtyPair pty;
+    TTerminal terminal;
+    TCounter counter;
+    terminal.AddReceiver(5, &counter);
+    TComPort port(terminal);
+    port.device = pty.slave;
+    if (!port.Connect()) {
+        state.SkipWithError("serial port did not connect");
+        return;
+    }
+    port.StartReceiving();
+    RunPtyWriter(state, pty.master, counter.n);
+    port.Disconnect();
+}
+BENCHMARK(BM_SerialPortReceive)->UseRealTime()->MinTime(2.0);
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// One serial port (pseudo-terminal) and one UDP port connected and receiving, nothing arriving:
+// the process's CPU time over 2 s, in percent of one core.
+void BM_IdleConnectedPorts(benchmark::State& state) {
+    TPtyPair pty;
+    TTerminal terminal;
+    int peerPort = 0;
+    int peer = LoopbackSocket(peerPort);
+    double percent = 0;
+    {
+        TComPort serial(terminal);
+        serial.device = pty.slave;
+        TUDPPort udp(terminal);
+        udp.localAddress = "127.0.0.1";
+        udp.localPort = "0";
+        udp.remoteAddress = "127.0.0.1";
+        udp.remotePort = std::to_string(peerPort);
+        if (!TPXPort::ConnectAll()) {
+            state.SkipWithError("ports did not connect");
+            close(peer);
+            return;
+        }
+        TPXPort::StartAll();
+        for (auto _ : state) {
+            double before = CpuSeconds();
+            auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            percent = 100.0 * (CpuSeconds() - before) / wall.count();
+        }
+        TPXPort::DisconnectAll();
+    }
+    close(peer);
+    state.counters["cpu_percent_of_one_core"] = percent;
+}
+BENCHMARK(BM_IdleConnectedPorts)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
