@@ -1,0 +1,38 @@
+#pragma once
+// The main window shown offscreen, with a capturing trace sink.
+#include "app/main_form.h"
+#include "app/tab_bar.h"
+#include "protocol/trace.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+    }
+
+    void TearDown() override {
+        SetTraceSink({});
+        form.reset();
+    }
+
+    void ClickTab(int index) { QTest::mouseClick(form->PageBar()->Tab(index), Qt::LeftButton); }
+
+    int TraceCount(std::string_view line) const {
+        int n = 0;
+        for (const std::string& t : trace) {
+            n += t == line ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::unique_ptr<TMainForm> form;
+    std::vector<std::string> trace;
+};

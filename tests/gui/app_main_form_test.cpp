@@ -1,0 +1,360 @@
+// The main window: modes, connection states and texts, manual commands, full views.
+#include "app_fixture.h"
+
+#include "app/about_form.h"
+#include "app/connection.h"
+#include "app/ribbon.h"
+#include "app/ribbon_widgets.h"
+#include "app/sheet_select.h"
+#include "app/view_mode.h"
+#include "instruments/display/numeric_display.h"
+#include "panel/anim.h"
+#include "panel/passes.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "panel/tab_bar.h"
+#include "protocol/port.h"
+#include "protocol/terminal.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+namespace {
+
+// A port whose open succeeds or fails as the test says, and that can report itself lost.
+class TFakePort : public TPXPort {
+public:
+    TFakePort(TTerminal& t, bool opens) : TPXPort(t), opens_(opens) {}
+    bool Connect() override {
+        SetConnectedFlag(opens_);
+        return TPXPort::Connect();
+    }
+    void Disconnect() override {
+        SetConnectedFlag(false);
+        ++disconnects;
+    }
+    void StartReceiving() override { ++starts; }
+    bool IsLost() override { return lost; }
+    void Send(std::string_view command) override { sent.emplace_back(command); }
+    std::string GetDescription() const override { return "fake"; }
+
+    bool lost = false;
+    int starts = 0;
+    int disconnects = 0;
+    std::vector<std::string> sent;
+
+private:
+    bool opens_;
+};
+
+TAnim* LastAnim(QWidget* strip) {
+    const auto anims = strip->findChildren<TAnim*>();
+    return anims.isEmpty() ? nullptr : anims.last();
+}
+
+} // namespace
+
+TEST_F(AppTest, StartsInEditModeDisconnectedNormalView) {
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kEdit);
+    EXPECT_TRUE(form->RunPage()->EditMode());
+    EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
+    EXPECT_EQ(form->StatusField()->Color(), TMainForm::kSilver);
+    EXPECT_TRUE(form->Alive()->isHidden());
+    EXPECT_EQ(form->ViewMode().Mode(), TViewMode::kNormal);
+    EXPECT_TRUE(form->Ribbon()->run.compileState->isChecked());
+    EXPECT_EQ(form->windowTitle(), "Panelyx");
+    EXPECT_EQ(form->Ribbon()->run.editSimulateRecv->text(), "#1F10;");
+    EXPECT_EQ(form->Ribbon()->run.editSimulateSend->text(), "#25STest;");
+    QCoreApplication::processEvents(); // second start-up step
+    EXPECT_TRUE(form->SecondInitDone());
+    EXPECT_TRUE(form->About()->VersionText()->toPlainText().startsWith("Version: "));
+}
+
+TEST_F(AppTest, EachModeShowsItsPageAndHidesTheOthers) {
+    const std::pair<int, QWidget*> cases[] = {
+        {TSheetSelect::kRun, form->RunPage()},           {TSheetSelect::kConsole, form->ConsolePage()},
+        {TSheetSelect::kTerminal, form->TerminalPage()}, {TSheetSelect::kInterface, form->InterfacePage()},
+        {TSheetSelect::kEdit, form->RunPage()},          {TSheetSelect::kInterface, form->InterfacePage()},
+    };
+    const QWidget* pages[] = {form->RunPage(), form->InterfacePage(), form->TerminalPage(),
+                              form->ConsolePage()};
+    bool editMode = true;
+    for (const auto& [index, shown] : cases) {
+        SCOPED_TRACE(index);
+        form->PropertiesPanel()->show();
+        ClickTab(index);
+        EXPECT_EQ(form->PageBar()->Index(), index);
+        EXPECT_EQ(static_cast<QStackedWidget*>(form->Ribbon())->currentIndex(), index);
+        for (const QWidget* p : pages) {
+            EXPECT_EQ(p->isVisible(), p == shown);
+        }
+        // Only the run and edit modes change the sheets' edit state.
+        if (index == TSheetSelect::kRun || index == TSheetSelect::kEdit) {
+            editMode = index == TSheetSelect::kEdit;
+        }
+        EXPECT_EQ(form->RunPage()->EditMode(), editMode);
+        EXPECT_EQ(form->RunPage()->TabBar()->EditingAllowed(), editMode);
+        // Every mode but edit hides the property panel; edit leaves it as it is.
+        EXPECT_EQ(form->PropertiesPanel()->isVisible(), index == TSheetSelect::kEdit);
+    }
+}
+
+TEST_F(AppTest, PageBarIgnoresCurrentAndOutOfRangeIndexes) {
+    QSignalSpy spy(form->PageBar(), &TTabBar::changed);
+    ClickTab(TSheetSelect::kEdit); // the active tab
+    form->PageBar()->SetIndex(5);
+    form->PageBar()->SetIndex(-1);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kEdit);
+}
+
+TEST_F(AppTest, PageBarDrawsActiveTabWiderAndFromTheTop) {
+    TTabBar* bar = form->PageBar();
+    ClickTab(TSheetSelect::kRun);
+    const QRect active = bar->Tab(0)->geometry();
+    const QRect inactive = bar->Tab(1)->geometry();
+    EXPECT_EQ(active, QRect(0, 0, 104, bar->height()));
+    EXPECT_EQ(inactive, QRect(2 + 101, 4, 100, bar->height() - 4));
+    EXPECT_EQ(bar->Tab(4)->x(), 2 + 4 * 101);
+}
+
+TEST_F(AppTest, ConnectAndDisconnectWithoutPorts) {
+    ClickTab(TSheetSelect::kRun);
+    ASSERT_TRUE(form->RunPage()->Passes().CompileStateShown());
+    QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
+    EXPECT_TRUE(form->Terminal().Connected());
+    EXPECT_EQ(form->StatusLabel()->text(), "Verbunden");
+    EXPECT_EQ(form->StatusField()->Color(), TMainForm::kStatusConnected);
+    EXPECT_TRUE(form->Alive()->isVisible());
+    EXPECT_TRUE(form->Connection()->LoopTimer().isActive());
+    EXPECT_TRUE(form->RunPage()->Passes().RefreshTimer().isActive());
+    EXPECT_FALSE(form->RunPage()->Passes().CompileStateShown()); // connecting hides it
+
+    // Pressing connect again does nothing, not even the trace line.
+    QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
+    EXPECT_EQ(TraceCount("Terminal.Connect"), 1);
+
+    // The refresh tick blinks Alive between white and black.
+    emit form->RunPage()->Passes().RefreshTick();
+    EXPECT_EQ(form->Alive()->Color(), QColor(Qt::black));
+    emit form->RunPage()->Passes().RefreshTick();
+    EXPECT_EQ(form->Alive()->Color(), QColor(Qt::white));
+
+    QTest::mouseClick(form->Ribbon()->run.disconnect, Qt::LeftButton);
+    EXPECT_FALSE(form->Terminal().Connected());
+    EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
+    EXPECT_EQ(form->StatusField()->Color(), TMainForm::kSilver);
+    EXPECT_TRUE(form->Alive()->isHidden());
+    EXPECT_FALSE(form->Connection()->LoopTimer().isActive());
+    EXPECT_FALSE(form->RunPage()->Passes().RefreshTimer().isActive());
+
+    // Disconnect while disconnected only writes its trace line.
+    QTest::mouseClick(form->Ribbon()->run.disconnect, Qt::LeftButton);
+    EXPECT_EQ(TraceCount("TTerminal.Disconnect"), 2);
+    EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
+}
+
+TEST_F(AppTest, ConnectingShowsYellowStatusWhilePortsOpen) {
+    std::vector<std::pair<QString, QColor>> seen;
+    QObject receiver; // ends the connection before seen goes away
+    QObject::connect(form->Connection(), &TConnection::StateChanged, &receiver,
+                     [&] { seen.emplace_back(form->StatusLabel()->text(), form->StatusField()->Color()); });
+    form->Connection()->Connect();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, "Verbinden...");
+    EXPECT_EQ(seen[0].second, TMainForm::kStatusConnecting);
+    EXPECT_EQ(seen[1].first, "Verbunden");
+}
+
+TEST_F(AppTest, FailingPortLeavesDisconnectedOnInterfacePage) {
+    auto port = std::make_unique<TFakePort>(form->Terminal(), false);
+    ClickTab(TSheetSelect::kRun);
+    QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
+    EXPECT_FALSE(form->Terminal().Connected());
+    EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
+    EXPECT_EQ(form->StatusField()->Color(), TMainForm::kSilver);
+    EXPECT_TRUE(form->Alive()->isHidden());
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
+    EXPECT_TRUE(form->InterfacePage()->isVisible());
+    EXPECT_EQ(port->starts, 0);
+    EXPECT_FALSE(form->Connection()->LoopTimer().isActive());
+}
+
+TEST_F(AppTest, LostPortEndsTheConnection) {
+    auto port = std::make_unique<TFakePort>(form->Terminal(), true);
+    ClickTab(TSheetSelect::kRun);
+    form->Connection()->Connect();
+    ASSERT_TRUE(form->Terminal().Connected());
+    EXPECT_EQ(port->starts, 1);
+    form->Connection()->LoopTick();
+    EXPECT_TRUE(form->Terminal().Connected());
+    port->lost = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Terminal().Connected(), 2000); // the 10 ms loop notices
+    EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
+    EXPECT_EQ(port->disconnects, 1);
+}
+
+TEST_F(AppTest, OnlyEditModeDisconnects) {
+    ClickTab(TSheetSelect::kRun);
+    form->Connection()->Connect();
+    for (int index :
+         {TSheetSelect::kConsole, TSheetSelect::kTerminal, TSheetSelect::kInterface, TSheetSelect::kRun}) {
+        ClickTab(index);
+        EXPECT_TRUE(form->Terminal().Connected()) << index;
+    }
+    ClickTab(TSheetSelect::kEdit);
+    EXPECT_FALSE(form->Terminal().Connected());
+    EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
+}
+
+TEST_F(AppTest, ViewBarConnectSwitchesToRunModeFirst) {
+    form->ViewMode().EnterFullWindow();
+    QTest::mouseClick(form->FullWindowButton(0), Qt::LeftButton);
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    EXPECT_TRUE(form->Terminal().Connected());
+    QTest::mouseClick(form->FullWindowButton(1), Qt::LeftButton);
+    EXPECT_FALSE(form->Terminal().Connected());
+}
+
+TEST_F(AppTest, CompileStateFollowsCheckBoxOnlyInRunModeWhileDisconnected) {
+    TInstrumentPasses& passes = form->RunPage()->Passes();
+    QCheckBox* box = form->Ribbon()->run.compileState;
+    box->setChecked(false);
+    ClickTab(TSheetSelect::kRun);
+    EXPECT_FALSE(passes.CompileStateShown());
+    box->setChecked(true);
+    EXPECT_TRUE(passes.CompileStateShown());
+    box->setChecked(false);
+    EXPECT_FALSE(passes.CompileStateShown());
+    box->setChecked(true);
+    ClickTab(TSheetSelect::kEdit);
+    EXPECT_FALSE(passes.CompileStateShown());
+}
+
+TEST_F(AppTest, ManualReceiveUpdatesDisplayAtOnceAndInactiveOnlyStores) {
+    auto* disp = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    std::string formula = "#1+1";
+    disp->SetSource(formula);
+    ClickTab(TSheetSelect::kRun); // compiles
+    QLineEdit* field = form->Ribbon()->run.editSimulateRecv;
+    QWidget* strip = form->Ribbon()->run.recvStrip;
+
+    field->setText("/#1F20;");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form->Terminal().Value(1), 20.0);
+    EXPECT_NE(disp->ValueLabel()->text(), "21");
+    ASSERT_NE(LastAnim(strip), nullptr);
+    EXPECT_EQ(LastAnim(strip)->Fill(), px_color::kAnimInvalid);
+
+    field->setText("#1F10;");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(disp->ValueLabel()->text(), "11");
+    EXPECT_EQ(LastAnim(strip)->Fill(), px_color::kAnimSent);
+
+    field->setText("/#1F30;"); // stored, shown value unchanged
+    QTest::mouseClick(form->Ribbon()->run.recvButton, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(form->Terminal().Value(1), 30.0);
+    EXPECT_EQ(disp->ValueLabel()->text(), "11");
+    EXPECT_EQ(LastAnim(strip)->Fill(), px_color::kAnimInvalid);
+
+    // "Werte löschen" resets the instruments whatever the connection.
+    QTest::mouseClick(form->Ribbon()->run.clearValues, Qt::LeftButton);
+    EXPECT_EQ(disp->ValueLabel()->text(), "0");
+}
+
+TEST_F(AppTest, ManualSendOnlyWhileConnected) {
+    auto port = std::make_unique<TFakePort>(form->Terminal(), true);
+    QWidget* strip = form->Ribbon()->run.sendStrip;
+    QTest::mouseClick(form->Ribbon()->run.sendButton, Qt::LeftButton);
+    EXPECT_TRUE(port->sent.empty());
+    ASSERT_NE(LastAnim(strip), nullptr);
+    EXPECT_EQ(LastAnim(strip)->Fill(), px_color::kAnimNotSent);
+
+    ClickTab(TSheetSelect::kRun);
+    form->Connection()->Connect();
+    QTest::keyClick(form->Ribbon()->run.editSimulateSend, Qt::Key_Return);
+    ASSERT_EQ(port->sent.size(), 1u);
+    EXPECT_EQ(port->sent[0], "#25STest;");
+    EXPECT_EQ(LastAnim(strip)->Fill(), px_color::kAnimSent);
+}
+
+TEST_F(AppTest, FullWindowAndFullScreenEnterOnlyFromNormalView) {
+    TViewMode& view = form->ViewMode();
+    QTest::mouseClick(form->Ribbon()->run.fullWindow, Qt::LeftButton);
+    EXPECT_EQ(view.Mode(), TViewMode::kFullWindow);
+    EXPECT_TRUE(form->MenuePanel()->isHidden());
+    EXPECT_EQ(form->PageArea()->geometry(), QRect(0, 0, form->width(), form->height()));
+    EXPECT_TRUE(form->FullWindowMenu()->isVisible());
+    EXPECT_EQ(form->Alive()->parentWidget(), form->FullWindowMenu());
+    EXPECT_EQ(form->Alive()->pos(), QPoint(22, 2));
+
+    view.EnterFullScreen(); // not from full window
+    view.LeaveFullScreen();
+    EXPECT_EQ(view.Mode(), TViewMode::kFullWindow);
+
+    QTest::mouseClick(form->FullWindowButton(2), Qt::LeftButton);
+    EXPECT_EQ(view.Mode(), TViewMode::kNormal);
+    EXPECT_FALSE(form->MenuePanel()->isHidden());
+    EXPECT_EQ(form->PageArea()->y(), TMainForm::kMenueHeight);
+    EXPECT_TRUE(form->FullWindowMenu()->isHidden());
+    EXPECT_EQ(form->Alive()->parentWidget(), form->MenuePanel());
+    EXPECT_EQ(form->Alive()->pos(), QPoint(form->width() - 36, 6));
+
+    const QRect before = form->geometry();
+    QTest::mouseClick(form->Ribbon()->run.fullScreen, Qt::LeftButton);
+    EXPECT_EQ(view.Mode(), TViewMode::kFullScreen);
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form->FullScreenMenu()->isVisible());
+    view.LeaveFullWindow(); // leaving full window from full screen does nothing
+    EXPECT_EQ(view.Mode(), TViewMode::kFullScreen);
+    EXPECT_TRUE(form->FullScreenMenu()->isVisible());
+    QTest::mouseClick(form->FullScreenButton(2), Qt::LeftButton);
+    EXPECT_EQ(view.Mode(), TViewMode::kNormal);
+    EXPECT_FALSE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form->geometry().size(), before.size());
+}
+
+TEST_F(AppTest, ClosingDisconnectsFirst) {
+    auto port = std::make_unique<TFakePort>(form->Terminal(), true);
+    ClickTab(TSheetSelect::kRun);
+    form->Connection()->Connect();
+    ASSERT_TRUE(form->Terminal().Connected());
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->Terminal().Connected());
+    EXPECT_EQ(port->disconnects, 1);
+}
+
+TEST_F(AppTest, CategoryMenuAddsRegisteredInstrumentToCurrentSheet) {
+    TRibbonButton* analog = form->Ribbon()->edit.categories[0];
+    ASSERT_TRUE(analog->isEnabled());
+    QMenu* menu = form->CategoryMenu(0);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().first()->text(), "Numerische Anzeige");
+    const std::size_t before = form->RunPage()->CurrentSheet()->Instruments().size();
+    menu->actions().first()->trigger();
+    EXPECT_EQ(form->RunPage()->CurrentSheet()->Instruments().size(), before + 1);
+    delete menu;
+}
+
+TEST_F(AppTest, ExtrasMenuHoldsLanguagesAndAbout) {
+    QMenu* extras = form->ExtrasMenu();
+    ASSERT_EQ(extras->actions().size(), 2);
+    QMenu* languages = extras->actions()[0]->menu();
+    ASSERT_NE(languages, nullptr);
+    EXPECT_EQ(extras->actions()[0]->text(), "Sprache");
+    QStringList names;
+    for (QAction* a : languages->actions()) {
+        names << a->text();
+    }
+    EXPECT_EQ(names, QStringList({"Deutsch", "English", "中文"}));
+    EXPECT_EQ(extras->actions()[1]->text(), "Über Panelyx");
+    extras->actions()[1]->trigger();
+    EXPECT_TRUE(form->About()->isVisible());
+    EXPECT_TRUE(form->About()->isModal());
+    form->About()->close();
+}
