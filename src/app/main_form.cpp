@@ -444,6 +444,14 @@ void TMainForm::resizeEvent(QResizeEvent*) {
     Layout();
 }
 
+void TMainForm::showEvent(QShowEvent* e) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        Trace("MainForm.Shown");
+    }
+    QWidget::showEvent(e);
+}
+
 void TMainForm::closeEvent(QCloseEvent* e) {
     connection_->Disconnect();
     e->accept();

@@ -77,6 +77,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -123,4 +124,5 @@ private:
     int statusLabelTop_ = 0;
     bool aliveWhite_ = true;
     bool secondInitDone_ = false;
+    bool shownOnce_ = false;
 };
