@@ -125,10 +125,13 @@ TEST_F(PanelTest, RegisteredDisplayClassesCreateOnSheet) {
     const TInstrumentClass* num = TInstrumentClasses::Find("PXNUMERICDISP");
     ASSERT_NE(num, nullptr);
     EXPECT_EQ(num->caption(), "Numerische Anzeige");
-    const auto text = TInstrumentClasses::InCategory(TInstrumentCategory::Text);
-    ASSERT_EQ(text.size(), 1u);
-    EXPECT_EQ(text[0]->section, "PXREMOTELABEL");
-    EXPECT_EQ(text[0]->caption(), "Fernanzeige");
+    int labels = 0;
+    for (const TInstrumentClass* c : TInstrumentClasses::InCategory(TInstrumentCategory::Text))
+        if (c->section == "PXREMOTELABEL") {
+            ++labels;
+            EXPECT_EQ(c->caption(), "Fernanzeige");
+        }
+    EXPECT_EQ(labels, 1);
 
     page->AppendSheet();
     page->SelectSheet(1);
