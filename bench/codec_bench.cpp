@@ -196,15 +196,20 @@ void BM_ScanBaseline(benchmark::State& state) {
     SetBytes(state, text.size());
 }
 
+// The text of the project, written into a fresh buffer (first save) or into the buffer of the
+// previous save, as SaveProject does.
 void BM_SaveToText(benchmark::State& state) {
     TBenchProject p;
     p.Populate();
+    const bool reuse = state.range(0) != 0;
+    std::string buffer;
     size_t bytes = 0;
     for (auto _ : state) {
-        TFLWriter w;
+        TFLWriter w(reuse ? std::move(buffer) : std::string());
         p.Write(w);
         bytes = w.Text().size();
         benchmark::DoNotOptimize(w.Text().data());
+        buffer = w.Take();
     }
     SetBytes(state, bytes);
 }
@@ -265,7 +270,7 @@ void BM_ValueCopyOne(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScanBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond);

@@ -60,9 +60,11 @@ bool TFLWriter::WriteSet(const TFLSet& set, TFLObject& obj) {
 }
 
 bool TFileLoad::SaveProject(const std::string& path, const std::function<void(TFLWriter&)>& writeProject) {
-    TFLWriter writer;
+    TFLWriter writer(std::move(saveBuffer_));
     writeProject(writer);
-    return ReplaceFileContents(path, writer.Text());
+    bool ok = ReplaceFileContents(path, writer.Text());
+    saveBuffer_ = writer.Take();
+    return ok;
 }
 
 bool TFileLoad::LoadProject(const std::string& path) {

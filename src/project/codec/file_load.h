@@ -26,6 +26,10 @@ public:
     // the set's class.
     bool WriteSet(const TFLSet& set, TFLObject& obj);
 
+    TFLWriter() = default;
+    // Starts empty, writing into the memory of buffer.
+    explicit TFLWriter(std::string buffer) : text_(std::move(buffer)) { text_.clear(); }
+
     const std::string& Text() const { return text_; }
     std::string Take() { return std::move(text_); }
 
@@ -72,6 +76,7 @@ private:
     bool NextLine(TFLLineReader& reader, std::string_view& line);
 
     TFLRegistry registry_;
+    std::string saveBuffer_; // kept between saves: growing a fresh buffer costs more than writing
     std::string fileName_;
     std::string projectDirectory_;
     std::function<void(bool)> busyHook_;
