@@ -2,7 +2,8 @@
 // CPU an idle connected port uses.
 //   UDP: datagrams of ten "#5F12.3;" commands over loopback, sent in windows of 64 datagrams
 //        with at most two windows in flight, so nothing overflows the socket.
-//   Serial: 64 KiB blocks of "#5F12.3;" written into a pseudo-terminal.
+//   Serial: 64 KiB blocks of "#5F12.3;" written into a pseudo-terminal, and blocks of noise
+//           with one command at the end.
 // The port variants go through the receive thread, the command assembler and the decoder into
 // a counting receiver; the bare variants only count the bytes a poll/read loop gets.
 #include "protocol/com_port.h"
@@ -11,20 +12,27 @@
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,6 +67,38 @@ int64_t WaitCount(const std::atomic<int64_t>& counter, int64_t target) {
     }
 }
 
+// Receive-thread CPU time, so the comparison holds on a loaded machine: the threads of this
+// process as the kernel lists them, and the run time of one of them in nanoseconds.
+std::set<int> Tasks() {
+    std::set<int> tids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        tids.insert(std::stoi(e.path().filename().string()));
+    return tids;
+}
+
+int64_t TaskCpuNs(int tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+    int64_t ns = 0;
+    in >> ns;
+    return ns;
+}
+
+// Runs start(), which creates one receive thread, and returns that thread's id (0 if unclear).
+template <class TStart> int NewThread(TStart start) {
+    std::set<int> before = Tasks();
+    start();
+    std::set<int> after = Tasks();
+    std::vector<int> fresh;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(fresh));
+    return fresh.size() == 1 ? fresh[0] : 0;
+}
+
+// Items per second of receive-thread CPU time, from the thread's run time over the benchmark.
+void ReportThreadRate(benchmark::State& state, int tid, int64_t cpuBefore, double items, const char* name) {
+    int64_t used = tid ? TaskCpuNs(tid) - cpuBefore : 0;
+    state.counters[name] = used > 0 ? items / (static_cast<double>(used) / 1e9) : 0;
+}
+
 int LoopbackSocket(int& port) {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -91,7 +131,8 @@ std::string Repeated(size_t bytes) {
 // Sends windows of datagrams to the connected fd until the benchmark ends; consumed counts
 // commands at the receiving end. At most two windows are in flight, so the receiver always has
 // work queued while the sender waits and the socket buffer never overflows.
-void RunUdpSender(benchmark::State& state, int fd, const std::atomic<int64_t>& consumed) {
+void RunUdpSender(benchmark::State& state, int fd, const std::atomic<int64_t>& consumed, int receiverTid) {
+    const int64_t cpuBefore = receiverTid ? TaskCpuNs(receiverTid) : 0;
     const std::string datagram = Repeated(kCommand.size() * kCommandsPerDatagram);
     constexpr int64_t kPerWindow = kWindow * kCommandsPerDatagram;
     int64_t target = consumed.load();
@@ -104,6 +145,8 @@ void RunUdpSender(benchmark::State& state, int fd, const std::atomic<int64_t>& c
     }
     lost += WaitCount(consumed, target - lost);
     state.SetItemsProcessed(state.iterations() * kPerWindow);
+    ReportThreadRate(state, receiverTid, cpuBefore, static_cast<double>(state.iterations() * kPerWindow),
+                     "items_per_rx_cpu_s");
     state.counters["lost"] = static_cast<double>(lost);
 }
 
@@ -144,8 +187,9 @@ void BM_UdpBareRecv(benchmark::State& state) {
     int sender = LoopbackSocket(senderPort);
     ConnectTo(sender, receiverPort);
     {
-        TBareReader reader(receiver, true);
-        RunUdpSender(state, sender, reader.Count());
+        std::unique_ptr<TBareReader> reader;
+        int tid = NewThread([&] { reader = std::make_unique<TBareReader>(receiver, true); });
+        RunUdpSender(state, sender, reader->Count(), tid);
     }
     close(receiver);
     close(sender);
@@ -169,9 +213,9 @@ void BM_UdpPortReceive(benchmark::State& state) {
             close(sender);
             return;
         }
-        port.StartReceiving();
+        int tid = NewThread([&] { port.StartReceiving(); });
         ConnectTo(sender, port.BoundPort());
-        RunUdpSender(state, sender, counter.n);
+        RunUdpSender(state, sender, counter.n, tid);
         port.Disconnect();
     }
     close(sender);
@@ -195,9 +239,15 @@ struct TPtyPair {
 // Writes blocks into the master until the benchmark ends; the pseudo-terminal holds the writer
 // back while the reader lags. consumed counts commands read; it is drained at the end (the few
 // KiB buffered then are a small fraction of the run).
-void RunPtyWriter(benchmark::State& state, int master, const std::atomic<int64_t>& consumed) {
-    const std::string block = Repeated(kSerialBlock);
-    const int64_t perBlock = static_cast<int64_t>(block.size() / kCommand.size());
+// Arg 0: blocks of commands only. Arg 1: blocks of noise ending in one command, which shows
+// the cost of the thread and the assembler alone.
+void RunPtyWriter(benchmark::State& state, int master, const std::atomic<int64_t>& consumed, int readerTid) {
+    const int64_t cpuBefore = readerTid ? TaskCpuNs(readerTid) : 0;
+    const bool noise = state.range(0) == 1;
+    const std::string block = noise ? std::string(kSerialBlock - kCommand.size(), 'x') + std::string(kCommand)
+                                    : Repeated(kSerialBlock);
+    const int64_t perBlock = noise ? 1 : static_cast<int64_t>(block.size() / kCommand.size());
+    state.SetLabel(noise ? "noise" : "commands");
     int64_t target = consumed.load();
     for (auto _ : state) {
         std::string_view rest = block;
@@ -214,6 +264,8 @@ void RunPtyWriter(benchmark::State& state, int master, const std::atomic<int64_t
     if (WaitCount(consumed, target) != 0)
         state.SkipWithError("characters lost");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
+    ReportThreadRate(state, readerTid, cpuBefore, static_cast<double>(state.iterations()) * block.size(),
+                     "chars_per_rx_cpu_s");
 }
 
 void BM_SerialBareRead(benchmark::State& state) {
@@ -221,12 +273,13 @@ void BM_SerialBareRead(benchmark::State& state) {
     int slave = open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ConfigureSerialLine(slave, TSerialLine{});
     {
-        TBareReader reader(slave, false);
-        RunPtyWriter(state, pty.master, reader.Count());
+        std::unique_ptr<TBareReader> reader;
+        int tid = NewThread([&] { reader = std::make_unique<TBareReader>(slave, false); });
+        RunPtyWriter(state, pty.master, reader->Count(), tid);
     }
     close(slave);
 }
-BENCHMARK(BM_SerialBareRead)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SerialBareRead)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 void BM_SerialPortReceive(benchmark::State& state) {
     TPtyPair pty;
@@ -239,11 +292,11 @@ void BM_SerialPortReceive(benchmark::State& state) {
         state.SkipWithError("serial port did not connect");
         return;
     }
-    port.StartReceiving();
-    RunPtyWriter(state, pty.master, counter.n);
+    int tid = NewThread([&] { port.StartReceiving(); });
+    RunPtyWriter(state, pty.master, counter.n, tid);
     port.Disconnect();
 }
-BENCHMARK(BM_SerialPortReceive)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SerialPortReceive)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 double CpuSeconds() {
     rusage u{};
