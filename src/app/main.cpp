@@ -8,11 +8,13 @@
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Panelyx");
     QApplication app(argc, argv);
+    // Installed before the window is built, so that a signal during start-up waits in the pipe
+    // and ends the program cleanly once the event loop runs.
+    TQuitSignals quitSignals;
     InstallTraceLogging();
 
     TMainForm form;
     // SIGTERM and SIGINT end the program as closing the window does: disconnect first.
-    TQuitSignals quitSignals;
     QObject::connect(&quitSignals, &TQuitSignals::quitRequested, &form, [&form] {
         form.close();
         QApplication::closeAllWindows();
