@@ -71,45 +71,29 @@ struct TGeneralObj : TFLObject {
     uint32_t back = 0xFFFFFF;
 };
 
-template <class T, class V> auto Field(V T::*member) {
-    return std::pair{[member](T& o, V& v) { v = o.*member; }, [member](T& o, V& v) { o.*member = v; }};
-}
-
 class TBenchProject {
 public:
     TBenchProject() {
         TFLRegistry& reg = load.Registry();
-        auto [sn, sN] = Field(&TSheetObj::name);
-        auto [pf, pF] = Field(&TSheetObj::picFile);
-        auto [pm, pM] = Field(&TSheetObj::picMode);
-        auto [pw, pW] = Field(&TSheetObj::picWidth);
-        auto [ph, pH] = Field(&TSheetObj::picHeight);
-        auto [bc, bC] = Field(&TSheetObj::bck);
-        auto [ec, eC] = Field(&TSheetObj::edit);
+        using S = TSheetObj;
+        using G = TGeneralObj;
         sheetSet =
-            &reg.Register<TSheetObj>(
-                    "PXSHEET", [this] { return sheets.emplace_back(std::make_unique<TSheetObj>()).get(); })
-                 .String("name", sn, sN)
-                 .String("picFile", pf, pF)
-                 .Enum("picMode", {"stretch", "fixWidth", "fixHeight", "original"}, pm, pM)
-                 .Integer("picWidth", pw, pW)
-                 .Integer("picHeight", ph, pH)
-                 .Color("bckColor", bc, bC)
-                 .Color("editColor", ec, eC)
+            &reg.Register<S>("PXSHEET", [this] { return sheets.emplace_back(std::make_unique<S>()).get(); })
+                 .String("name", &S::name, &S::name)
+                 .String("picFile", &S::picFile, &S::picFile)
+                 .Enum("picMode", {"stretch", "fixWidth", "fixHeight", "original"}, &S::picMode, &S::picMode)
+                 .Integer("picWidth", &S::picWidth, &S::picWidth)
+                 .Integer("picHeight", &S::picHeight, &S::picHeight)
+                 .Color("bckColor", &S::bck, &S::bck)
+                 .Color("editColor", &S::edit, &S::edit)
                  .Set();
-        auto [g1, s1] = Field(&TGeneralObj::compileState);
-        auto [g2, s2] = Field(&TGeneralObj::consoleActive);
-        auto [g3, s3] = Field(&TGeneralObj::recActive);
-        auto [g4, s4] = Field(&TGeneralObj::recFile);
-        auto [g5, s5] = Field(&TGeneralObj::font);
-        auto [g6, s6] = Field(&TGeneralObj::back);
-        generalSet = &reg.Register<TGeneralObj>("PXGENERAL", [this] { return &general; })
-                          .Bool("showCompileState", g1, s1)
-                          .Bool("consoleActive", g2, s2)
-                          .Bool("consoleRecActive", g3, s3)
-                          .String("consoleRecFile", g4, s4)
-                          .Font("consoleFont", g5, s5)
-                          .Color("consoleBackColor", g6, s6)
+        generalSet = &reg.Register<G>("PXGENERAL", [this] { return &general; })
+                          .Bool("showCompileState", &G::compileState, &G::compileState)
+                          .Bool("consoleActive", &G::consoleActive, &G::consoleActive)
+                          .Bool("consoleRecActive", &G::recActive, &G::recActive)
+                          .String("consoleRecFile", &G::recFile, &G::recFile)
+                          .Font("consoleFont", &G::font, &G::font)
+                          .Color("consoleBackColor", &G::back, &G::back)
                           .Set();
         dispSet =
             &reg.Register<TDisp>(

@@ -104,9 +104,7 @@ private:
         sheetSet =
             &reg.Register<TSheetLike>(
                     "PXSHEET", [this] { return sheets.emplace_back(std::make_unique<TSheetLike>()).get(); })
-                 .String(
-                     "name", [](TSheetLike& s, std::string& v) { v = s.name; },
-                     [](TSheetLike& s, std::string& v) { s.name = v; })
+                 .String("name", &TSheetLike::name, &TSheetLike::name) // data members
                  .Color(
                      "bckColor", [](TSheetLike& s, uint32_t& v) { v = s.color; },
                      [](TSheetLike& s, uint32_t& v) { s.color = v; })

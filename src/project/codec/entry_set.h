@@ -11,9 +11,10 @@
 //                     .Color("color", 1, &TTank::GetColor, &TTank::SetColor) // indexed, index 1
 //                     .Set();
 //
-// Accessors are members of T or of a base of T, or callables taking T& first. Getters write an
-// out parameter or return the value; setters take the value as an in-out parameter (or by value
-// or const reference). Accessors of indexed entries may take the entry's index before the value:
+// Accessors are member functions of T or of a base of T, callables taking T& first, or data
+// members (for plain structures). Getters write an out parameter or return the value; setters
+// take the value as an in-out parameter (or by value or const reference). Accessors of indexed
+// entries may take the entry's index before the value:
 //   getter: void(V&), V(), void(int, V&), V(int)    setter: void(V&), void(int, V&)
 // Value types: TFLEInteger int32_t, TFLEReal double, TFLEBool bool, TFLEColor uint32_t,
 // TFLEString std::string (UTF-8), TFLEFont TFLFont, TFLEEnum int, TFLEIntXY two int32_t pairs.
@@ -89,12 +90,14 @@ template <class V, class T, class G> void CallGet(const G& g, T& obj, int index,
 }
 
 template <class V, class T, class S> void CallSet(const S& s, T& obj, int index, V& v) {
-    if constexpr (std::is_invocable_v<const S&, T&, int, V&>)
+    if constexpr (std::is_member_object_pointer_v<S>)
+        obj.*s = v;
+    else if constexpr (std::is_invocable_v<const S&, T&, int, V&>)
         std::invoke(s, obj, index, v);
     else if constexpr (std::is_invocable_v<const S&, T&, V&>)
         std::invoke(s, obj, v);
     else
-        static_assert(kUnsupported<S>, "setter must be void(V&) or void(int, V&)");
+        static_assert(kUnsupported<S>, "setter must be void(V&), void(int, V&) or a data member");
 }
 
 template <class V, class T, class G, class S> TFLAccessor<V> Bind(G get, S set) {
