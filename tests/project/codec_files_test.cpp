@@ -120,6 +120,8 @@ TEST_F(CodecFiles, LoadRefusesWhatIsNoReadableFile) {
     EXPECT_FALSE(p.load.LoadProject(Path("missing.pnlx")));
     EXPECT_FALSE(p.load.LoadProject(Path("dir.pnlx")));
     EXPECT_FALSE(p.load.LoadProject("/dev/null"));
+    ASSERT_EQ(::mkfifo(Path("pipe.pnlx").c_str(), 0600), 0);
+    EXPECT_FALSE(p.load.LoadProject(Path("pipe.pnlx"))); // refused at once, not waited on
     EXPECT_FALSE(p.load.Loading());
     EXPECT_TRUE(p.sheets.empty());
 }

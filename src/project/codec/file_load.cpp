@@ -68,7 +68,8 @@ bool TFileLoad::SaveProject(const std::string& path, const std::function<void(TF
 }
 
 bool TFileLoad::LoadProject(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe given as project file is refused instead of waiting.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
