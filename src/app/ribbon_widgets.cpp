@@ -51,7 +51,7 @@ QPixmap THoverButton::ShownPicture() const {
 }
 
 void THoverButton::enterEvent(QEnterEvent* e) {
-    hovered_ = true;
+    hovered_ = isEnabled();
     update();
     QWidget::enterEvent(e);
 }

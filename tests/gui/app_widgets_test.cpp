@@ -32,6 +32,8 @@ TEST(AppWidgets, IconButtonColoursHoverPressAndClick) {
     QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(150, 10));
     b.setEnabled(false);
+    QCoreApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(b.CurrentColor(), QColor(Qt::white));
     QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clicked.count(), 1);
 }
