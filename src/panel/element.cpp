@@ -49,6 +49,10 @@ TPXElement::TPXElement(QWidget* owner) {
     setParent(sheet ? sheet->Content() : owner);
     sheet = FindSheet(parentWidget());
     TRunSheet* page = sheet ? sheet->RunPage() : FindRunPage(parentWidget());
+    // A sub-element made with the run page as owner (and re-parented into its instrument
+    // later) belongs to the sheet that is shown.
+    if (!sheet && page)
+        sheet = page->CurrentSheet();
     sheet_ = sheet;
     runPage_ = page;
     if (page)

@@ -186,6 +186,19 @@ void TSheet::DeleteAllInstruments() {
     instruments_.clear();
 }
 
+void TSheet::GetName(std::string& v) const {
+    const auto& sheets = runPage_->Sheets();
+    const auto it = std::find(sheets.begin(), sheets.end(), this);
+    v = runPage_->TabBar()->Caption(int(it - sheets.begin())).toStdString();
+}
+
+void TSheet::SetName(std::string& v) {
+    const auto& sheets = runPage_->Sheets();
+    const auto it = std::find(sheets.begin(), sheets.end(), this);
+    if (it != sheets.end())
+        runPage_->TabBar()->SetCaption(int(it - sheets.begin()), QString::fromStdString(v));
+}
+
 void TSheet::SetEditMode(bool on) {
     if (editMode_ == on)
         return;

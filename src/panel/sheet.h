@@ -80,6 +80,10 @@ public:
     // their owners) and empties the list.
     void DeleteAllInstruments();
 
+    // The sheet's name is its tab caption (section key "name").
+    void GetName(std::string& v) const;
+    void SetName(std::string& v);
+
     // Edit mode paints the edit colour (until the edit overlay takes that over).
     void SetEditMode(bool on);
     bool EditMode() const { return editMode_; }

@@ -89,6 +89,11 @@ TEST_F(PanelTest, AttachedElementCallsOwnerBack) {
     Receive("#9Sx;");
     EXPECT_EQ(values, 1);
     EXPECT_EQ(texts, 1);
-    delete owner; // takes its sub-element along and leaves the sheet list clean
+    // The other way sub-elements come about: made on the run page, then moved into the owner.
+    auto* holder = new TPXElement(page.get());
+    holder->subElement = true;
+    holder->setParent(owner);
+    EXPECT_EQ(page->IndexOfSheetHolding(holder), 0);
+    delete owner; // takes its sub-elements along and leaves the sheet list clean
     EXPECT_TRUE(page->CurrentSheet()->Instruments().empty());
 }

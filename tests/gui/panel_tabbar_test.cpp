@@ -105,6 +105,9 @@ TEST_F(TabBarTest, RenameWithInlineField) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_FALSE(field->isVisible());
     EXPECT_EQ(bar()->Caption(0), "Messung");
+    std::string name;
+    page->Sheets()[0]->GetName(name);
+    EXPECT_EQ(name, "Messung") << "the sheet's name is its tab caption";
 }
 
 TEST_F(TabBarTest, MenuOnlyWhileEditingAndClicksNeedStillPointer) {
