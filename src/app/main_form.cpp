@@ -3,6 +3,7 @@
 #include "app/about_form.h"
 #include "app/app_texts.h"
 #include "app/icons.h"
+#include "app/interface_sheet.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
@@ -190,7 +191,7 @@ void TMainForm::StartUp() {
     pageBar_ = new TTabBar(tabs, 100, menue_);
     pageBar_->SetColor(kSilver);
 
-    interface_ = new TInterfaceSheet(panel1_);
+    interface_ = new TInterfaceSheet(*terminal_, panel1_);
     terminalPage_ = new TTerminalSheet(panel1_);
     console_ = new TConsoleSheet(panel1_);
     for (QWidget* page : {static_cast<QWidget*>(interface_), static_cast<QWidget*>(terminalPage_),
@@ -199,6 +200,8 @@ void TMainForm::StartUp() {
         grid->addWidget(page, 0, 0);
     }
 
+    // The program starts with one serial port with its defaults.
+    interface_->AddComPort();
     RegisterDisplayInstruments();
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
@@ -282,12 +285,21 @@ void TMainForm::Wire() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              r.edit.remove, r.edit.channelList, r.edit.background, r.console.active, r.console.clear,
              r.console.fontColor, r.console.backColor, r.console.fontButton, r.console.record,
-             r.console.fileButton, r.terminal.active, r.terminal.clear, r.terminal.port, r.interface.remove,
-             r.interface.serial, r.interface.udp}) {
+             r.console.fileButton, r.terminal.active, r.terminal.clear, r.terminal.port}) {
         w->setEnabled(false);
     }
-    connect(r.interface.test, &TRibbonButton::clicked, this,
-            [this] { TPXPort::TestConnection(terminal_->Connected()); });
+    connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
+    connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
+    connect(r.interface.udp, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddUDPPort);
+    connect(r.interface.test, &TRibbonButton::clicked, interface_, &TInterfaceSheet::TestConnection);
+    connect(connection_, &TConnection::ConnectionNoted, interface_, &TInterfaceSheet::ConnectionChanged);
+    // Ports made without the page (a loaded project) get their boxes, and so their status
+    // marks, before they open.
+    connect(connection_, &TConnection::StateChanged, interface_, [this](TConnection::TState s) {
+        if (s == TConnection::TState::Connecting) {
+            interface_->RefreshBoxes();
+        }
+    });
 
     connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
@@ -320,6 +332,7 @@ void TMainForm::Retranslate() {
         button->setToolTip(Tx(key));
     }
     ribbon_->Retranslate();
+    interface_->Retranslate();
     about_->Retranslate();
     ShowState(connection_->State());
 }

@@ -14,6 +14,7 @@ class TColorRect;
 class TConnection;
 class TFormAbout;
 class TIconButton;
+class TInterfaceSheet;
 class TRibbon;
 class TRunSheet;
 class TSheetSelect;
@@ -59,6 +60,7 @@ public:
     QWidget* MenuePanel() const { return menue_; }
     QWidget* PageArea() const { return panel1_; }
     QWidget* InterfacePage() const;
+    TInterfaceSheet* Interface() const { return interface_; }
     QWidget* TerminalPage() const;
     QWidget* ConsolePage() const;
     QWidget* PropertiesPanel() const { return panelProperties_; }
@@ -107,7 +109,7 @@ private:
     TRibbon* ribbon_ = nullptr;
     QWidget* panel1_ = nullptr;
     TRunSheet* run_ = nullptr;
-    TToolPage* interface_ = nullptr;
+    TInterfaceSheet* interface_ = nullptr;
     TToolPage* terminalPage_ = nullptr;
     TToolPage* console_ = nullptr;
     QWidget* panelProperties_ = nullptr;

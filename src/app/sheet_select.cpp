@@ -1,13 +1,16 @@
 #include "app/sheet_select.h"
 
 #include "app/connection.h"
+#include "app/interface_sheet.h"
 #include "panel/run_sheet.h"
 #include "panel/tab_bar.h"
+#include "protocol/port.h"
 
 #include <QStackedWidget>
 
 void TSheetSelect::ShowOnly(QWidget* page) {
-    for (QWidget* w : {static_cast<QWidget*>(p_.run), p_.interface, p_.terminal, p_.console}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(p_.run), static_cast<QWidget*>(p_.interface), p_.terminal, p_.console}) {
         if (w != page) {
             w->hide();
         }
@@ -34,6 +37,7 @@ void TSheetSelect::Change(int index) {
         passes.SetHiddenInRunVisible(false);
         passes.Compile();
         passes.ShowCompileState();
+        TPXPort::HideStatusAll();
         p_.run->TabBar()->SetEditingAllowed(false);
         break;
     case kEdit:
@@ -42,20 +46,24 @@ void TSheetSelect::Change(int index) {
         ShowOnly(p_.run);
         passes.SetHiddenInRunVisible(true);
         p_.run->EnterEditMode();
+        TPXPort::HideStatusAll();
         p_.run->TabBar()->SetEditingAllowed(true);
         break;
     case kConsole:
         HideSidePanels();
         ShowOnly(p_.console);
         passes.Compile();
+        TPXPort::HideStatusAll();
         break;
     case kTerminal:
         HideSidePanels();
         ShowOnly(p_.terminal);
         passes.Compile();
+        TPXPort::HideStatusAll();
         break;
     case kInterface:
         HideSidePanels();
+        p_.interface->RefreshBoxes();
         ShowOnly(p_.interface);
         break;
     }

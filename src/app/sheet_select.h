@@ -4,6 +4,7 @@
 class QStackedWidget;
 class QWidget;
 class TConnection;
+class TInterfaceSheet;
 class TRunSheet;
 
 class TSheetSelect {
@@ -13,7 +14,7 @@ public:
     struct TPages {
         QStackedWidget* ribbonPages; // follows first
         TRunSheet* run;
-        QWidget* interface;
+        TInterfaceSheet* interface;
         QWidget* terminal;
         QWidget* console;
         QWidget* properties;  // the property panel's host

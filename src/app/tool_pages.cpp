@@ -10,8 +10,6 @@ TToolPage::TToolPage(const QColor& background, QWidget* parent) : QWidget(parent
     hide();
 }
 
-TInterfaceSheet::TInterfaceSheet(QWidget* parent) : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent) {}
-
 TTerminalSheet::TTerminalSheet(QWidget* parent) : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent) {}
 
 TConsoleSheet::TConsoleSheet(QWidget* parent) : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent) {}

@@ -1,19 +1,12 @@
 #pragma once
-// The three tool pages of the page area (interface, terminal, console). Each is a plain page
-// for now; the pages' own content is built with the port settings and the terminal and
-// console logic.
+// The tool pages of the page area. The interface page (interface_sheet.h) builds on TToolPage;
+// the terminal and console pages are plain pages until their logic is built.
 #include <QWidget>
 
 class TToolPage : public QWidget {
     Q_OBJECT
 public:
     explicit TToolPage(const QColor& background, QWidget* parent = nullptr);
-};
-
-class TInterfaceSheet : public TToolPage {
-    Q_OBJECT
-public:
-    explicit TInterfaceSheet(QWidget* parent = nullptr);
 };
 
 class TTerminalSheet : public TToolPage {

@@ -2,6 +2,7 @@
 // The main window shown offscreen, with a capturing trace sink.
 #include "app/main_form.h"
 #include "app/tab_bar.h"
+#include "protocol/port.h"
 #include "protocol/trace.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<TMainForm>();
+        // The start-up serial port would fail to open here; each test adds the ports it needs.
+        TPXPort::FreeAll();
         form->show();
         SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
     }

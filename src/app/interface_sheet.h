@@ -1,0 +1,94 @@
+#pragma once
+// The interface page: all ports as a column of boxes on the left, the settings of the selected
+// port on the right (serial or UDP page of the settings notebook), adding and removing ports
+// while disconnected, and the connection test.
+#include "app/tool_pages.h"
+#include <vector>
+
+class QScrollArea;
+class QStackedWidget;
+class TComPort;
+class TComSettings;
+class TFilterGroup;
+class TPortBox;
+class TPXPort;
+class TTerminal;
+class TUDPPort;
+class TUDPSettings;
+
+class TInterfaceSheet : public TToolPage {
+    Q_OBJECT
+public:
+    static constexpr int kBoxColumnWidth = 280;
+
+    // Takes over the port list's hooks: boxes follow destroyed ports and FreeAll.
+    TInterfaceSheet(TTerminal& terminal, QWidget* parent = nullptr);
+    ~TInterfaceSheet() override;
+
+    void Retranslate();
+
+    // Ports from the ribbon; nothing (nullptr) while connected.
+    TComPort* AddComPort();
+    TUDPPort* AddUDPPort();
+    // Removes the selected port and its box; nothing while connected or without a selection.
+    void DeleteMarked();
+    // Boxes for every port in port list order (ports made elsewhere, such as by loading a
+    // project, get theirs here), with fresh texts. The status marks are left as they are.
+    void RefreshBoxes();
+    // The connect or disconnect took effect: settings are edited only while disconnected, and
+    // a successful connect hides the status marks.
+    void ConnectionChanged(bool connected);
+    // Opens and closes every port once; the marks turn green or red one by one.
+    void TestConnection();
+
+    // Selecting a box shows its port's settings; nullptr deselects and hides the settings.
+    void SelectBox(TPortBox* box);
+    TPortBox* SelectedBox() const { return selected_; }
+    const std::vector<TPortBox*>& Boxes() const { return boxes_; }
+    TPortBox* BoxOf(const TPXPort* port) const;
+
+    // Parts, for tests.
+    QScrollArea* ScrollBox() const { return scroll_; }
+    QWidget* BoxArea() const { return boxArea_; }
+    QStackedWidget* Notebook() const { return notebook_; }
+    TComSettings* PageComPort() const { return com_; }
+    TUDPSettings* PageUDPPort() const { return udp_; }
+
+    // Handlers of the settings controls.
+    void ComPortEditingDone();
+    void ComPortSettingUpdate();
+    void ParamsUDPPortEditingDone();
+    void UDPSettingUpdate();
+    void CheckBoxFilterChange(bool on);
+    void FilterBoundEdited(bool upper, int bound);
+    void UpdateCOMDevices();
+    void UpdateIPAdresses();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildNotebook();
+    void WireCom();
+    void WireUDP();
+    void WireFilter(TFilterGroup* group);
+    TPortBox* AddBox(TPXPort& port);
+    void ForgetBox(TPXPort& port);
+    void Relayout();
+    // Ends the editing of a focused settings field so its value reaches the selected port.
+    void CommitFocusedField();
+    void ShowFilter(TFilterGroup* group, const TPXPort& port);
+    bool Editable() const; // a port is selected and the program is disconnected
+
+    TTerminal& terminal_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* boxArea_ = nullptr;
+    QStackedWidget* notebook_ = nullptr;
+    TComSettings* com_ = nullptr;
+    TUDPSettings* udp_ = nullptr;
+    std::vector<TPortBox*> boxes_; // port list order
+    TPortBox* selected_ = nullptr;
+    bool updating_ = false; // settings are being shown, not edited
+};

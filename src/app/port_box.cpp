@@ -1,0 +1,158 @@
+#include "app/port_box.h"
+
+#include "app/icons.h"
+#include "panel/colors.h"
+#include "protocol/com_port.h"
+#include "protocol/udp_port.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kIconSize = 32;
+constexpr int kTextLeft = 50;
+constexpr QColor kBorder{0xB4, 0xB4, 0xB4};
+constexpr QColor kMarkBorder{0x50, 0x50, 0x50};
+
+QString FromStd(const std::string& s) {
+    return QString::fromStdString(s);
+}
+} // namespace
+
+TStatusShape::TStatusShape(QWidget* parent) : QWidget(parent) {
+    resize(kSize, kSize);
+    hide();
+}
+
+void TStatusShape::SetColor(const QColor& c) {
+    color_ = c;
+    update();
+}
+
+void TStatusShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(kMarkBorder);
+    p.setBrush(color_);
+    p.drawEllipse(QRectF(0.5, 0.5, kSize - 1, kSize - 1));
+}
+
+TPortBox* TPortBox::Create(TPXPort& port, QWidget* parent) {
+    if (auto* com = dynamic_cast<TComPort*>(&port)) {
+        return new TPBCom(*com, parent);
+    }
+    if (auto* udp = dynamic_cast<TUDPPort*>(&port)) {
+        return new TPBUDP(*udp, parent);
+    }
+    auto* box = new TPortBox(port, QPixmap(), parent);
+    box->ShowTexts();
+    return box;
+}
+
+TPortBox::TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent)
+    : QFrame(parent), port_(&port), icon_(new QLabel(this)), status_(new TStatusShape(this)),
+      line1_(new QLabel(this)), line2_(new QLabel(this)) {
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setFixedHeight(kHeight);
+    // Taking the focus on a click ends the editing of a settings field before the selection
+    // changes, so the field's value reaches the port it was typed for.
+    setFocusPolicy(Qt::ClickFocus);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, kBorder);
+    setPalette(pal);
+    for (QLabel* l : {line1_, line2_}) {
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(lp);
+    }
+    icon_->setPixmap(icon);
+    icon_->setGeometry(8, (kHeight - kIconSize) / 2, kIconSize, kIconSize);
+    status_->move(kTextLeft - 14, 6);
+    line1_->move(kTextLeft, 6);
+    line2_->move(kTextLeft, 28);
+    SetSelected(false);
+    port.SetStatusMark(this);
+}
+
+TPortBox::~TPortBox() {
+    if (port_ && port_->StatusMark() == this) {
+        port_->SetStatusMark(nullptr);
+    }
+}
+
+QString TPortBox::KindLine() const {
+    return FromStd(port_->GetDescription());
+}
+
+QString TPortBox::FirstLine() const {
+    return port_ ? KindLine() : QString();
+}
+
+QString TPortBox::SecondLine() const {
+    if (!port_ || !port_->filterActive) {
+        return QString();
+    }
+    return QString::number(port_->lowerBound) + " - " + QString::number(port_->upperBound);
+}
+
+void TPortBox::ShowTexts() {
+    line1_->setText(FirstLine());
+    line2_->setText(SecondLine());
+    line1_->adjustSize();
+    line2_->adjustSize();
+}
+
+void TPortBox::SetSelected(bool on) {
+    selected_ = on;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, on ? kSelectedColor : kNormalColor);
+    setPalette(pal);
+}
+
+void TPortBox::ShowStatus(uint32_t colorBGR) {
+    status_->SetColor(ToQColor(colorBGR));
+    status_->show();
+}
+
+void TPortBox::HideStatus() {
+    status_->hide();
+}
+
+void TPortBox::mousePressEvent(QMouseEvent* e) {
+    // Accepted, so the press does not reach the empty area behind the boxes (which deselects).
+    e->accept();
+    if (e->button() == Qt::LeftButton) {
+        emit clicked(this);
+    }
+}
+
+TPBCom::TPBCom(TComPort& port, QWidget* parent)
+    : TPortBox(port, AppIcon(TIconId::SerialPort, kIconSize), parent) {
+    ShowTexts();
+}
+
+TComPort& TPBCom::ComPort() const {
+    return static_cast<TComPort&>(*Port());
+}
+
+QString TPBCom::KindLine() const {
+    const TComPort& p = ComPort();
+    return FromStd(p.device) + " | " + QString::number(p.baudRate) + " |";
+}
+
+TPBUDP::TPBUDP(TUDPPort& port, QWidget* parent)
+    : TPortBox(port, AppIcon(TIconId::UdpPort, kIconSize), parent) {
+    ShowTexts();
+}
+
+TUDPPort& TPBUDP::UDPPort() const {
+    return static_cast<TUDPPort&>(*Port());
+}
+
+QString TPBUDP::KindLine() const {
+    const TUDPPort& p = UDPPort();
+    return FromStd(p.localAddress) + " /" + FromStd(p.localPort) + " | " + FromStd(p.remoteAddress) + " /" +
+           FromStd(p.remotePort) + " |";
+}

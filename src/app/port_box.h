@@ -1,0 +1,96 @@
+#pragma once
+// The boxes of the interface page: one per port, showing the kind's icon, the status mark of
+// the last connect attempt and two lines (the port's settings and its filter range). A box
+// and its port are linked both ways: the port reports connect results through the box's
+// status mark, the box reads the port for its texts.
+#include "protocol/port.h"
+#include <QFrame>
+
+class QLabel;
+class TComPort;
+class TUDPPort;
+
+// The small round status mark: hidden until a connect attempt, then green or red.
+class TStatusShape : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSize = 12;
+    explicit TStatusShape(QWidget* parent = nullptr);
+    void SetColor(const QColor& c);
+    QColor Color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor color_;
+};
+
+class TPortBox : public QFrame, public TPXPort::TStatusMark {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 54;
+    static constexpr QColor kNormalColor{0xFF, 0xFF, 0xFF};
+    static constexpr QColor kSelectedColor{0xC2, 0xE7, 0xFA}; // $FAE7C2, as pressed buttons
+
+    // A box of the port's kind: TPBCom, TPBUDP, or a plain box for other ports.
+    static TPortBox* Create(TPXPort& port, QWidget* parent);
+    ~TPortBox() override;
+
+    TPXPort* Port() const { return port_; }
+    // The port is being destroyed: the box must not touch it any more.
+    void Detach() { port_ = nullptr; }
+
+    // Re-reads both lines from the port.
+    void ShowTexts();
+    QString FirstLine() const;
+    QString SecondLine() const;
+
+    void SetSelected(bool on);
+    bool Selected() const { return selected_; }
+
+    void ShowStatus(uint32_t colorBGR) override;
+    void HideStatus() override;
+    TStatusShape* StatusShape() const { return status_; }
+    QLabel* Icon() const { return icon_; }
+    QLabel* Line(int i) const { return i == 0 ? line1_ : line2_; }
+
+signals:
+    void clicked(TPortBox* box);
+
+protected:
+    TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent);
+    // The first line of the kind; the plain box shows the port's description.
+    virtual QString KindLine() const;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    TPXPort* port_;
+    QLabel* icon_;
+    TStatusShape* status_;
+    QLabel* line1_;
+    QLabel* line2_;
+    bool selected_ = false;
+};
+
+// Box of a serial port: "/dev/ttyUSB0 | 9600 |".
+class TPBCom : public TPortBox {
+    Q_OBJECT
+public:
+    TPBCom(TComPort& port, QWidget* parent);
+    TComPort& ComPort() const;
+
+protected:
+    QString KindLine() const override;
+};
+
+// Box of a UDP port: "192.168.4.2 /15005 | 192.168.4.1 /15005 |".
+class TPBUDP : public TPortBox {
+    Q_OBJECT
+public:
+    TPBUDP(TUDPPort& port, QWidget* parent);
+    TUDPPort& UDPPort() const;
+
+protected:
+    QString KindLine() const override;
+};

@@ -1,0 +1,376 @@
+// The interface page: port boxes, adding and removing ports, the settings notebook and its
+// field rules, the connection test's status marks, and the boxes following FreeAll.
+#include "app_fixture.h"
+
+#include "app/connection.h"
+#include "app/interface_settings.h"
+#include "app/interface_sheet.h"
+#include "app/port_box.h"
+#include "app/ribbon.h"
+#include "app/ribbon_widgets.h"
+#include "app/sheet_select.h"
+#include "protocol/com_port.h"
+#include "protocol/terminal.h"
+#include "protocol/udp_port.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+class InterfaceTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        page = form->Interface();
+        ClickTab(TSheetSelect::kInterface);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void ClickCheck(QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); }
+
+    TUDPPort* AddUdp(const char* local) {
+        Click(form->Ribbon()->interface.udp);
+        auto* p = dynamic_cast<TUDPPort*>(TPXPort::Ports().back());
+        if (p) {
+            // Loopback on a port the kernel chooses; connecting a datagram socket sends nothing.
+            p->localAddress = local;
+            p->localPort = "0";
+            p->remoteAddress = "127.0.0.1";
+            p->remotePort = "9";
+        }
+        return p;
+    }
+
+    void Type(QWidget* w, const QString& keys) {
+        w->setFocus();
+        QTest::keyClicks(w, keys);
+    }
+
+    QStringList BoxLines() const {
+        QStringList lines;
+        for (TPortBox* b : page->Boxes()) {
+            lines << b->Line(0)->text() + " / " + b->Line(1)->text();
+        }
+        return lines;
+    }
+
+    TInterfaceSheet* page = nullptr;
+};
+
+} // namespace
+
+TEST(InterfaceStartUp, OneSerialPortWithDefaultsAndItsBox) {
+    TMainForm form;
+    ASSERT_EQ(TPXPort::Ports().size(), 1u);
+    auto* port = dynamic_cast<TComPort*>(TPXPort::Ports().front());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->GetDescription(), "COM5 | 115200");
+    ASSERT_EQ(form.Interface()->Boxes().size(), 1u);
+    TPortBox* box = form.Interface()->Boxes().front();
+    EXPECT_NE(qobject_cast<TPBCom*>(box), nullptr);
+    EXPECT_EQ(box->Line(0)->text(), "COM5 | 115200 |");
+    EXPECT_EQ(box->Line(1)->text(), "");
+    EXPECT_TRUE(box->StatusShape()->isHidden());
+    EXPECT_FALSE(form.Interface()->Notebook()->isVisibleTo(form.Interface()));
+    // The ribbon's port buttons are usable.
+    EXPECT_TRUE(form.Ribbon()->interface.serial->isEnabled());
+    EXPECT_TRUE(form.Ribbon()->interface.udp->isEnabled());
+    EXPECT_TRUE(form.Ribbon()->interface.remove->isEnabled());
+}
+
+TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
+    Click(form->Ribbon()->interface.serial);
+    AddUdp("127.0.0.1");
+    ASSERT_EQ(TPXPort::Ports().size(), 2u);
+    page->RefreshBoxes();
+    EXPECT_EQ(BoxLines(), QStringList({"COM5 | 115200 | / ", "127.0.0.1 /0 | 127.0.0.1 /9 | / "}));
+    EXPECT_NE(qobject_cast<TPBUDP*>(page->Boxes()[1]), nullptr);
+    const int firstTop = page->Boxes()[0]->y();
+    EXPECT_GT(page->Boxes()[1]->y(), firstTop);
+
+    // Nothing selected: remove does nothing.
+    Click(form->Ribbon()->interface.remove);
+    EXPECT_EQ(TPXPort::Ports().size(), 2u);
+
+    Click(page->Boxes()[0]);
+    EXPECT_EQ(page->SelectedBox(), page->Boxes()[0]);
+    EXPECT_EQ(page->Notebook()->currentWidget(), page->PageComPort());
+    EXPECT_TRUE(page->Notebook()->isVisible());
+    Click(form->Ribbon()->interface.remove);
+    ASSERT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_NE(dynamic_cast<TUDPPort*>(TPXPort::Ports()[0]), nullptr);
+    ASSERT_EQ(page->Boxes().size(), 1u);
+    EXPECT_EQ(page->SelectedBox(), nullptr);
+    EXPECT_FALSE(page->Notebook()->isVisible());
+    QApplication::processEvents(); // the column is laid out again
+    EXPECT_EQ(page->Boxes()[0]->y(), firstTop);
+
+    // Connected: adding and removing do nothing, the settings cannot be edited, and the
+    // successful connect hides the status marks.
+    ASSERT_TRUE(form->Connection()->Connect());
+    EXPECT_TRUE(page->Boxes()[0]->StatusShape()->isHidden());
+    Click(page->Boxes()[0]);
+    EXPECT_FALSE(page->Notebook()->isEnabled());
+    Click(form->Ribbon()->interface.serial);
+    Click(form->Ribbon()->interface.udp);
+    Click(form->Ribbon()->interface.remove);
+    EXPECT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_EQ(page->Boxes().size(), 1u);
+    EXPECT_EQ(page->AddComPort(), nullptr);
+    form->Connection()->Disconnect();
+    EXPECT_TRUE(page->Notebook()->isEnabled());
+}
+
+TEST_F(InterfaceTest, FilterFieldRules) {
+    Click(form->Ribbon()->interface.serial);
+    AddUdp("127.0.0.1");
+    struct TCase {
+        bool udp;
+        bool upper;
+        const char* keys;
+        bool leave; // leave the field (else press Return)
+        const char* shown;
+        int bound;
+    };
+    const TCase cases[] = {
+        {false, false, "1200", false, "999", 999},
+        {false, true, "", false, "1", 1},
+        {false, false, "0", true, "#1", 1},
+        {false, true, "200", true, "#200", 200},
+        {false, false, "a1b2c", false, "12", 12}, // letters cannot be typed
+        {true, false, "99999999999999", true, "#999", 999},
+        {true, true, "#-7 x", false, "7", 7},
+        {true, false, "75", true, "#75", 75},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TPortBox* box = page->Boxes()[c.udp ? 1 : 0];
+        Click(box);
+        TFilterGroup* group = c.udp ? page->PageUDPPort()->filter : page->PageComPort()->filter;
+        TFilterEdit* edit = c.upper ? group->upper : group->lower;
+        edit->setFocus();
+        // Entering the field leaves only the number to edit.
+        EXPECT_FALSE(edit->text().startsWith('#')) << edit->text().toStdString();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, c.keys);
+        if (c.leave) {
+            box->setFocus();
+        } else {
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(c.upper ? box->Port()->upperBound : box->Port()->lowerBound, c.bound);
+    }
+    EXPECT_EQ(FilterBoundFromText("#050"), 50);
+    EXPECT_EQ(FilterBoundFromText("5a"), 1);
+}
+
+TEST_F(InterfaceTest, SerialSettingsReachThePortAndComeBack) {
+    Click(form->Ribbon()->interface.serial);
+    Click(form->Ribbon()->interface.serial);
+    TComSettings* s = page->PageComPort();
+    TPortBox* box = page->Boxes()[0];
+    auto& port = static_cast<TPBCom*>(box)->ComPort();
+    Click(box);
+
+    s->port->setFocus();
+    s->port->lineEdit()->selectAll();
+    QTest::keyClicks(s->port, "/dev/ttyUSB0");
+    QTest::keyClick(s->port, Qt::Key_Return);
+    Type(s->baudrate, "");
+    s->baudrate->lineEdit()->selectAll();
+    QTest::keyClicks(s->baudrate, "09600");
+    QTest::keyClick(s->baudrate, Qt::Key_Return);
+    EXPECT_EQ(port.device, "/dev/ttyUSB0");
+    EXPECT_EQ(port.baudRate, 9600);
+    EXPECT_EQ(s->baudrate->currentText(), "9600"); // as converted
+
+    // A rate that is no number is ignored; the field shows the stored rate again.
+    s->baudrate->lineEdit()->selectAll();
+    QTest::keyClicks(s->baudrate, "fast");
+    QTest::keyClick(s->baudrate, Qt::Key_Return);
+    EXPECT_EQ(port.baudRate, 9600);
+    EXPECT_EQ(s->baudrate->currentText(), "9600");
+
+    // Choosing items: data bits 7, parity "Ungerade", two stop bits.
+    ASSERT_EQ(s->parity->itemText(2), "Ungerade");
+    QTest::keyClick(s->databits, Qt::Key_Up);
+    QTest::keyClick(s->parity, Qt::Key_Down);
+    QTest::keyClick(s->parity, Qt::Key_Down);
+    QTest::keyClick(s->stopbits, Qt::Key_Down);
+    EXPECT_EQ(port.dataBits, 7);
+    EXPECT_EQ(port.parity, 'O');
+    EXPECT_EQ(port.stopBits, 2);
+
+    // The filter: switching it on widens the group and shows the range in the box.
+    TFilterGroup* f = s->filter;
+    EXPECT_EQ(f->width(), TFilterGroup::kInactiveWidth);
+    ClickCheck(f->active);
+    EXPECT_TRUE(port.filterActive);
+    EXPECT_EQ(f->width(), TFilterGroup::kActiveWidth);
+    EXPECT_EQ(box->Line(1)->text(), "50 - 999");
+    Type(f->lower, "\b\b100");
+    Type(f->upper, "\b\b\b200"); // leaving the lower field applies it
+    box->setFocus();
+    EXPECT_EQ(box->Line(0)->text(), "/dev/ttyUSB0 | 9600 |");
+    EXPECT_EQ(box->Line(1)->text(), "100 - 200");
+
+    // A typed value reaches the port it was typed for, even when another box is clicked next.
+    f->lower->setFocus();
+    f->lower->selectAll();
+    QTest::keyClicks(f->lower, "120");
+    Click(page->Boxes()[1]);
+    EXPECT_EQ(port.lowerBound, 120);
+    EXPECT_EQ(page->Boxes()[1]->Port()->lowerBound, 50);
+    EXPECT_EQ(f->lower->text(), "#50");
+
+    // A device from the list of those present goes into the port field and the port.
+    s->devices->addItem("/dev/ttyACM7");
+    QListWidgetItem* item = s->devices->item(s->devices->count() - 1);
+    QTest::mouseClick(s->devices->viewport(), Qt::LeftButton, {}, s->devices->visualItemRect(item).center());
+    auto& second = static_cast<TPBCom*>(page->Boxes()[1])->ComPort();
+    EXPECT_EQ(second.device, "/dev/ttyACM7");
+    EXPECT_EQ(s->port->currentText(), "/dev/ttyACM7");
+
+    // Selecting the first port again shows its stored values.
+    port.parity = 'M';
+    Click(box);
+    EXPECT_EQ(s->port->currentText(), "/dev/ttyUSB0");
+    EXPECT_EQ(s->baudrate->currentText(), "9600");
+    EXPECT_EQ(s->databits->currentText(), "7");
+    EXPECT_EQ(s->parity->currentText(), "Markierung");
+    EXPECT_EQ(s->stopbits->currentText(), "2");
+    EXPECT_TRUE(f->active->isChecked());
+    EXPECT_EQ(f->lower->text(), "#120");
+    EXPECT_EQ(f->upper->text(), "#200");
+    ClickCheck(f->active);
+    EXPECT_FALSE(port.filterActive);
+    EXPECT_EQ(f->width(), TFilterGroup::kInactiveWidth);
+    EXPECT_EQ(box->Line(1)->text(), "");
+
+    // A click on the empty area below the boxes deselects.
+    QTest::mouseClick(page->BoxArea(), Qt::LeftButton, {}, QPoint(10, page->BoxArea()->height() - 5));
+    EXPECT_EQ(page->SelectedBox(), nullptr);
+    EXPECT_FALSE(box->Selected());
+    EXPECT_FALSE(page->Notebook()->isVisible());
+}
+
+TEST_F(InterfaceTest, UDPSettingsReachThePort) {
+    TUDPPort* port = AddUdp("127.0.0.1");
+    ASSERT_NE(port, nullptr);
+    TPortBox* box = page->Boxes()[0];
+    Click(box);
+    TUDPSettings* s = page->PageUDPPort();
+    EXPECT_EQ(page->Notebook()->currentWidget(), s);
+    EXPECT_EQ(s->localPort->text(), "0");
+    EXPECT_EQ(s->clientIP->currentText(), "127.0.0.1");
+
+    auto retype = [&](QWidget* w, QLineEdit* line, const char* text) {
+        w->setFocus();
+        line->selectAll();
+        QTest::keyClicks(w, text);
+        QTest::keyClick(w, Qt::Key_Return);
+    };
+    retype(s->clientIP, s->clientIP->lineEdit(), "10.1.2.3");
+    retype(s->clientPort, s->clientPort, "16000");
+    retype(s->localPort, s->localPort, "15010");
+    EXPECT_EQ(port->remoteAddress, "10.1.2.3");
+    EXPECT_EQ(port->remotePort, "16000");
+    EXPECT_EQ(port->localPort, "15010");
+    EXPECT_EQ(box->Line(0)->text(), "127.0.0.1 /15010 | 10.1.2.3 /16000 |");
+
+    // The machine's own addresses: loopback is among them; a click takes it as local address.
+    port->localAddress = "192.168.4.2";
+    Click(box);
+    Click(s->refresh);
+    const auto found = s->addresses->findItems("127.0.0.1", Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    QTest::mouseClick(s->addresses->viewport(), Qt::LeftButton, {},
+                      s->addresses->visualItemRect(found.front()).center());
+    EXPECT_EQ(port->localAddress, "127.0.0.1");
+    EXPECT_EQ(s->localIP->currentText(), "127.0.0.1");
+}
+
+TEST_F(InterfaceTest, ConnectionTestTurnsMarksOneByOne) {
+    AddUdp("127.0.0.1");
+    AddUdp("192.0.2.1"); // not an address of this machine: binding fails, nothing is sent
+    page->RefreshBoxes();
+    ASSERT_EQ(page->Boxes().size(), 2u);
+    TStatusShape* good = page->Boxes()[0]->StatusShape();
+    TStatusShape* bad = page->Boxes()[1]->StatusShape();
+
+    // Record what the marks show each time the test lets the window repaint.
+    std::vector<std::pair<QColor, QColor>> seen;
+    auto state = [](TStatusShape* m) { return m->isVisible() ? m->Color() : QColor(); };
+    TPXPort::SetProcessEvents([&] {
+        seen.emplace_back(state(good), state(bad));
+        QCoreApplication::processEvents();
+    });
+    Click(form->Ribbon()->interface.test);
+    TPXPort::SetProcessEvents({});
+
+    const QColor green(0x00, 0x80, 0x00);
+    const QColor red(0xFF, 0x00, 0x00);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(QColor(), QColor())); // all hidden first
+    EXPECT_EQ(seen[1], std::make_pair(green, QColor()));    // then one by one
+    EXPECT_EQ(seen[2], std::make_pair(green, red));
+    EXPECT_FALSE(form->Terminal().Connected());
+    for (TPXPort* p : TPXPort::Ports()) {
+        EXPECT_FALSE(p->connected());
+    }
+
+    // Refreshing the page keeps the marks; the other modes reset them.
+    ClickTab(TSheetSelect::kRun);
+    EXPECT_TRUE(good->isHidden());
+    EXPECT_TRUE(bad->isHidden());
+
+    // A failed connect leads back here with the failing port's mark red.
+    EXPECT_FALSE(form->Connection()->Connect());
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
+    EXPECT_TRUE(bad->isVisible());
+    EXPECT_EQ(bad->Color(), red);
+}
+
+TEST_F(InterfaceTest, ConnectionTestDoesNothingWhileConnected) {
+    AddUdp("127.0.0.1");
+    ASSERT_TRUE(form->Connection()->Connect());
+    Click(form->Ribbon()->interface.test);
+    EXPECT_TRUE(page->Boxes()[0]->StatusShape()->isHidden());
+    EXPECT_TRUE(form->Terminal().Connected());
+    form->Connection()->Disconnect();
+}
+
+TEST_F(InterfaceTest, BoxesFollowFreeAllAndPortsMadeElsewhere) {
+    Click(form->Ribbon()->interface.serial);
+    AddUdp("127.0.0.1");
+    Click(page->Boxes()[1]);
+    TPXPort::FreeAll();
+    EXPECT_TRUE(page->Boxes().empty());
+    EXPECT_EQ(page->SelectedBox(), nullptr);
+    EXPECT_FALSE(page->Notebook()->isVisible());
+
+    // Ports created without the page (as a project load does) get boxes in list order when
+    // the page is shown again.
+    auto* udp = new TUDPPort(form->Terminal());
+    auto* com = new TComPort(form->Terminal());
+    com->device = "/dev/ttyS0";
+    com->filterActive = true;
+    ClickTab(TSheetSelect::kRun);
+    ClickTab(TSheetSelect::kInterface);
+    ASSERT_EQ(page->Boxes().size(), 2u);
+    EXPECT_EQ(page->Boxes()[0]->Port(), udp);
+    EXPECT_EQ(page->Boxes()[1]->Port(), com);
+    EXPECT_EQ(BoxLines(), QStringList({"192.168.4.2 /15005 | 192.168.4.1 /15005 | / ",
+                                       "/dev/ttyS0 | 115200 | / 50 - 999"}));
+    EXPECT_EQ(com->StatusMark(), page->Boxes()[1]);
+}
