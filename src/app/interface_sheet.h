@@ -19,7 +19,7 @@ class TUDPSettings;
 class TInterfaceSheet : public TToolPage {
     Q_OBJECT
 public:
-    static constexpr int kBoxColumnWidth = 280;
+    static constexpr int kBoxColumnWidth = 350;
 
     // Takes over the port list's hooks: boxes follow destroyed ports and FreeAll.
     TInterfaceSheet(TTerminal& terminal, QWidget* parent = nullptr);

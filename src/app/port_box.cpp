@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kIconSize = 32;
-constexpr int kTextLeft = 50;
+constexpr int kTextLeft = 64;
 constexpr QColor kBorder{0xB4, 0xB4, 0xB4};
 constexpr QColor kMarkBorder{0x50, 0x50, 0x50};
 
@@ -69,7 +69,7 @@ TPortBox::TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent)
     }
     icon_->setPixmap(icon);
     icon_->setGeometry(8, (kHeight - kIconSize) / 2, kIconSize, kIconSize);
-    status_->move(kTextLeft - 14, 6);
+    status_->move(46, 8);
     line1_->move(kTextLeft, 6);
     line2_->move(kTextLeft, 28);
     SetSelected(false);
@@ -102,6 +102,8 @@ void TPortBox::ShowTexts() {
     line2_->setText(SecondLine());
     line1_->adjustSize();
     line2_->adjustSize();
+    // Long addresses may not fit the column.
+    setToolTip(line2_->text().isEmpty() ? line1_->text() : line1_->text() + "\n" + line2_->text());
 }
 
 void TPortBox::SetSelected(bool on) {
