@@ -26,7 +26,10 @@ private:
 
 class TComPort : public TDevicePort {
 public:
-    explicit TComPort(TTerminal& terminal) : TDevicePort(terminal) {}
+    // The file section description of the class, registered at start-up.
+    static inline TFLSet* entrySetOfClass = nullptr;
+
+    explicit TComPort(TTerminal& terminal) : TDevicePort(terminal) { entrySet = entrySetOfClass; }
     ~TComPort() override { Disconnect(); }
 
     bool Connect() override;

@@ -2,6 +2,7 @@
 // Base of every port (serial, UDP): connected flag, channel filter, status mark, terminal
 // selection, and the class-wide port list with the operations that act on all ports.
 #include "protocol/command_assembler.h"
+#include "protocol/fl_object.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,7 @@ class TFLSet;
 // Ports are created with new and owned by the port list: FreeAll destroys them, and deleting
 // one port (removing it on the interface page) takes it out of the list. A subclass's
 // destructor closes its device (Disconnect) before the base part runs.
-class TPXPort {
+class TPXPort : public TFLObject {
 public:
     // The port's box on the interface page implements this; the core never includes widgets.
     struct TStatusMark {
@@ -28,7 +29,7 @@ public:
     static constexpr uint32_t kStatusRed = 0x0000FF;
 
     explicit TPXPort(TTerminal& terminal); // enters the port into the port list
-    virtual ~TPXPort();                    // leaves the port list
+    ~TPXPort() override;                   // leaves the port list
     TPXPort(const TPXPort&) = delete;
     TPXPort& operator=(const TPXPort&) = delete;
 

@@ -32,7 +32,10 @@ private:
 
 class TUDPPort : public TDevicePort {
 public:
-    explicit TUDPPort(TTerminal& terminal) : TDevicePort(terminal) {}
+    // The file section description of the class, registered at start-up.
+    static inline TFLSet* entrySetOfClass = nullptr;
+
+    explicit TUDPPort(TTerminal& terminal) : TDevicePort(terminal) { entrySet = entrySetOfClass; }
     ~TUDPPort() override { Disconnect(); }
 
     bool Connect() override;

@@ -76,6 +76,7 @@ TPXNumericDisp::TPXNumericDisp(QWidget* owner)
     : TPXElement(owner), valueLabel_(MakeLabel(this, 16, Qt::AlignRight | Qt::AlignVCenter, "0,00")),
       nameLabel_(MakeLabel(this, 16, Qt::AlignLeft | Qt::AlignVCenter, QString())) {
     SetClassTag("PXNumericDisp");
+    entrySet = entrySetOfClass;
     ioKind = kIONumericIn;
     receiver = true;
     resize(200, 50);
@@ -192,6 +193,7 @@ TPXRemoteLabel::TPXRemoteLabel(QWidget* owner)
     : TPXElement(owner), label_(MakeLabel(this, 12, Qt::AlignCenter, kEmptyText)) {
     label_->setWordWrap(true);
     SetClassTag("PXRemoteLabel");
+    entrySet = entrySetOfClass;
     ioKind = kIOTextIn;
     receiver = true;
     resize(200, 50);

@@ -11,6 +11,8 @@ class TPXNumericDisp : public TPXElement {
 public:
     static constexpr int kMaxUnit = 10;
     static constexpr const char* kSection = "PXNUMERICDISP";
+    // The file section description of the class, registered at start-up.
+    static inline TFLSet* entrySetOfClass = nullptr;
 
     explicit TPXNumericDisp(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
@@ -55,6 +57,8 @@ class TPXRemoteLabel : public TPXElement {
     Q_OBJECT
 public:
     static constexpr const char* kSection = "PXREMOTELABEL";
+    // The file section description of the class, registered at start-up.
+    static inline TFLSet* entrySetOfClass = nullptr;
 
     explicit TPXRemoteLabel(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);

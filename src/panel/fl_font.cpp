@@ -1,0 +1,37 @@
+#include "panel/fl_font.h"
+
+#include "panel/colors.h"
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
+TFLFont WidgetFLFont(const QWidget& widget) {
+    const QFont f = widget.font();
+    TFLFont out;
+    out.name = f.family().toStdString();
+    out.size = std::max(0, f.pointSize());
+    out.color = FromQColor(widget.palette().color(QPalette::WindowText));
+    out.bold = f.bold();
+    out.italic = f.italic();
+    out.strikeout = f.strikeOut();
+    out.underline = f.underline();
+    return out;
+}
+
+void SetWidgetFLFont(QWidget& widget, const TFLFont& font) {
+    QFont f = QApplication::font();
+    if (!font.name.empty())
+        f.setFamily(QString::fromStdString(font.name));
+    if (font.size > 0)
+        f.setPointSize(font.size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setStrikeOut(font.strikeout);
+    f.setUnderline(font.underline);
+    widget.setFont(f);
+    QPalette pal = widget.palette();
+    const QColor color = ToQColor(font.color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(role, color);
+    widget.setPalette(pal);
+}

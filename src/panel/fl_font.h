@@ -1,0 +1,12 @@
+#pragma once
+// A widget's font as project files store it (face, size, text colour, styles), and back. Every
+// instrument with a "font" entry converts through these.
+#include "project/codec/entries.h"
+
+class QWidget;
+
+// The widget's font; the colour is its text colour.
+TFLFont WidgetFLFont(const QWidget& widget);
+// Gives the widget the font: no name keeps the application's face, size 0 the application's
+// size. The colour becomes the widget's text colour (window, button and edit text).
+void SetWidgetFLFont(QWidget& widget, const TFLFont& font);

@@ -1,0 +1,93 @@
+#pragma once
+// The file commands New, Open, Save and Save as, the project's window and application titles,
+// and opening the project named on the command line.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QFileDialog;
+class QLabel;
+class QWidget;
+class TFileLoad;
+struct TProjectContext;
+
+class TFileHandling : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTitleBase = 32;
+    static constexpr const char* kProduct = "Panelyx";
+    static constexpr uint32_t kBusyColor = 0xD2EAEC;
+
+    // What the commands act on besides the project: the main window and its commands.
+    struct THost {
+        QWidget* window = nullptr; // titles, dialogs, messages and the busy panel
+        std::function<void()> disconnect;
+        std::function<void(int)> setPage; // the ribbon page bar's index (0 run, 1 edit)
+        std::function<void()> clearEditMarks;
+        std::function<void()> clearPropertyEditor;
+        // The text of key in the current language; builtIn when no translation is known.
+        std::function<QString(std::string_view key, const QString& builtIn)> translate;
+    };
+
+    // Chooses a project file: returns the chosen path, or an empty text when cancelled. The
+    // default runs the open or save dialog; tests install their own.
+    using TChooser = std::function<QString(bool save)>;
+    // Shows a message with one OK button.
+    using TMessenger = std::function<void(const QString& text)>;
+
+    TFileHandling(TFileLoad& fileLoad, const TProjectContext& context, THost host, QObject* parent = nullptr);
+    ~TFileHandling() override;
+
+    // ---- the four commands ----
+    void New();
+    void Open();
+    void Save();
+    void SaveAs();
+
+    // The project named on the command line (a name ending in ".pnlx"): relative names are
+    // taken from currentDir. Runs New, loads, shows edit mode with the first sheet and titles.
+    void OpenFromCommandLine(const std::string& name, const std::string& currentDir);
+
+    // Re-reads the dialog titles and rebuilds the window title.
+    void LanguageChanged();
+    void WindowTitleWithFile();
+    void WindowTitleWithoutFile();
+    // The task-bar text: the title base and " - Panelyx", or "Panelyx".
+    const QString& ApplicationTitle() const { return appTitle_; }
+
+    // Names relative to the project directory and back (picture and record files).
+    std::string MakeRelative(std::string_view name) const;
+    std::string MakeAbsolute(std::string_view name) const;
+
+    TFileLoad& FileLoad() const { return fileLoad_; }
+    QLabel* BusyPanel() const { return busy_; }
+    void SetChooser(TChooser chooser) { chooser_ = std::move(chooser); }
+    void SetMessenger(TMessenger messenger) { messenger_ = std::move(messenger); }
+
+    // The text of key ("ufilehandling.*") in the current language.
+    QString Text(std::string_view key) const;
+
+private:
+    QString RunDialog(bool save);
+    void ShowMessage(const QString& text);
+    // Loads the file name's project behind the busy panel (errorText if it cannot be read),
+    // then shows it in edit mode with the first sheet and titles the window with the file.
+    void LoadAndShow(const QString& errorText);
+    // Saves to the file name; shows the save error on failure.
+    void SaveShown();
+    void ShowBusy(bool on);
+
+    TFileLoad& fileLoad_;
+    const TProjectContext& context_;
+    THost host_;
+    TChooser chooser_;
+    TMessenger messenger_;
+    QString initialDir_;
+    QPointer<QFileDialog> openDialog_;
+    QPointer<QFileDialog> saveDialog_;
+    QLabel* busy_ = nullptr;
+    QString appTitle_ = kProduct;
+};
