@@ -1,6 +1,7 @@
 #include "panel/element.h"
 
 #include "expr/expr.h"
+#include "panel/edit_comp.h"
 #include "panel/posted_events.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -68,6 +69,7 @@ TPXElement::~TPXElement() {
         page->Passes().Forget(this);
     if (TSheet* sheet = Sheet())
         sheet->RemoveInstrument(this);
+    delete selectionFrame;
     Trace("TPXElement.Destroy");
 }
 

@@ -2,6 +2,7 @@
 
 #include "expr/expr.h"
 #include "panel/anim.h"
+#include "panel/edit_state.h"
 #include "panel/element.h"
 #include "panel/posted_events.h"
 #include "panel/sheet.h"
@@ -19,7 +20,8 @@ TRunSheet* sheetHandlerOwner = nullptr;
 } // namespace
 
 TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent)
-    : QWidget(parent), terminal_(terminal), tabBar_(new TTabLeiste(this)), passes_(*this, terminal) {
+    : QWidget(parent), terminal_(terminal), tabBar_(new TTabLeiste(this)), edit_(new TEditState(*this)),
+      passes_(*this, terminal) {
     setAutoFillBackground(true);
     SetPageColor(px_color::kSheetEdit);
     connect(tabBar_, &TTabLeiste::Changed, this, &TRunSheet::OnTabChanged);
@@ -88,6 +90,7 @@ TSheet* TRunSheet::SheetForLoading() {
 }
 
 void TRunSheet::ResetSheets() {
+    edit_->ClearMarks();
     while (sheets_.size() > 1) {
         TSheet* last = sheets_.back();
         sheets_.pop_back();
@@ -116,6 +119,7 @@ void TRunSheet::ForEachInstrument(const std::function<void(TPXElement*)>& f) con
 void TRunSheet::OnTabChanged() {
     Trace("TSheet.SheetChange");
     emit SheetChanged();
+    edit_->SheetChanged();
     const int index = tabBar_->ActiveIndex();
     if (index < 0 || index >= SheetCount())
         return;
@@ -164,6 +168,7 @@ void TRunSheet::SetPageColor(unsigned color) {
 
 void TRunSheet::EnterRunMode() {
     editMode_ = false;
+    edit_->SetOverlayActive(false);
     for (TSheet* s : sheets_)
         s->SetEditMode(false);
     SetPageColor(px_color::kSheetRun);
@@ -175,6 +180,7 @@ void TRunSheet::EnterEditMode() {
     editMode_ = true;
     for (TSheet* s : sheets_)
         s->SetEditMode(true);
+    edit_->SetOverlayActive(true);
     if (current_) {
         current_->setFocus();
         tabBar_->SetTabColor(current_->Background().EditColor());
@@ -185,6 +191,7 @@ void TRunSheet::EnterEditMode() {
 void TRunSheet::LanguageChanged() {
     ForEachInstrument([](TPXElement* e) { e->LanguageChanged(); });
     tabBar_->LanguageChanged();
+    edit_->LanguageChanged();
 }
 
 // ---- sheet(n) ----
@@ -238,6 +245,8 @@ bool TRunSheet::event(QEvent* e) {
 }
 
 void TRunSheet::keyPressEvent(QKeyEvent* event) {
+    if (edit_->KeyPress(event))
+        return;
     if (keyHook && keyHook(event))
         return;
     if (event->modifiers() & Qt::ControlModifier) {

@@ -10,6 +10,7 @@
 class QKeyEvent;
 class TPXElement;
 class TSheet;
+class TEditState;
 class TTabLeiste;
 class TTerminal;
 
@@ -25,6 +26,8 @@ public:
     TTerminal& Terminal() const { return terminal_; }
     TInstrumentPasses& Passes() { return passes_; }
     TTabLeiste* TabBar() const { return tabBar_; }
+    // Edit mode: overlays, marks, edit menus and the clipboard.
+    TEditState& Edit() const { return *edit_; }
 
     // ---- the sheet list (index i belongs to tab i) ----
     const std::vector<TSheet*>& Sheets() const { return sheets_; }
@@ -61,7 +64,7 @@ public:
     // the 1-based number of the sheet shown afterwards (or to be shown, when queued).
     int SheetRequest(int number);
 
-    // Every key first goes to this hook (the edit overlay); it returns true if it used the key.
+    // Every key goes first to edit mode, then to this hook; it returns true if it used the key.
     std::function<bool(QKeyEvent*)> keyHook;
 
 signals:
@@ -86,6 +89,7 @@ private:
 
     TTerminal& terminal_;
     TTabLeiste* tabBar_;
+    TEditState* edit_; // made before the first sheet, whose overlay reports to it
     std::vector<TSheet*> sheets_;
     TSheet* current_ = nullptr;
     bool firstSheetFree_ = true;

@@ -1,5 +1,7 @@
 #include "panel/sheet.h"
 
+#include "panel/edit_panel.h"
+#include "panel/edit_state.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/tab_bar.h"
@@ -162,6 +164,7 @@ TSheet::TSheet(TRunSheet* runPage)
     setWidgetResizable(false);
     setWidget(content_);
     hide();
+    editOverlay = new TEditPanel(this);
 }
 
 TSheet::~TSheet() {
@@ -170,10 +173,22 @@ TSheet::~TSheet() {
 
 void TSheet::AddInstrument(TPXElement* element) {
     instruments_.push_back(element);
+    if (editOverlay)
+        editOverlay->InstrumentAdded(element);
 }
 
 void TSheet::RemoveInstrument(TPXElement* element) {
     std::erase(instruments_, element);
+}
+
+void TSheet::MoveInstrument(TPXElement* element, bool toFront) {
+    const auto it = std::find(instruments_.begin(), instruments_.end(), element);
+    if (it == instruments_.end())
+        return;
+    if (toFront)
+        std::rotate(it, it + 1, instruments_.end());
+    else
+        std::rotate(instruments_.begin(), it, it + 1);
 }
 
 void TSheet::DeleteAllInstruments() {
@@ -220,6 +235,12 @@ void TSheet::UpdateExtent() {
 void TSheet::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     UpdateExtent();
+}
+
+void TSheet::keyPressEvent(QKeyEvent* event) {
+    if (runPage_->Edit().KeyPress(event))
+        return;
+    QScrollArea::keyPressEvent(event);
 }
 
 void TSheet::PaintBackground(QWidget* target) {

@@ -96,9 +96,14 @@ public:
     // Called by the instrument base only.
     void AddInstrument(TPXElement* element);
     void RemoveInstrument(TPXElement* element);
+    // Moves element to the end (front of the stack) or the start (back) of the instrument list,
+    // which is also the order of the project file and so the stacking order after loading.
+    void MoveInstrument(TPXElement* element, bool toFront);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Keys go to edit mode first, before the scroll area scrolls with the arrow keys.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TSheetContent;

@@ -32,7 +32,42 @@ bool KeyMatches(const TFLEintrag& e, std::string_view line) {
     return line.size() > key.size() && line[key.size()] == ' ' && line.starts_with(key);
 }
 
+// The entry that line holds, or nullptr. Files written by this program list the keys in entry
+// order, so the expected position usually matches at once; hand-edited files fall back to a
+// search from the first entry. expected moves past the entry found.
+const TFLEintrag* MatchEntry(const TFLSet& set, std::string_view line, size_t& expected) {
+    if (expected < set.Count() && KeyMatches(set.Entry(expected), line))
+        return &set.Entry(expected++);
+    for (size_t i = 0; i < set.Count(); ++i)
+        if (KeyMatches(set.Entry(i), line)) {
+            expected = i + 1;
+            return &set.Entry(i);
+        }
+    return nullptr;
+}
+
 } // namespace
+
+bool LoadSection(const TFLSet& set, TFLObject& obj, std::string_view text) {
+    if (!set.Accepts(obj))
+        return false;
+    TFLLineReader reader(text);
+    std::string_view line;
+    while (reader.Next(line) && line.empty()) {
+    }
+    if (!line.starts_with(set.Name()))
+        return false;
+    size_t expected = 0;
+    while (reader.Next(line)) {
+        if (line.empty())
+            continue;
+        if (line.front() == 'P')
+            break;
+        if (const TFLEintrag* entry = MatchEntry(set, line, expected))
+            entry->Load(obj, line.substr(entry->Key().size() + 1));
+    }
+    return true;
+}
 
 bool TFLWriter::WriteSet(const TFLSet& set, TFLObject& obj) {
     if (!set.Accepts(obj))
@@ -114,8 +149,6 @@ void TFileLoad::Read(TFLLineReader& reader) {
 void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader) {
     Trace("LoadSet");
     TFLObject* obj = set.Create();
-    // Files written by this program list the keys in entry order, so the expected position
-    // usually matches at once; hand-edited files fall back to a search from the first entry.
     size_t expected = 0;
     std::string_view line;
     while (NextLine(reader, line)) {
@@ -128,19 +161,7 @@ void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader) {
         }
         if (!obj)
             continue;
-        const TFLEintrag* entry = nullptr;
-        if (expected < set.Count() && KeyMatches(set.Entry(expected), line)) {
-            entry = &set.Entry(expected);
-            ++expected;
-        } else {
-            for (size_t i = 0; i < set.Count(); ++i)
-                if (KeyMatches(set.Entry(i), line)) {
-                    entry = &set.Entry(i);
-                    expected = i + 1;
-                    break;
-                }
-        }
-        if (entry)
+        if (const TFLEintrag* entry = MatchEntry(set, line, expected))
             entry->Load(*obj, line.substr(entry->Key().size() + 1));
     }
 }

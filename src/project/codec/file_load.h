@@ -17,6 +17,12 @@
 
 class TFLLineReader;
 
+// Reads one section from memory into an object that already exists (a pasted instrument): the
+// first non-empty line must start with the set's name; the entry lines up to the next line
+// starting with "P" fill obj as LoadProject would, and the rest of text is ignored. False, with
+// nothing read, if text does not start with the set's section or obj is not of the set's class.
+bool LoadSection(const TFLSet& set, TFLObject& obj, std::string_view text);
+
 // Collects the text of a project file.
 class TFLWriter {
 public:
