@@ -63,6 +63,22 @@ TFilterEdit::TFilterEdit(QWidget* parent) : QLineEdit(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     connect(this, &QLineEdit::returnPressed, this, [this] { Apply(false); });
+    // Shift+Insert and the middle button paste without a character key: drop what is no digit.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        QString digits;
+        int cursor = cursorPosition();
+        for (int i = 0; i < t.size(); ++i) {
+            if (t[i].isDigit() && t[i].unicode() < 128) {
+                digits += t[i];
+            } else if (i < cursorPosition()) {
+                --cursor;
+            }
+        }
+        if (digits != t) {
+            setText(digits);
+            setCursorPosition(cursor);
+        }
+    });
 }
 
 void TFilterEdit::ShowBound(int bound) {

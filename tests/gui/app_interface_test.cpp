@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -170,6 +171,13 @@ TEST_F(InterfaceTest, FilterFieldRules) {
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_EQ(c.upper ? box->Port()->upperBound : box->Port()->lowerBound, c.bound);
     }
+    // Pasting without a character key keeps only the digits.
+    TFilterEdit* edit = page->PageUDPPort()->filter->lower;
+    QApplication::clipboard()->setText("a3b4");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), "34");
     EXPECT_EQ(FilterBoundFromText("#050"), 50);
     EXPECT_EQ(FilterBoundFromText("5a"), 1);
 }
