@@ -243,3 +243,23 @@ TEST_F(TabBarTest, BackgroundPictureScaling) {
     bg.GetPicFile(path);
     EXPECT_EQ(path, missing) << "the file name is kept";
 }
+
+TEST_F(TabBarTest, KeysGoToHookFirstThenSaveAndOpen) {
+    int saves = 0, opens = 0, hooked = 0;
+    QObject::connect(page.get(), &TRunSheet::SaveRequested, [&] { ++saves; });
+    QObject::connect(page.get(), &TRunSheet::OpenRequested, [&] { ++opens; });
+    QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(page.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(page.get(), Qt::Key_S);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(opens, 1);
+    page->keyHook = [&](QKeyEvent* e) {
+        hooked += e->key() != Qt::Key_Control; // QTest presses the modifier key too
+        return e->key() == Qt::Key_S;
+    };
+    QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(page.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(hooked, 2);
+    EXPECT_EQ(saves, 1) << "a key the hook used goes no further";
+    EXPECT_EQ(opens, 2);
+}
