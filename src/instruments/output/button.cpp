@@ -1,0 +1,127 @@
+#include "instruments/output/button.h"
+
+#include "instruments/output/output_common.h"
+#include "panel/anim.h"
+#include "panel/fl_font.h"
+#include "panel/sheet.h"
+#include "project/codec/entries.h"
+#include "protocol/number_text.h"
+#include "protocol/trace.h"
+#include <algorithm>
+
+TFLSet* TPXButton::entrySetOfClass = nullptr;
+TFLEintrag* TPXButton::freeTextEntry = nullptr;
+TFLEintrag* TPXButton::freeNumberEntry = nullptr;
+
+TPXButton::TPXButton(QWidget* owner) : TPXElement(owner), button_(new QPushButton("Start", this)) {
+    SetClassTag("PXButton");
+    ioKind = kIOOutput;
+    entrySet = entrySetOfClass;
+    SetBackColor(0x707070);
+    button_->setGeometry(6, 6, 100 - 12, 50 - 12);
+    button_->setFocusPolicy(Qt::NoFocus);
+    resize(100, 50);
+    connect(button_, &QPushButton::pressed, this, &TPXButton::Pressed);
+    connect(button_, &QPushButton::released, this, &TPXButton::Released);
+    connect(button_, &QPushButton::clicked, this, &TPXButton::Clicked);
+    PanelResize(this);
+    UpdateDisplay();
+}
+
+TPXElement* TPXButton::Factory(TSheet* sheet) {
+    auto* e = new TPXButton(sheet);
+    e->show();
+    return e;
+}
+
+TPXElement* TPXButton::Duplicate() {
+    return DuplicateInstrument(*this, &Factory);
+}
+
+void TPXButton::UpdateCaption() {
+    QString caption;
+    const QString name = QString::fromStdString(Denom()), formula = QString::fromStdString(Source());
+    if (showDenom_ && showSource_)
+        caption = name + " =>" + formula;
+    else if (showDenom_)
+        caption = name;
+    else if (showSource_)
+        caption = "=>" + formula;
+    button_->setText(caption);
+}
+
+void TPXButton::PanelResize(QObject*) {
+    if (!button_)
+        return;
+    const int f = FrameWidth();
+    button_->setGeometry(f - 1, f - 1, std::max(0, width() - 2 * f + 2), std::max(0, height() - 2 * f + 2));
+}
+
+void TPXButton::SetShowDenom(bool& v) {
+    showDenom_ = v;
+    UpdateCaption();
+    emit SelectionFrameFollow();
+}
+
+void TPXButton::SetShowSource(bool& v) {
+    showSource_ = v;
+    UpdateCaption();
+    emit SelectionFrameFollow();
+}
+
+void TPXButton::SwitchModeEntries() const {
+    if (freeTextEntry)
+        freeTextEntry->SetSave(mode_ == kFreeText);
+    if (freeNumberEntry)
+        freeNumberEntry->SetSave(mode_ == kFreeNumber);
+}
+
+void TPXButton::GetMode(int& v) const {
+    v = mode_;
+    SwitchModeEntries();
+}
+
+void TPXButton::SetMode(int& v) {
+    v = std::clamp(v, int(kStandard), int(kFreeNumber));
+    mode_ = v;
+    SwitchModeEntries();
+}
+
+void TPXButton::GetFont(TFLFont& v) const {
+    v = WidgetFLFont(*button_);
+}
+
+void TPXButton::SetFont(TFLFont& v) {
+    SetWidgetFLFont(*button_, v);
+}
+
+void TPXButton::Send(const std::string& payload) {
+    Trace("TPXButton.Send:'", payload, "'");
+    TAnim::Start(this, SendOutput(*this, payload));
+}
+
+void TPXButton::Pressed() {
+    if (mode_ == kDoubleNotify)
+        Send("F1");
+}
+
+void TPXButton::Released() {
+    if (mode_ == kDoubleNotify)
+        Send("F0");
+}
+
+void TPXButton::Clicked() {
+    switch (mode_) {
+    case kStandard:
+        Send("F1");
+        break;
+    case kFreeText:
+        Send("S" + freeText_);
+        break;
+    case kFreeNumber:
+        Send("F" + FormatNumber(freeNumber_));
+        break;
+    default:
+        break;
+    }
+}

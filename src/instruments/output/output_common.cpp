@@ -1,0 +1,236 @@
+#include "instruments/output/output_common.h"
+
+#include "panel/anim.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "panel/texts.h"
+#include "project/codec/entry_set.h"
+#include "protocol/terminal.h"
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr TTextEntry kTexts[] = {
+    {"tmainform.menuitem_pxbutton.caption", "Taster"},
+    {"tmainform.menuitem_pxswitch.caption", "Schaltleiste"},
+    {"tmainform.menuitem_pxstringsend.caption", "Zeichenausgabe"},
+    {"tmainform.menuitem_pxnumericout.caption", "Numerische Ausgabe"},
+    {"tmainform.menuitem_pxinout.caption", "E/A-Kanal"},
+    {"tmainform.menuitem_pxfilerec.caption", "Dateirekorder"},
+    {"tmainform.menuitem_pxclock.caption", "Getaktete Ausgabe"},
+    {"upxbutton.sbuttitel", "Taster"},
+    {"upxswitch.sswititel", "Schalterleiste"},
+    {"upxstringsend.sstrotitel", "Zeichenausgabe"},
+    {"upxnumericout.snumotitel", "Numerische Ausgabe"},
+    {"upxinout.siotitel", "Eingabe/Ausgabe"},
+    {"upxinout.siodenom", "E/A-Kanal"},
+    {"upxclock.sclktitel", "Getaktete Ausgabe"},
+    {"upxclock.sclkdenom", "Taktausgabe"},
+    {"upxfilerec.srectitel", "Dateirekorder"},
+    {"upxfilerec.srecdenom", "Rekorder"},
+    // button
+    {"upxbutton.sbutstandard", "Standard (F1)"},
+    {"upxbutton.sbutonoff", "Ein-Aus-Signal (F1+F0)"},
+    {"upxbutton.sbutfreitext", "Freitext Zeichen (S)"},
+    {"upxbutton.sbutfreizahl", "Freitext Zahl (F)"},
+    {"upxbutton.sbutausgabetext", "Ausgabetext (S):"},
+    {"upxbutton.sbutausgabewert", "Ausgabewert (F):"},
+    {"upxbutton.sbutdescr",
+     "Sendet beim Drücken des Tasters den Wert 1 als Zahlenwert (\"F\"). Im Modus \"Ein-Aus-Signal\" wird "
+     "beim Durchdrücken des Tasters der Wert 1 und beim Loslassen der Wert 0 gesendet.\n"
+     "Beispiel: Ausgang #5 sendet #5F1;"},
+    // switch bar
+    {"upxswitch.sswixor", "XOR - Radioleiste"},
+    {"upxswitch.sswiswibar", "Schalterleiste"},
+    {"upxswitch.sswidip", "DIP-Schalter"},
+    {"upxswitch.sswiquanty", "Schaltflächen"},
+    {"upxswitch.sswibeschr", "Beschriftung"},
+    {"upxswitch.sswidescr",
+     "Sendet nach jedem Klick den Zustand der Leiste als Zahlenwert (\"F\").\n"
+     "XOR - Radioleiste: die Nummer der gedrückten Schaltfläche, z. B. #5F2;\n"
+     "Schalterleiste: Nummer und Zustand der geklickten Schaltfläche, z. B. #5F20; (aus) oder #5F21; (ein)\n"
+     "DIP-Schalter: die Summe der Wertigkeiten 2^n aller gedrückten Schaltflächen, z. B. 0 und 2 "
+     "gedrückt: #5F5;"},
+    // string send, numeric out
+    {"upxstringsend.sstrocoltextback", "Farbe Schriftfeld"},
+    {"upxstringsend.sstrodescr", "Sendet den eingegebenen Text als Zeichenkette (\"S\") an den Ausgang.\n"
+                                 "Beispiel: Text Test12 und Ausgang #5 ergeben #5STest12;"},
+    {"upxnumericout.snumonatval", "Nur Ganzzahlen"},
+    {"upxnumericout.snumodescr", "Sendet die eingegebene Zahl als Zahlenwert (\"F\") an den Ausgang.\n"
+                                 "Beispiel: Ausgang #5 und Eingabe 12,3 ergeben #5F12,3;"},
+    // in/out
+    {"upxinout.sioonrun", "Beim Ausführen"},
+    {"upxinout.siohide", "ausblenden"},
+    {"upxinout.siodescr",
+     "Eingehende Werte werden berechnet und sofort an den Ausgang weitergegeben. So kann die Gegenseite "
+     "Berechnungen auslösen, oder Werte werden von einer Schnittstelle an eine andere weitergereicht. "
+     "Zahlenwerte (\"F\") und Zeichenketten (\"S\") werden weitergeleitet. Ohne Ausgang wird der Eingang "
+     "nur berechnet."},
+    // clock
+    {"upxclock.sclkvalue", "Wert"},
+    {"upxclock.sclkcycle", "Takt in Sekunden"},
+    {"upxclock.sclkshowvalue", "Ausgabewert"},
+    {"upxclock.sclkdecimal", "Nachkommastellen"},
+    {"upxclock.sclkfixeddecim", "Feste Kommastellen"},
+    {"upxclock.sclkdescr",
+     "Sendet zyklisch einen Zahlenwert an den angegebenen Ausgang; der Takt wird in Sekunden angegeben. "
+     "Der Wert kann eine Konstante oder eine Formel sein; er wird im Moment des Sendens berechnet und "
+     "nicht durch Eingänge ausgelöst. Beispiel: die Funktion time() sendet die aktuelle Uhrzeit."},
+    // file recorder
+    {"upxfilerec.srecchqty", "Anzahl Kanäle"},
+    {"upxfilerec.srecinputs", "Eingang Spalte"},
+    {"upxfilerec.srecfilename", "Dateiname"},
+    {"upxfilerec.srecenum", "Nummerierung"},
+    {"upxfilerec.srecrecord", "Aufzeichnen"},
+    {"upxfilerec.srectimestamp", "Zeitstempel"},
+    {"upxfilerec.srecformat", "Dateiformat"},
+    {"upxfilerec.sreccsv", "csv-kompatibel"},
+    {"upxfilerec.srecdescr",
+     "Schreibt eingehende Werte, Zahlenwerte und Zeichenketten, in die Datei; wahlweise mit Nummerierung "
+     "und Zeitstempel. Nach dem Öffnen des Projekts oder \"Werte löschen\" wird die Datei ersetzt, sonst "
+     "werden die Werte mehrerer Verbindungen angehängt. Mit der csv-Option lassen sich die Spalten in einer "
+     "Tabellenkalkulation trennen."},
+};
+
+QColor Rgb(TColor c) {
+    return ToQColor(c);
+}
+} // namespace
+
+QString OutputText(std::string_view key) {
+    return LookupText(kTexts, key);
+}
+
+TSubElement::TSubElement(TPXElement* owner, std::string classTag, int kind) : TPXElement(owner) {
+    SetClassTag(std::move(classTag));
+    ioKind = kind;
+    subElement = true;
+    hide();
+}
+
+std::string OutputCommand(int channel, std::string_view payload) {
+    std::string command = "#";
+    command.append(std::to_string(channel)).append(payload).append(";");
+    return command;
+}
+
+int SendOutput(TPXElement& e, std::string_view payload) {
+    TTerminal* terminal = e.Terminal();
+    if (!terminal || !terminal->Connected())
+        return kAnimNotSent;
+    if (!e.formulaValid)
+        return kAnimInvalid;
+    bool sent = false;
+    terminal->SendCommand(e.outputChannel, OutputCommand(e.outputChannel, payload), sent);
+    return sent ? kAnimSent : kAnimNotSent;
+}
+
+TSheet* ShownSheet(const TPXElement& e) {
+    return e.RunPage() ? e.RunPage()->CurrentSheet() : e.Sheet();
+}
+
+TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*)) {
+    TPXElement* copy = factory(ShownSheet(source));
+    if (source.entrySet)
+        source.entrySet->ValueCopy(source, *copy);
+    int zero = 0;
+    copy->SetLeft(zero);
+    copy->SetTop(zero);
+    return copy;
+}
+
+QString NameAndFormula(const TPXElement& e, bool showName, bool showSource, std::string_view separator) {
+    QString text;
+    if (showName && !e.Denom().empty())
+        text = QString::fromStdString(e.Denom());
+    if (showSource && !e.Source().empty())
+        text += QString::fromUtf8(separator.data(), qsizetype(separator.size())) +
+                QString::fromStdString(e.Source());
+    return text;
+}
+
+QLabel* NewCaptionLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// ---- pictures ----
+
+namespace {
+// A transparent pixmap (at least 8 x 8) painted antialiased by paint(painter, width, height).
+template <class F> QPixmap Draw(int w, int h, F paint) {
+    QPixmap pm(std::max(w, 8), std::max(h, 8));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p, double(pm.width()), double(pm.height()));
+    p.end();
+    return pm;
+}
+} // namespace
+
+QPixmap SendPicture(int size) {
+    return Draw(size, size, [](QPainter& p, double s, double) {
+        // A box with an arrow leaving it to the right.
+        p.setPen(QPen(Rgb(0x505050), std::max(1.0, s / 16)));
+        p.setBrush(Rgb(0xF0F0F0));
+        p.drawRect(QRectF(s * 0.08, s * 0.2, s * 0.45, s * 0.6));
+        QPainterPath arrow;
+        arrow.moveTo(s * 0.3, s * 0.42);
+        arrow.lineTo(s * 0.62, s * 0.42);
+        arrow.lineTo(s * 0.62, s * 0.26);
+        arrow.lineTo(s * 0.94, s * 0.5);
+        arrow.lineTo(s * 0.62, s * 0.74);
+        arrow.lineTo(s * 0.62, s * 0.58);
+        arrow.lineTo(s * 0.3, s * 0.58);
+        arrow.closeSubpath();
+        p.setPen(QPen(Rgb(0x006000), 1));
+        p.setBrush(Rgb(0x20A020));
+        p.drawPath(arrow);
+    });
+}
+
+QPixmap ForwardPicture(int w, int h) {
+    return Draw(w, h, [](QPainter& p, double x, double y) {
+        // A bent arrow from the input line down to the output line.
+        p.setPen(QPen(Rgb(0x404040), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path;
+        path.moveTo(x * 0.15, y * 0.1);
+        path.lineTo(x * 0.15, y * 0.7);
+        path.lineTo(x * 0.75, y * 0.7);
+        p.drawPath(path);
+        QPainterPath head;
+        head.moveTo(x * 0.95, y * 0.7);
+        head.lineTo(x * 0.7, y * 0.45);
+        head.lineTo(x * 0.7, y * 0.95);
+        head.closeSubpath();
+        p.setBrush(Rgb(0x404040));
+        p.drawPath(head);
+    });
+}
+
+QPixmap ClockPicture(int size) {
+    return Draw(size, size, [](QPainter& p, double s, double) {
+        p.setPen(QPen(Rgb(0x404040), std::max(1.0, s / 12)));
+        p.setBrush(Rgb(0xFFFFFF));
+        p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.22));
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.72, s * 0.6));
+    });
+}
+
+QPixmap RecorderPicture(int w, int h) {
+    return Draw(w, h, [](QPainter& p, double x, double y) {
+        // A sheet of paper with lines and a red record dot.
+        p.setPen(QPen(Rgb(0x505050), 1));
+        p.setBrush(Rgb(0xFFFFFF));
+        p.drawRect(QRectF(x * 0.1, y * 0.05, x * 0.6, y * 0.9));
+        for (int i = 1; i <= 4; ++i)
+            p.drawLine(QPointF(x * 0.18, y * (0.05 + 0.18 * i)), QPointF(x * 0.6, y * (0.05 + 0.18 * i)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Rgb(0x0000E0));
+        p.drawEllipse(QRectF(x * 0.55, y * 0.55, x * 0.4, y * 0.4));
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the output and processing instruments share: their text table, the formula-holding
+// sub-element, the send rule with its animation outcome, duplication through the entry set,
+// and the small pictures drawn on them.
+#include "panel/element.h"
+#include <QPixmap>
+#include <string>
+#include <string_view>
+
+class QLabel;
+class TSheet;
+
+// Built-in (German) texts of the output instruments, by resource key.
+QString OutputText(std::string_view key);
+
+// A plain formula holder inside an instrument (the in/out's output, the clock's value formula,
+// the recorder's extra columns): hidden, never saved on its own, never refreshed.
+class TSubElement : public TPXElement {
+    Q_OBJECT
+public:
+    TSubElement(TPXElement* owner, std::string classTag, int ioKind);
+};
+
+// Builds "#" + output channel + payload + ";".
+std::string OutputCommand(int channel, std::string_view payload);
+
+// The send rule of the instruments operated on the GUI thread: not connected gives
+// kAnimNotSent; an invalid output formula kAnimInvalid; otherwise the command goes out through
+// the decoder (taking its lock) and the result is kAnimSent or kAnimNotSent.
+int SendOutput(TPXElement& element, std::string_view payload);
+
+// Duplicate: a new instance made by factory on the sheet that is shown, every entry of the
+// class's entry set copied from source, placed at 0,0.
+TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*));
+
+// The sheet that is shown (where new instruments go).
+TSheet* ShownSheet(const TPXElement& element);
+
+// Name and formula joined by separator as the output instruments show them: the name when
+// showName is on and it is not empty, then separator + formula when showSource is on and the
+// formula is not empty.
+QString NameAndFormula(const TPXElement& e, bool showName, bool showSource, std::string_view separator);
+
+// Small pictures of the instruments, drawn rather than loaded.
+QPixmap SendPicture(int size);         // the send button ("ausgang4")
+QPixmap ForwardPicture(int w, int h);  // the in/out arrow ("forward")
+QPixmap ClockPicture(int size);        // the clocked output
+QPixmap RecorderPicture(int w, int h); // the file recorder ("filerec")
+
+// A transparent label in the instrument's content.
+QLabel* NewCaptionLabel(QWidget* parent);

@@ -1,0 +1,255 @@
+#include "gui/instr_out_fixture.h"
+#include "instruments/output/file_recorder.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+class RecorderTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        savedDirectory = ProjectFileLoad().ProjectDirectory();
+        ProjectFileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
+    }
+    void TearDown() override {
+        OutputTest::TearDown();
+        ProjectFileLoad().SetProjectDirectory(savedDirectory);
+    }
+
+    TPXFileRec* NewRecorder(std::vector<std::string> columns, std::string file = "rec.dat") {
+        auto* r = Add<TPXFileRec>(columns.front());
+        int qty = int(columns.size());
+        r->SetChannelQty(qty);
+        for (int i = 2; i <= qty; ++i)
+            r->SetColumnSource(i, columns[size_t(i - 1)]);
+        r->SetFile(file);
+        return r;
+    }
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The file's lines with every date and time header replaced by "HEADER".
+    std::vector<std::string> FileLines(const std::string& name) const {
+        static const std::regex header(R"(--- \d\d\.\d\d\.\d{4} \d\d:\d\d\.\d\d ---)");
+        std::vector<std::string> lines;
+        std::stringstream s(Read(name));
+        for (std::string line; std::getline(s, line);)
+            lines.push_back(std::regex_match(line, header) ? "HEADER" : line);
+        return lines;
+    }
+    static void Set(TPXFileRec* r, bool ordinal, bool timestamp, bool csv) {
+        r->SetOrdinal(ordinal);
+        r->SetTimestamp(timestamp);
+        r->SetCsvFile(csv);
+    }
+
+    QTemporaryDir dir;
+    std::string savedDirectory;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(RecorderTest, ReplacesOnFirstConnectAppendsLaterAndRestartsAfterClearValues) {
+    std::ofstream(Path("rec.csv")) << "old content\n";
+    auto* r = NewRecorder({"#5", "#6"}, "rec.csv");
+    Set(r, true, false, true);
+    Connect();
+    EXPECT_TRUE(r->FileOpen());
+    EXPECT_EQ(r->OpenPath(), Path("rec.csv"));
+    Receive("#6SHallo;");
+    EXPECT_EQ(FileLines("rec.csv"), (Lines{"sep=;", "HEADER"})) << "column 2 alone writes nothing";
+    Receive("#5F12,3;");
+    // Flushed by the refresh pass, before any disconnect.
+    EXPECT_EQ(FileLines("rec.csv"), (Lines{"sep=;", "HEADER", "1;12.3;Hallo"}));
+    Disconnect();
+    EXPECT_FALSE(r->FileOpen());
+
+    Connect();
+    for (const char* c : {"#5SText;", "#6F2;", "#5F-1E-7;"})
+        Receive(c);
+    Disconnect();
+    EXPECT_EQ(FileLines("rec.csv"),
+              (Lines{"sep=;", "HEADER", "1;12.3;Hallo", "HEADER", "2;Text;Hallo", "3;-1E-7;2"}));
+
+    page->Passes().ClearValues();
+    Connect();
+    Receive("#5F7;");
+    Disconnect();
+    EXPECT_EQ(FileLines("rec.csv"), (Lines{"sep=;", "HEADER", "1;7;0"})) << "replaced, numbering from 1";
+    EXPECT_EQ(TraceCount("File opened"), 3);
+    EXPECT_EQ(TraceCount("File closed"), 3);
+}
+
+TEST_F(RecorderTest, LineForms) {
+    struct Case {
+        bool ordinal, timestamp, csv;
+        const char* line; // "T" stands for the time stamp
+    } cases[] = {
+        {true, false, false, "1 12.3  x"}, {false, false, false, "12.3  x"},  {false, false, true, "12.3;;x"},
+        {true, true, true, "1;T;12.3;;x"}, {false, true, false, "T 12.3  x"},
+    };
+    int n = 0;
+    for (auto c : cases) {
+        const std::string file = "form" + std::to_string(++n) + ".dat";
+        auto* r = NewRecorder({"#5", "", "#7"}, file);
+        Set(r, c.ordinal, c.timestamp, c.csv);
+        Connect();
+        Receive("#7Sx;");
+        Receive("#5F12,3;");
+        Disconnect();
+        Lines lines = FileLines(file);
+        ASSERT_EQ(lines.size(), c.csv ? 3u : 2u) << c.line;
+        std::string expected = c.line;
+        const size_t t = expected.find('T');
+        if (t != std::string::npos) {
+            // Elapsed seconds with two decimals, a point as separator.
+            const std::string got = lines.back();
+            const size_t end = got.find(c.csv ? ';' : ' ', t);
+            const std::string stamp = got.substr(t, end - t);
+            EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d+\.\d\d)"))) << got;
+            EXPECT_LT(std::stod(stamp), 5.0) << got;
+            expected.replace(t, 1, stamp);
+        }
+        EXPECT_EQ(lines.back(), expected);
+        delete r;
+    }
+}
+
+TEST_F(RecorderTest, ElapsedTimeContinuesOverReconnects) {
+    auto* r = NewRecorder({"#5"}, "time.dat");
+    Set(r, false, true, false);
+    Connect();
+    QTest::qWait(120);
+    Receive("#5F1;");
+    Disconnect();
+    QTest::qWait(300); // time between connections does not count
+    Connect();
+    Receive("#5F2;");
+    Disconnect();
+    const Lines lines = FileLines("time.dat");
+    ASSERT_EQ(lines.size(), 4u);
+    const double first = std::stod(lines[1]), second = std::stod(lines[3]);
+    EXPECT_GE(first, 0.11);
+    EXPECT_GE(second, first);
+    EXPECT_LT(second, first + 0.25);
+}
+
+TEST_F(RecorderTest, FileNamesResolveAgainstTheProjectDirectory) {
+    struct Case {
+        const char *name, *dir, *path;
+    } cases[] = {
+        {"", "/p/", "/p/record.dat"},
+        {"rec.dat", "/p/", "/p/rec.dat"},
+        {"sub/rec.dat", "/p/", "/p/sub/rec.dat"},
+        {"/abs/x", "/p/", "/abs/x"},
+        {"/abs/x.dat", "", "/abs/x.dat"},
+        {"rec.dat", "", "rec.dat"},
+        {"rec", "/p", "/p/rec"},
+        {"../up.dat", "/p/", "/p/../up.dat"},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(TPXFileRec::ResolveFileName(c.name, c.dir), c.path) << c.name << " in " << c.dir;
+
+    auto* r = NewRecorder({"#5"}, "");
+    Connect();
+    EXPECT_EQ(r->OpenPath(), Path("record.dat"));
+    Disconnect();
+    EXPECT_EQ(FileLines("record.dat"), Lines{"HEADER"});
+}
+
+TEST_F(RecorderTest, AFileThatCannotBeCreatedIsTracedAndTheProgramGoesOn) {
+    auto* r = NewRecorder({"#5"}, "missing/dir/rec.dat");
+    NewRecorder({"#5"}, "good.dat");
+    Connect();
+    EXPECT_FALSE(r->FileOpen());
+    EXPECT_EQ(TraceCount("File open error"), 1);
+    for (int i = 0; i < 50; ++i)
+        Receive("#5F1;");
+    Disconnect();
+    EXPECT_EQ(FileLines("good.dat").size(), 51u) << "other recorders go on";
+    // A named pipe is not a record file: refused at once, without waiting for a reader.
+    ASSERT_EQ(mkfifo(Path("pipe.dat").c_str(), 0600), 0);
+    std::string pipe = "pipe.dat";
+    r->SetFile(pipe);
+    Connect();
+    EXPECT_FALSE(r->FileOpen());
+    EXPECT_EQ(TraceCount("File open error"), 2);
+    Receive("#5F1;");
+    Disconnect();
+}
+
+TEST_F(RecorderTest, InvalidColumnStopsCollectingWhileTheCompileStateIsShown) {
+    auto* r = NewRecorder({"#5", "#6+", ""}, "inv.dat");
+    auto* ok = NewRecorder({"#5", "", "#6"}, "ok.dat");
+    auto* empty = NewRecorder({"", ""}, "empty.dat");
+    page->EnterRunMode();
+    Compile();
+    page->Passes().ShowCompileState();
+    EXPECT_EQ(r->PenColor(), px_color::kCompileInvalid);
+    EXPECT_EQ(ok->PenColor(), px_color::kCompileValid);
+    EXPECT_EQ(empty->PenColor(), px_color::kSilver);
+    EXPECT_FALSE(r->formulaValid);
+    terminal.SetConnected(true);
+    port->Connect();
+    page->Passes().StreamStart();
+    Receive("#5F1;");
+    Disconnect();
+    EXPECT_EQ(FileLines("inv.dat"), Lines{"HEADER"});
+    // Column 3 has received nothing yet: an empty field.
+    EXPECT_EQ(FileLines("ok.dat"), (Lines{"HEADER", "1 1  "}));
+}
+
+TEST_F(RecorderTest, ChannelQtyAndFileSection) {
+    auto* r = NewRecorder({"#5"});
+    struct Case {
+        int in, stored;
+    } cases[] = {{0, 1}, {12, 10}, {-1, 1}, {3, 3}};
+    for (auto c : cases) {
+        int v = c.in;
+        r->SetChannelQty(v);
+        EXPECT_EQ(v, c.stored);
+        EXPECT_EQ(r->ChannelQty(), c.stored);
+    }
+    std::string f3 = "#3", f4 = "#4";
+    r->SetColumnSource(3, f3);
+    r->SetColumnSource(4, f4); // beyond the count: kept, not written
+    EXPECT_EQ(r->hideInRun, true);
+    EXPECT_EQ(r->Denom(), "Rekorder");
+    const std::string text = Section(*r);
+    EXPECT_EQ(text,
+              "PXFILEREC\ndenom \"Rekorder\"\nchannelQty 3\nsource \"#5\"\nsource2 \"\"\nsource3 \"#3\"\n"
+              "showDenom true\nshowSource true\nposition x=0 y=0\nsize x=120 y=40\nfile \"rec.dat\"\n"
+              "ordinal true\ntimestamp false\ncsvfile false\nhideInRun true\n");
+    OutputFiles().LoadText(text);
+    auto* loaded = Last<TPXFileRec>();
+    ASSERT_NE(loaded, r);
+    EXPECT_EQ(Section(*loaded), text);
+    std::string col;
+    loaded->GetColumnSource(3, col);
+    EXPECT_EQ(col, "#3");
+    auto* copy = static_cast<TPXFileRec*>(r->Duplicate());
+    copy->GetColumnSource(4, col);
+    EXPECT_EQ(col, "#4") << "a duplicate copies every column";
+    EXPECT_EQ(r->SourceLabel()->text(), "#5, #3");
+}
+
+TEST_F(RecorderTest, DestroyingAnOpenRecorderWritesAndClosesItsFile) {
+    auto* r = NewRecorder({"#5"}, "gone.dat");
+    Connect();
+    bool forwarded = false;
+    terminal.ManualReceive("#5F9;", forwarded); // collected, not yet written
+    delete r;
+    EXPECT_EQ(FileLines("gone.dat"), (Lines{"HEADER", "1 9"}));
+}
+
+} // namespace
