@@ -11,6 +11,7 @@
 #include "app/tool_pages.h"
 #include "app/view_mode.h"
 #include "instruments/display/register.h"
+#include "instruments/output/register.h"
 #include "panel/anim.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
@@ -203,6 +204,7 @@ void TMainForm::StartUp() {
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
     RegisterDisplayInstruments();
+    RegisterOutputInstruments();
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
     sheetSelect_ = std::make_unique<TSheetSelect>(

@@ -2,6 +2,7 @@
 // a project is written.
 #include "project/sections.h"
 
+#include "instruments/output/register.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -134,6 +135,7 @@ void RegisterProjectSections() {
     RegisterGeneral(registry);
     RegisterPorts(registry);
     RegisterDisplaySections(registry);
+    RegisterOutputSections(registry);
 }
 
 TFLSet* SheetEntrySet() {
