@@ -18,6 +18,8 @@
 #include "panel/passes.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
+#include "project/project_files.h"
+#include "project/settings.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -69,6 +71,8 @@ TMainForm::~TMainForm() {
         connection_->Disconnect();
     }
     TPXPort::FreeAll();
+    delete projectFiles_; // its sections work on the run page
+    projectFiles_ = nullptr;
     delete run_;
     run_ = nullptr;
 }
@@ -82,8 +86,6 @@ void TMainForm::BuildMenue() {
         b->setGeometry(i * (kIconButton + 1), 0, kIconButton, kIconButton);
         static constexpr TIconId kIcons[4] = {TIconId::New, TIconId::Open, TIconId::SaveAs, TIconId::Save};
         b->SetPicture(AppIcon(kIcons[i], 22));
-        // Project files come with the file handling; until then the buttons are shown but idle.
-        b->setEnabled(false);
         fileButtons_[i] = b;
         auto* sep = new TColorRect(kLineColor, menue_);
         sep->setGeometry(i * (kIconButton + 1) + kIconButton, 0, 1, kIconButton);
@@ -201,6 +203,19 @@ void TMainForm::StartUp() {
         grid->addWidget(page, 0, 0);
     }
 
+    // Project files: entry sets (before the first port exists), general settings, file handling.
+    TFileHandling::THost files;
+    files.window = this;
+    files.disconnect = [this] { connection_->Disconnect(); };
+    files.setPage = [this](int index) { pageBar_->SetIndex(index); };
+    files.clearPropertyEditor = [this] { panelProperties_->hide(); };
+    files.translate = [](std::string_view key, const QString& builtIn) {
+        const QString text = Tx(key);
+        return text == QLatin1String(key) ? builtIn : text;
+    };
+    projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
+    projectFiles_->Settings().BindCheckBoxes(ribbon_->run.compileState, ribbon_->console.active,
+                                             ribbon_->console.record);
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
     RegisterDisplayInstruments();
@@ -234,6 +249,12 @@ void TMainForm::SecondInit() {
         sheet->setFocus();
     }
     about_->FillTexts();
+    TCmdArgs::THost args;
+    args.fullScreen = [this] { viewMode_->EnterFullScreen(); };
+    args.fullWindow = [this] { viewMode_->EnterFullWindow(); };
+    args.setPage = [this](int index) { pageBar_->SetIndex(index); };
+    args.connect = [this] { connection_->Connect(); };
+    projectFiles_->ApplyCommandLine(QCoreApplication::arguments().mid(1), args);
     ribbon_->AdjustFonts();
     QFont f = statusLabel_->font();
     f.setPointSize(10);
@@ -303,6 +324,14 @@ void TMainForm::Wire() {
         }
     });
 
+    TFileHandling& files = projectFiles_->FileHandling();
+    connect(fileButtons_[0], &TIconButton::clicked, &files, &TFileHandling::New);
+    connect(fileButtons_[1], &TIconButton::clicked, &files, &TFileHandling::Open);
+    connect(fileButtons_[2], &TIconButton::clicked, &files, &TFileHandling::SaveAs);
+    connect(fileButtons_[3], &TIconButton::clicked, &files, &TFileHandling::Save);
+    connect(run_, &TRunSheet::SaveRequested, &files, &TFileHandling::Save);
+    connect(run_, &TRunSheet::OpenRequested, &files, &TFileHandling::Open);
+
     connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
 
@@ -317,9 +346,9 @@ void TMainForm::Wire() {
 }
 
 void TMainForm::Retranslate() {
-    setWindowTitle(Tx("ufilehandling.swindowtitle"));
+    projectFiles_->FileHandling().LanguageChanged();
     for (int i = 0; i < 4; ++i) {
-        fileButtons_[i]->setToolTip(Tx(kFileHints[i]) + Tx("tmainform.notyet.hint"));
+        fileButtons_[i]->setToolTip(Tx(kFileHints[i]));
     }
     for (int i = 0; i < pageBar_->Count(); ++i) {
         pageBar_->SetCaption(i, Tx(kPageTabs[i]));

@@ -14,6 +14,7 @@ class TColorRect;
 class TConnection;
 class TFormAbout;
 class TIconButton;
+class TProjectFiles;
 class TInterfaceSheet;
 class TRibbon;
 class TRunSheet;
@@ -55,6 +56,7 @@ public:
     TRibbon* Ribbon() const { return ribbon_; }
     TTabBar* PageBar() const { return pageBar_; }
     TConnection* Connection() const { return connection_; }
+    TProjectFiles* ProjectFiles() const { return projectFiles_; }
     TViewMode& ViewMode() const { return *viewMode_; }
     TFormAbout* About() const { return about_; }
     QWidget* MenuePanel() const { return menue_; }
@@ -120,6 +122,7 @@ private:
     std::vector<TIconButton*> fullScreenButtons_; // connect, disconnect, leave, close
     std::vector<std::pair<TIconButton*, const char*>> viewBarHints_;
     TConnection* connection_ = nullptr;
+    TProjectFiles* projectFiles_ = nullptr;
     std::unique_ptr<TSheetSelect> sheetSelect_;
     std::unique_ptr<TViewMode> viewMode_;
     TFormAbout* about_ = nullptr;

@@ -1,57 +1,12 @@
 // Starts the real program on the offscreen platform and ends it with a signal, as a service
 // manager or a terminal would.
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QThread>
+#include "program.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 namespace {
-
-class TProgram {
-public:
-    TProgram() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_LOGGING_RULES", "panelyx.trace=true");
-        process_.setProcessEnvironment(env);
-        process_.start(PANELYX_BINARY, {});
-    }
-
-    ~TProgram() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    // Waits until the program's trace output holds line; false after the time-out.
-    bool WaitForTrace(const QString& line, int timeoutMs = 20000) {
-        for (int waited = 0; waited < timeoutMs; waited += 50) {
-            errors_ += process_.readAllStandardError();
-            if (errors_.contains(line)) {
-                return true;
-            }
-            if (process_.state() == QProcess::NotRunning) {
-                return false;
-            }
-            process_.waitForReadyRead(50);
-        }
-        return false;
-    }
-
-    QString Errors() {
-        errors_ += process_.readAllStandardError();
-        return errors_;
-    }
-
-    QProcess& Process() { return process_; }
-
-private:
-    QProcess process_;
-    QString errors_;
-};
 
 class AppStartStop : public ::testing::TestWithParam<int> {};
 

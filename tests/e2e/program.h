@@ -1,0 +1,58 @@
+#pragma once
+// The real program started as a separate process on the offscreen platform, with its trace lines
+// on standard error.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class TProgram {
+public:
+    explicit TProgram(const QStringList& args = {}, const QString& workDir = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_LOGGING_RULES", "panelyx.trace=true");
+        process_.setProcessEnvironment(env);
+        if (!workDir.isEmpty())
+            process_.setWorkingDirectory(workDir);
+        process_.start(PANELYX_BINARY, args);
+    }
+
+    ~TProgram() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // Waits until the program's trace output holds line; false after the time-out. Between
+    // checks, poll (if given) runs, e.g. to repeat a datagram.
+    template <class F = void (*)()>
+    bool WaitForTrace(
+        const QString& line, int timeoutMs = 20000, F poll = [] {}) {
+        for (int waited = 0; waited < timeoutMs; waited += 50) {
+            errors_ += process_.readAllStandardError();
+            if (errors_.contains(line))
+                return true;
+            if (process_.state() == QProcess::NotRunning)
+                return false;
+            poll();
+            process_.waitForReadyRead(50);
+        }
+        return false;
+    }
+
+    QString Errors() {
+        errors_ += process_.readAllStandardError();
+        return errors_;
+    }
+
+    QProcess& Process() { return process_; }
+
+private:
+    QProcess process_;
+    QString errors_;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// The main window with its project files: file dialogs and message boxes replaced by a queue of
+// chosen file names and a list of shown messages, and a temporary directory for project files.
+#include "app/main_form.h"
+#include "app/tab_bar.h"
+#include "project/codec/file_load.h"
+#include "project/file_handling.h"
+#include "project/project_files.h"
+#include "protocol/port.h"
+#include "protocol/trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        form = std::make_unique<TMainForm>();
+        // Each test makes the ports it needs.
+        TPXPort::FreeAll();
+        form->show();
+        Files().SetChooser([this](bool save) {
+            (save ? saveChoices : openChoices)++;
+            if (choices.empty())
+                return QString();
+            QString c = choices.front();
+            choices.pop_front();
+            return c;
+        });
+        Files().SetMessenger([this](const QString& text) { messages.push_back(text.toStdString()); });
+        SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+    }
+
+    void TearDown() override {
+        SetTraceSink({});
+        form.reset();
+    }
+
+    TFileHandling& Files() const { return form->ProjectFiles()->FileHandling(); }
+    TFileLoad& Loader() const { return Files().FileLoad(); }
+    int Page() const { return form->PageBar()->Index(); }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    static void Write(const QString& path, const QByteArray& content) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Opens path through the Open command (as if chosen in the dialog).
+    void OpenFile(const QString& path) {
+        choices.push_back(path);
+        Files().Open();
+    }
+
+    // Saves through Save as (as if path were chosen).
+    void SaveAsFile(const QString& path) {
+        choices.push_back(path);
+        Files().SaveAs();
+    }
+
+    bool Traced(std::string_view line) const {
+        for (const std::string& t : trace)
+            if (t == line)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    std::deque<QString> choices;
+    int openChoices = 0;
+    int saveChoices = 0;
+    std::vector<std::string> messages;
+    std::vector<std::string> trace;
+};
