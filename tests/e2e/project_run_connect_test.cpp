@@ -2,62 +2,21 @@
 // mode and connects its UDP port, so that commands from the configured peer reach the project's
 // instruments. No instrument of the project sends anything, so the deliveries are observed in
 // the program's trace lines ("Decoder:Instruction=", "Type:" of the receiving instrument).
+#include "loopback_peer.h"
 #include "program.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
 namespace {
 
 // A UDP socket on 127.0.0.1 with a port chosen by the kernel.
-class TLoopbackSocket {
-public:
-    TLoopbackSocket() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in a = Address(0);
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-            socklen_t len = sizeof a;
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-            port_ = ntohs(a.sin_port);
-        }
-    }
-    ~TLoopbackSocket() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    TLoopbackSocket(const TLoopbackSocket&) = delete;
-    TLoopbackSocket& operator=(const TLoopbackSocket&) = delete;
-
-    int Port() const { return port_; }
-    void Close() {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    void SendTo(int port, const std::string& text) const {
-        const sockaddr_in a = Address(port);
-        ::sendto(fd_, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-    }
-
-    static sockaddr_in Address(int port) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return a;
-    }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
+using TLoopbackSocket = TLoopbackPeer;
 
 TEST(ProjectRunConnect, OpensRunsAndReceivesFromThePeer) {
     QTemporaryDir dir;
