@@ -58,6 +58,7 @@ void TComThread::Run(std::stop_token stop) {
     char buf[4096];
     auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
     auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
+    bool lost = false;
     while (!stop.stop_requested()) {
         pollfd p{fd_, POLLIN, 0};
         int r = poll(&p, 1, kReadWaitMs);
@@ -79,12 +80,16 @@ void TComThread::Run(std::stop_token stop) {
         }
         // A failed poll or read, or a hang-up: the device is gone. Reading stops here; the
         // connection loop sees IsLost and disconnects everything.
-        port_.MarkLost();
+        lost = true;
         break;
     }
-    // Stop and failure both end a command being collected as if ";" had arrived.
+    // Stop and failure both end a command being collected as if ";" had arrived. The device
+    // is reported lost only after that, so the connection loop never ends the connection
+    // before the last command was delivered.
     if (assembler.Finish())
         onCommand(assembler.Command(), assembler.Active());
+    if (lost)
+        port_.MarkLost();
 }
 
 std::unique_ptr<TReceiveThread> TComPort::StartThread(int fd) {

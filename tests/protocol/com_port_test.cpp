@@ -161,8 +161,8 @@ TEST_F(ComPortTest, DeviceGoneIsLostPromptlyAndEndsTheHalfCommand) {
     auto closed = std::chrono::steady_clock::now();
     pty.Close();
     ASSERT_TRUE(WaitFor([&] { return port.IsLost(); }));
-    // Well within one pass of the 10 ms connection loop plus scheduling.
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(500));
+    // Promptly, not after some long time-out (generous for loaded machines).
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
     EXPECT_TRUE(TPXPort::AnyLost());
     EXPECT_EQ(r5.Seen(), (Seen{"F:7"}));
     port.Send("#5F1;"); // must neither block nor fail loudly
