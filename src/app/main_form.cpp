@@ -13,9 +13,13 @@
 #include "instruments/display/register.h"
 #include "instruments/output/register.h"
 #include "panel/anim.h"
+#include "panel/background_listing.h"
+#include "panel/channel_table_view.h"
+#include "panel/edit_state.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/passes.h"
+#include "panel/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "project/project_files.h"
@@ -184,6 +188,8 @@ void TMainForm::StartUp() {
     run_ = new TRunSheet(*terminal_, panel1_);
     run_->setFont(font());
     run_->InstallSheetHandler();
+    TPropertyEditor::Init(panelProperties_);
+    channelTable_ = new TChannelTable(panelChannelArea_, *run_);
     auto* grid = static_cast<QGridLayout*>(panel1_->layout());
     grid->addWidget(run_, 0, 0);
 
@@ -208,7 +214,7 @@ void TMainForm::StartUp() {
     files.window = this;
     files.disconnect = [this] { connection_->Disconnect(); };
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
-    files.clearPropertyEditor = [this] { panelProperties_->hide(); };
+    files.clearPropertyEditor = [] { TPropertyEditor::Clear(); };
     files.translate = [](std::string_view key, const QString& builtIn) {
         const QString text = Tx(key);
         return text == QLatin1String(key) ? builtIn : text;
@@ -306,11 +312,28 @@ void TMainForm::Wire() {
     // Controls of the selection, channel list, background, console, terminal and port pages
     // are idle until those pages are built.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             r.edit.remove, r.edit.channelList, r.edit.background, r.console.active, r.console.clear,
-             r.console.fontColor, r.console.backColor, r.console.fontButton, r.console.record,
-             r.console.fileButton, r.terminal.active, r.terminal.clear, r.terminal.port}) {
+             r.edit.remove, r.console.active, r.console.clear, r.console.fontColor, r.console.backColor,
+             r.console.fontButton, r.console.record, r.console.fileButton, r.terminal.active,
+             r.terminal.clear, r.terminal.port}) {
         w->setEnabled(false);
     }
+    // Property panel and channel list share the area at the right.
+    connect(r.edit.channelList, &TRibbonButton::clicked, this, [this] {
+        TPropertyEditor::Clear();
+        channelTable_->Show();
+    });
+    connect(r.edit.background, &TRibbonButton::clicked, this, [this] {
+        channelTable_->Hide();
+        ShowBackgroundListing(run_->CurrentSheet());
+    });
+    TEditState& edit = run_->Edit();
+    connect(&edit, &TEditState::SelectionChanged, this, &TMainForm::ShowProperties);
+    connect(&edit, &TEditState::HideChannelList, channelTable_, &TChannelTable::Hide);
+    channelTable_->markHook = [this](const std::vector<TPXElement*>& list) {
+        run_->Edit().MarkInstruments(list);
+    };
+    connect(run_, &TRunSheet::SheetChanged, this, [] { TPropertyEditor::Clear(); });
+
     connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
     connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
     connect(r.interface.udp, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddUDPPort);
@@ -365,10 +388,19 @@ void TMainForm::Retranslate() {
     ribbon_->Retranslate();
     interface_->Retranslate();
     about_->Retranslate();
+    TPropertyEditor::LanguageChanged();
+    channelTable_->LanguageChanged();
     ShowState(connection_->State());
 }
 
 // ---- commands ----
+
+void TMainForm::ShowProperties(TPXElement* element) {
+    if (element)
+        TPropertyEditor::ShowElement(element);
+    else
+        TPropertyEditor::Clear();
+}
 
 void TMainForm::ShowState(TConnection::TState state) {
     switch (state) {
@@ -476,8 +508,10 @@ void TMainForm::Layout() {
 
     const int top = menue_->isHidden() ? 0 : kMenueHeight;
     panel1_->setGeometry(0, top, w, std::max(0, h - top));
-    panelProperties_->setGeometry(w - kPropertiesWidth, kMenueHeight, kPropertiesWidth, h - kMenueHeight);
-    panelChannelArea_->setGeometry(panelProperties_->geometry());
+    // The property panel keeps the side the editor chose for the shown instrument.
+    panelProperties_->setGeometry(TPropertyEditor::AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
+                                  kPropertiesWidth, h - kMenueHeight);
+    panelChannelArea_->setGeometry(w - kPropertiesWidth, kMenueHeight, kPropertiesWidth, h - kMenueHeight);
     fullWindowMenu_->move(w - fullWindowMenu_->width(), 0);
     fullScreenMenu_->move(w - fullScreenMenu_->width(), 0);
     fullWindowMenu_->raise();

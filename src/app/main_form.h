@@ -10,12 +10,14 @@
 class QLabel;
 class QMenu;
 class QAction;
+class TChannelTable;
 class TColorRect;
 class TConnection;
 class TFormAbout;
 class TIconButton;
 class TProjectFiles;
 class TInterfaceSheet;
+class TPXElement;
 class TRibbon;
 class TRunSheet;
 class TSheetSelect;
@@ -47,6 +49,8 @@ public:
     void ConnectFromViewBar(); // the connect icon of the full-view bars: run mode first
     void ManualReceive();
     void ManualSend();
+    // The edit overlay's selection: element's property listing, or none (nullptr).
+    void ShowProperties(TPXElement* element);
     // Builds the popup menu of category button i (TInstrumentCategory order).
     QMenu* CategoryMenu(int category);
 
@@ -66,6 +70,7 @@ public:
     QWidget* TerminalPage() const;
     QWidget* ConsolePage() const;
     QWidget* PropertiesPanel() const { return panelProperties_; }
+    TChannelTable* ChannelTable() const { return channelTable_; }
     QWidget* FullWindowMenu() const { return fullWindowMenu_; }
     QWidget* FullScreenMenu() const { return fullScreenMenu_; }
     TColorRect* StatusField() const { return statusField_; }
@@ -116,6 +121,7 @@ private:
     TToolPage* console_ = nullptr;
     QWidget* panelProperties_ = nullptr;
     QWidget* panelChannelArea_ = nullptr;
+    TChannelTable* channelTable_ = nullptr;
     QWidget* fullWindowMenu_ = nullptr;
     QWidget* fullScreenMenu_ = nullptr;
     std::vector<TIconButton*> fullWindowButtons_; // connect, disconnect, leave

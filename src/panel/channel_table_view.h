@@ -52,9 +52,10 @@ signals:
     void hovered(TChannelSet* set, bool inside);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The label lets the mouse through, so pointer and clicks on it count for the set.
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:

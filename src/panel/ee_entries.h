@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -116,6 +117,9 @@ protected:
     QLineEdit* NewEdit(int x, int w);
     QCheckBox* NewCheck(int x, int w);
     QToolButton* NewDialogButton(int x = kButtonX);
+    // A click on box sets the boolean through acc (a member of the entry) on the shown object.
+    void OnClicked(QCheckBox* box, const TFLAccessor<bool>& acc);
+    void ShowBool(QCheckBox* box, const TFLAccessor<bool>& acc, TFLObject& obj) const;
     // Runs f with the shown object when editing is done (Enter or leaving the field).
     void OnEdited(QLineEdit* edit, std::function<void(TFLObject&)> f);
 
@@ -238,33 +242,29 @@ public:
 
 // ---- numbers ----
 
-// Integer: refresh shows it in decimal; apply takes an optional "-" and digits (32 bits) and
-// ignores anything else, leaving the typed text until the next refresh.
-class TEEEIntFeld : public TEEEintrag {
+// A number field. Integer: refresh shows it in decimal; apply takes an optional "-" and digits
+// (32 bits). Real: refresh shows the general number format with the point; apply takes comma or
+// point. Anything else is ignored, and the typed text stays until the next refresh.
+template <class V> class TEEENumFeld : public TEEEintrag {
 public:
-    explicit TEEEIntFeld(QWidget* parent);
-    void Bind(TFLAccessor<int32_t> acc) { acc_ = std::move(acc); }
+    explicit TEEENumFeld(QWidget* parent);
+    void Bind(TFLAccessor<V> acc) { acc_ = std::move(acc); }
     void Refresh(TFLObject& obj) override;
     void Apply(TFLObject& obj) override;
     QLineEdit* Edit() const { return edit_; }
 
 private:
-    TFLAccessor<int32_t> acc_;
+    TFLAccessor<V> acc_;
     QLineEdit* edit_;
 };
 
-// Real: refresh shows the general number format with the point; apply takes comma or point.
-class TEEERealFeld : public TEEEintrag {
+class TEEEIntFeld : public TEEENumFeld<int32_t> {
 public:
-    explicit TEEERealFeld(QWidget* parent);
-    void Bind(TFLAccessor<double> acc) { acc_ = std::move(acc); }
-    void Refresh(TFLObject& obj) override;
-    void Apply(TFLObject& obj) override;
-    QLineEdit* Edit() const { return edit_; }
-
-private:
-    TFLAccessor<double> acc_;
-    QLineEdit* edit_;
+    using TEEENumFeld::TEEENumFeld;
+};
+class TEEERealFeld : public TEEENumFeld<double> {
+public:
+    using TEEENumFeld::TEEENumFeld;
 };
 
 // Two values in one row, applied separately. Pair: one caption and two small field captions
@@ -467,10 +467,8 @@ private:
 
 // ---- helpers shared with listings ----
 
-// The project file's font description from a widget's font and text colour, and back.
-TFLFont WidgetFont(const QWidget& widget);
-void SetWidgetFont(QWidget& widget, const TFLFont& font);
-QFont ToQFont(const TFLFont& font);
+// The arrow picture of the dialog buttons (right) and of the back button (left).
+QIcon EEArrowIcon(bool right);
 
 // Colour dialogs; replaceable so tests need no modal window. Returns false when cancelled.
 using TColorDialogFn = std::function<bool(QWidget* parent, uint32_t& color)>;

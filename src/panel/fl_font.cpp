@@ -18,7 +18,7 @@ TFLFont WidgetFLFont(const QWidget& widget) {
     return out;
 }
 
-void SetWidgetFLFont(QWidget& widget, const TFLFont& font) {
+QFont FLFontToQFont(const TFLFont& font) {
     QFont f = QApplication::font();
     if (!font.name.empty())
         f.setFamily(QString::fromStdString(font.name));
@@ -28,7 +28,11 @@ void SetWidgetFLFont(QWidget& widget, const TFLFont& font) {
     f.setItalic(font.italic);
     f.setStrikeOut(font.strikeout);
     f.setUnderline(font.underline);
-    widget.setFont(f);
+    return f;
+}
+
+void SetWidgetFLFont(QWidget& widget, const TFLFont& font) {
+    widget.setFont(FLFontToQFont(font));
     QPalette pal = widget.palette();
     const QColor color = ToQColor(font.color);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})

@@ -3,7 +3,11 @@
 // instrument with a "font" entry converts through these.
 #include "project/codec/entries.h"
 
+class QFont;
 class QWidget;
+
+// The font description as a toolkit font (the colour is not part of it).
+QFont FLFontToQFont(const TFLFont& font);
 
 // The widget's font; the colour is its text colour.
 TFLFont WidgetFLFont(const QWidget& widget);

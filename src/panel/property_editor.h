@@ -32,6 +32,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override; // follows the host's size
 
 private:
     QWidget* backPanel_;

@@ -23,6 +23,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override; // numeric_display_listing.cpp
 
     void GetUnit(std::string& v) const { v = unit_; }
     void SetUnit(std::string& v); // cut to 10 characters
@@ -67,6 +68,7 @@ public:
     void ResetValue() override;
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override; // numeric_display_listing.cpp
 
     void GetFont(QFont& v) const { v = label_->font(); }
     void SetFont(QFont& v);

@@ -1,0 +1,427 @@
+#include "gui/panel_property_fixture.h"
+
+#include "instruments/display/numeric_display.h"
+#include "panel/background_listing.h"
+#include "panel/fl_font.h"
+#include "project/project_context.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+
+// Captions of the probe listing; a test changes them to check the language rebuild.
+QString probeIntCaption = "Ganzzahl";
+
+TEEListing* ProbeListing() {
+    static TEEListing* listing = TEEListing::Create<TProbe>([](TEEBuilder<TProbe>& b) {
+        b.Title("Probe");
+        b.Line();
+        b.Integer(probeIntCaption, &TProbe::GetInt, &TProbe::SetInt);
+        b.Real("Reell", &TProbe::GetReal, &TProbe::SetReal);
+        b.Text("Text", &TProbe::text, &TProbe::text);
+        b.Check("Schalter", &TProbe::flag, &TProbe::flag);
+        b.Choice("Auswahl", {"a", "b", "c"}, &TProbe::choice, &TProbe::choice);
+        b.Color("Farbe", &TProbe::color, &TProbe::color);
+        b.PictureFile("Bild", &TProbe::file, &TProbe::file);
+        b.Integer("Anzahl", &TProbe::count, &TProbe::count).Relayout();
+        // A sub-listing for group member i, with a nested one below it.
+        auto member = b.Sub();
+        member.IndexTitle("Glied").Line().Integer("Wert", &TProbe::GetGroup, &TProbe::SetGroup);
+        auto nested = member.Sub();
+        nested.IndexTitle("Tiefer").Input(&TProbe::GetFormula, &TProbe::SetFormula);
+        member.SubLister("Tiefer", nested.Listing(), 7);
+        for (int i = 1; i <= 10; ++i)
+            b.Indexed(i)
+                .Integer("Glied " + QString::number(i), &TProbe::GetGroup, &TProbe::SetGroup)
+                .ShownIf([](TProbe& p, int i) { return i <= p.count; });
+        b.InputColorSub("Eingang", 3, &TProbe::GetFormula, &TProbe::SetFormula, &TProbe::GetGroupColor,
+                        &TProbe::SetGroupColor, member.Listing());
+        b.Description(60, "Beschreibung");
+    });
+    return listing;
+}
+
+std::vector<TEEEintrag*> Indexed(TEEListing* l) {
+    std::vector<TEEEintrag*> out;
+    for (TEEEintrag* e : l->Entries())
+        if (e->Indexed() && dynamic_cast<TEEEIntFeld*>(e))
+            out.push_back(e);
+    return out;
+}
+
+} // namespace
+
+TEST_F(PropertyTest, RealAndIntegerFieldsTakeCommaOrPointAndIgnoreLetters) {
+    TProbe probe;
+    probe.integer = 5;
+    probe.real = 1.5;
+    TPropertyEditor::Show(ProbeListing(), &probe);
+    auto* intField = ProbeListing()->Find<TEEEIntFeld>();
+    auto* realField = ProbeListing()->Find<TEEERealFeld>();
+    ASSERT_TRUE(intField && realField);
+    EXPECT_EQ(intField->Edit()->text(), "5");
+    EXPECT_EQ(realField->Edit()->text(), "1.5");
+
+    struct Case {
+        const char* typed;
+        bool real;
+        double stored; // the value after typing (the old one when ignored)
+        const char* shown;
+    } cases[] = {
+        {"12,5", true, 12.5, "12.5"},
+        {"12.5", true, 12.5, "12.5"},
+        {"-0,25", true, -0.25, "-0.25"},
+        {"abc", true, -0.25, "abc"},
+        {"1,5x", true, -0.25, "1,5x"},
+        {"", true, -0.25, ""},
+        {"1e3", true, 1000, "1000"},
+        {"42", false, 42, "42"},
+        {"-7", false, -7, "-7"},
+        {"4,2", false, -7, "4,2"},
+        {"x1", false, -7, "x1"},
+        {"12a", false, -7, "12a"},
+        {"99999999999", false, -7, "99999999999"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* edit = c.real ? realField->Edit() : intField->Edit();
+        Type(edit, c.typed);
+        EXPECT_DOUBLE_EQ(c.real ? probe.real : double(probe.integer), c.stored) << c.typed;
+        // Accepted input shows the stored value; rejected input stays until the next refresh.
+        EXPECT_EQ(edit->text(), c.shown) << c.typed;
+    }
+    TPropertyEditor::RefreshAll();
+    EXPECT_EQ(intField->Edit()->text(), "-7");
+}
+
+TEST_F(PropertyTest, EditsReachTheNumericDisplay) {
+    auto* d = new TPXNumericDisp(run->CurrentSheet());
+    d->show();
+    TPropertyEditor::ShowElement(d);
+    TEEListing* l = d->GetListing();
+    ASSERT_EQ(TPropertyEditor::CurrentListing(), l);
+    EXPECT_FALSE(host->isHidden());
+
+    auto* name = l->Find<TEEEZeichenUAuswahl>();
+    Type(name->Edit(), "Temp");
+    name->Check()->click();
+    auto* source = l->Find<TEEEEingangUAuswahl>();
+    Type(source->Edit(), "#5+1");
+    source->Check()->click();
+    EXPECT_EQ(d->Denom(), "Temp");
+    EXPECT_EQ(d->Source(), "#5+1");
+    EXPECT_EQ(d->NameLabel()->text(), "Temp=#5+1=");
+
+    auto* unit = l->Find<TEEEZeichenUAuswahl>(3);
+    ASSERT_TRUE(unit);
+    Type(unit->Edit(), "Volt und mehr");
+    std::string u;
+    d->GetUnit(u);
+    EXPECT_EQ(u, "Volt und m");
+    EXPECT_EQ(unit->Edit()->text(), "Volt und m"); // shows what was kept
+
+    auto* pos = l->Find<TEEEIntPaar>();
+    Type(pos->Edit(0), "130");
+    Type(pos->Edit(1), "9001"); // above 9000: ignored, the field shows the stored top
+    EXPECT_EQ(d->x(), 130);
+    EXPECT_EQ(d->y(), 0);
+    EXPECT_EQ(pos->Edit(1)->text(), "0");
+    std::vector<TEEEIntPaar*> pairs;
+    for (TEEEintrag* e : l->Entries())
+        if (auto* p = dynamic_cast<TEEEIntPaar*>(e))
+            pairs.push_back(p);
+    ASSERT_EQ(pairs.size(), 2u);
+    auto* size = pairs[1];
+    Type(size->Edit(0), "-5");
+    EXPECT_EQ(d->width(), 0);
+    EXPECT_EQ(size->Edit(0)->text(), "0");
+
+    auto* decimal = l->Find<TEEEIntFeld>();
+    Type(decimal->Edit(), "3");
+    l->Find<TEEEAuswahlFeld>()->Check()->click();
+    int dec = 0;
+    d->GetDecimal(dec);
+    EXPECT_EQ(dec, 3);
+    EXPECT_EQ(d->ValueLabel()->text(), "0.000");
+
+    auto* back = l->Find<TEEEFarbe>();
+    Type(back->Edit(), "$000000FF");
+    EXPECT_EQ(d->BackColor(), 0x0000FFu);
+    EXPECT_EQ(back->Swatch()->Color(), 0x0000FFu);
+    Type(back->Edit(), "rot");
+    EXPECT_EQ(d->BackColor(), 0x0000FFu);
+
+    SetEntryDialogs({}, [](QWidget*, TFLFont& f) {
+        f.name = "DejaVu Serif";
+        f.size = 21;
+        f.bold = true;
+        return true;
+    });
+    auto* font = l->Find<TEEEFont>();
+    font->Button()->click();
+    EXPECT_EQ(d->ValueLabel()->font().pointSize(), 21);
+    EXPECT_EQ(d->NameLabel()->font().pointSize(), 21);
+    EXPECT_TRUE(d->ValueLabel()->font().bold());
+    EXPECT_EQ(font->SizeEdit()->text(), "21");
+    SetEntryDialogs(
+        [](QWidget*, uint32_t& c) {
+            c = 0x00FF00;
+            return true;
+        },
+        {});
+    emit font->Swatch()->clicked();
+    EXPECT_EQ(WidgetFLFont(*d->ValueLabel()).color, 0x00FF00u);
+    EXPECT_EQ(d->ValueLabel()->font().pointSize(), 21); // the colour keeps the face and size
+}
+
+TEST_F(PropertyTest, TextLabelListingHasTheRowsOfItsClass) {
+    auto* label = new TPXRemoteLabel(run->CurrentSheet());
+    label->show();
+    TPropertyEditor::ShowElement(label);
+    TEEListing* l = label->GetListing();
+    ASSERT_EQ(TPropertyEditor::CurrentListing(), l);
+    std::vector<std::string> kinds;
+    for (TEEEintrag* e : l->Entries())
+        kinds.push_back(typeid(*e).name());
+    const std::vector<std::string> expected = {
+        typeid(TEEETitel).name(),   typeid(TEEELinie).name(),        typeid(TEEEZeichenfeld).name(),
+        typeid(TEEEEingang).name(), typeid(TEEELinie).name(),        typeid(TEEEIntPaar).name(),
+        typeid(TEEEIntPaar).name(), typeid(TEEELinie).name(),        typeid(TEEEFont).name(),
+        typeid(TEEEFarbe).name(),   typeid(TEEEFarbe).name(),        typeid(TEEEIntFeld).name(),
+        typeid(TEEELinie).name(),   typeid(TEEEBeschreibung).name(), typeid(TEEELinie).name()};
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(l->Find<TEEETitel>()->Caption(), "Fernanzeige");
+    auto* input = l->Find<TEEEEingang>();
+    EXPECT_EQ(input->Caption(), "Eingang");
+    Type(input->Edit(), "#25");
+    EXPECT_EQ(label->Source(), "#25");
+    Type(l->Find<TEEEIntFeld>()->Edit(), "2");
+    EXPECT_EQ(label->FrameWidth(), 2);
+}
+
+TEST_F(PropertyTest, PanelGoesLeftOnlyForAnInstrumentAtTheRightBorder) {
+    struct Case {
+        int left, width;
+        bool atLeft;
+    } cases[] = {
+        {1000, 200, true}, // left beyond 400, right beyond 1280 - 400
+        {10, 200, false},  // at the left border
+        {500, 200, false}, // right edge 700 is not beyond 880
+        {401, 480, true},  // right edge 881
+        {400, 600, false}, // left edge not beyond 400
+    };
+    auto* d = new TPXNumericDisp(run->CurrentSheet());
+    d->show();
+    for (const auto& c : cases) {
+        int v = c.left;
+        d->SetLeft(v);
+        v = c.width;
+        d->SetWidth(v);
+        TPropertyEditor::ShowElement(d);
+        EXPECT_EQ(TPropertyEditor::AtLeft(), c.atLeft) << c.left << "+" << c.width;
+        EXPECT_EQ(host->x(), c.atLeft ? 0 : 1280 - 400) << c.left << "+" << c.width;
+        EXPECT_EQ(host->width(), 400);
+    }
+    TPropertyEditor::Clear();
+    EXPECT_TRUE(host->isHidden());
+}
+
+TEST_F(PropertyTest, SubListingsOpenWithTheirIndexAndReturnThroughTheBackPanel) {
+    TProbe probe;
+    probe.group[3] = 33;
+    probe.formula[7] = "#7";
+    TEEListing* l = ProbeListing();
+    TPropertyEditor::Show(l, &probe);
+    TPropertyForm* form = TPropertyEditor::Form();
+    EXPECT_TRUE(form->BackPanel()->isHidden());
+
+    auto* opener = l->Find<TEEEEingColSub>();
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(opener->Caption(), "Eingang 3");
+    opener->Button()->click();
+    TEESubListing* member = TPropertyEditor::CurrentSubListing();
+    ASSERT_TRUE(member);
+    EXPECT_EQ(TPropertyEditor::CurrentIndex(), 3);
+    EXPECT_FALSE(member->ScrollBox()->isHidden());
+    EXPECT_TRUE(l->ScrollBox()->isHidden());
+    EXPECT_FALSE(form->BackPanel()->isHidden());
+    EXPECT_EQ(member->ScrollBox()->height(), form->height() - TEESubListing::kBackGap);
+    EXPECT_EQ(member->Find<TEEEIndexTitel>()->Caption(), "Glied 3");
+    auto* value = member->Find<TEEEIntFeld>();
+    EXPECT_EQ(value->Edit()->text(), "33");
+    Type(value->Edit(), "34");
+    EXPECT_EQ(probe.group[3], 34);
+
+    // A sub-listing opened from a sub-listing returns to it, with its index.
+    member->Find<TEEESubLister>()->Button()->click();
+    TEESubListing* nested = TPropertyEditor::CurrentSubListing();
+    ASSERT_NE(nested, member);
+    EXPECT_EQ(TPropertyEditor::CurrentIndex(), 7);
+    EXPECT_EQ(nested->Find<TEEEEingang>()->Edit()->text(), "#7");
+    EXPECT_TRUE(member->ScrollBox()->isHidden());
+    form->BackButton()->click();
+    EXPECT_EQ(TPropertyEditor::CurrentSubListing(), member);
+    EXPECT_EQ(TPropertyEditor::CurrentIndex(), 3);
+    EXPECT_FALSE(form->BackPanel()->isHidden());
+    EXPECT_FALSE(member->ScrollBox()->isHidden());
+
+    form->BackButton()->click();
+    EXPECT_EQ(TPropertyEditor::CurrentSubListing(), nullptr);
+    EXPECT_TRUE(form->BackPanel()->isHidden());
+    EXPECT_FALSE(l->ScrollBox()->isHidden());
+    EXPECT_TRUE(member->ScrollBox()->isHidden());
+
+    // Showing an object again starts on the main listing.
+    opener->Button()->click();
+    TProbe other;
+    TPropertyEditor::Show(l, &other);
+    EXPECT_EQ(TPropertyEditor::CurrentSubListing(), nullptr);
+    EXPECT_TRUE(form->BackPanel()->isHidden());
+}
+
+TEST_F(PropertyTest, CountShowsTheFirstRowsAndLaysThemOut) {
+    TProbe probe;
+    probe.count = 10;
+    TEEListing* l = ProbeListing();
+    TPropertyEditor::Show(l, &probe);
+    auto rows = Indexed(l);
+    ASSERT_EQ(rows.size(), 10u);
+    const int firstTop = rows[0]->y();
+
+    TEEEIntFeld* count = nullptr;
+    for (TEEEintrag* e : l->Entries())
+        if (e->Caption() == "Anzahl")
+            count = static_cast<TEEEIntFeld*>(e);
+    ASSERT_TRUE(count);
+    Type(count->Edit(), "2");
+    EXPECT_EQ(probe.count, 2);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(!rows[i]->isHidden(), i < 2) << i;
+    EXPECT_EQ(rows[1]->y(), firstTop + TEEEintrag::kHeight);
+    // The entry after the group follows the last visible row.
+    auto* after = l->Find<TEEEEingColSub>();
+    EXPECT_EQ(after->y(), firstTop + 2 * TEEEintrag::kHeight);
+    EXPECT_EQ(l->ScrollBox()->Content()->height(), l->Entries().back()->y() + l->Entries().back()->height());
+
+    // Indexed rows read and write their own member.
+    probe.group[2] = 22;
+    TPropertyEditor::RefreshAll();
+    EXPECT_EQ(static_cast<TEEEIntFeld*>(rows[1])->Edit()->text(), "22");
+    Type(static_cast<TEEEIntFeld*>(rows[0])->Edit(), "11");
+    EXPECT_EQ(probe.group[1], 11);
+}
+
+TEST_F(PropertyTest, LanguageChangeKeepsTheShownListingAndItsValues) {
+    TProbe probe;
+    probe.integer = 17;
+    TEEListing* l = ProbeListing();
+    TPropertyEditor::Show(l, &probe);
+    auto* intField = l->Find<TEEEIntFeld>();
+    const size_t entries = l->Entries().size();
+    // Typed but not yet confirmed text survives too.
+    intField->Edit()->setText("18");
+
+    probeIntCaption = "Integer";
+    TPropertyEditor::LanguageChanged();
+    probeIntCaption = "Ganzzahl";
+    EXPECT_EQ(l->Find<TEEEIntFeld>(), intField);
+    EXPECT_EQ(l->Entries().size(), entries);
+    EXPECT_EQ(intField->Caption(), "Integer");
+    EXPECT_EQ(intField->Edit()->text(), "18");
+    EXPECT_FALSE(l->ScrollBox()->isHidden());
+    EXPECT_EQ(l->Find<TEEEAuswahlbox>()->Combo()->count(), 3);
+    TPropertyEditor::LanguageChanged();
+    EXPECT_EQ(intField->Caption(), "Ganzzahl");
+}
+
+TEST_F(PropertyTest, ChosenFilesInTheProjectDirectoryAreStoredRelative) {
+    TProbe probe;
+    ProjectFileLoad().SetProjectDirectory("/data/");
+    QString offered;
+    TEEEDateiauswahl::SetDialogs({},
+                                 [&](QWidget*, const QString& title, const QString& filter, const QString&) {
+                                     EXPECT_EQ(title, "Bilddatei auswählen");
+                                     EXPECT_EQ(filter, "Bildformate (*.png *.bmp *.jpg *.jpeg)");
+                                     return offered;
+                                 });
+    TEEListing* l = ProbeListing();
+    TPropertyEditor::Show(l, &probe);
+    auto* file = l->Find<TEEEBildDatei>();
+    for (const auto& [chosen, stored] :
+         std::vector<std::pair<QString, std::string>>{{"/data/pic.png", "pic.png"},
+                                                      {"/data/sub/pic.png", "/data/sub/pic.png"},
+                                                      {"/other/pic.png", "/other/pic.png"}}) {
+        offered = chosen;
+        file->Button()->click();
+        EXPECT_EQ(probe.file, stored);
+        EXPECT_EQ(file->Edit()->text().toStdString(), stored);
+    }
+    offered.clear(); // cancelled: nothing changes
+    file->Button()->click();
+    EXPECT_EQ(probe.file, "/other/pic.png");
+    ProjectFileLoad().SetProjectDirectory("");
+}
+
+TEST_F(PropertyTest, BackgroundListingWorksOnTheSheetAndEnablesSizeFieldsByMode) {
+    TSheet* sheet = run->CurrentSheet();
+    ShowBackgroundListing(sheet);
+    TEEListing* l = BackgroundListing();
+    ASSERT_EQ(TPropertyEditor::CurrentListing(), l);
+    EXPECT_EQ(TPropertyEditor::AtLeft(), false);
+    auto* runColor = l->Find<TEEEFarbe>();
+    EXPECT_EQ(runColor->Caption(), "Ausführen");
+    EXPECT_EQ(runColor->Edit()->text(), "$00E9DCD1");
+    Type(runColor->Edit(), "$00102030");
+    EXPECT_EQ(sheet->Background().BckColor(), 0x102030u);
+
+    auto* mode = l->Find<TEEEAuswahlbox>();
+    auto* size = l->Find<TEEEIntPaar>();
+    ASSERT_TRUE(mode && size);
+    EXPECT_EQ(mode->Combo()->currentIndex(), 1);
+    struct Case {
+        int mode;
+        bool width, height;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, false, false}};
+    for (const auto& c : cases) {
+        mode->Combo()->setCurrentIndex(c.mode);
+        EXPECT_EQ(sheet->Background().PicMode(), c.mode);
+        EXPECT_EQ(size->Edit(0)->isEnabled(), c.width) << c.mode;
+        EXPECT_EQ(size->Edit(1)->isEnabled(), c.height) << c.mode;
+    }
+    mode->Combo()->setCurrentIndex(0);
+    Type(size->Edit(0), "640");
+    Type(size->Edit(1), "9001");
+    int w = 0, h = 0;
+    sheet->Background().GetPicWidth(w);
+    sheet->Background().GetPicHeight(h);
+    EXPECT_EQ(w, 640);
+    EXPECT_NE(h, 9001);
+    EXPECT_EQ(size->Edit(1)->text(), QString::number(h));
+    EXPECT_NE(l->Find<TEEEBeschreibung>()->Text()->toPlainText().indexOf("aktuelle Blatt"), -1);
+}
+
+TEST_F(PropertyTest, ObjectsOfOtherClassesAndDestroyedObjectsAreNotTouched) {
+    auto* d = new TPXNumericDisp(run->CurrentSheet());
+    auto* label = new TPXRemoteLabel(run->CurrentSheet());
+    TPropertyEditor::Show(d->GetListing(), label); // refused
+    EXPECT_TRUE(host->isHidden());
+
+    TPropertyEditor::ShowElement(d);
+    auto* name = d->GetListing()->Find<TEEEZeichenUAuswahl>();
+    delete d;
+    EXPECT_EQ(TPropertyEditor::CurrentObject(), nullptr);
+    Type(name->Edit(), "weg"); // no object: nothing happens
+    TPropertyEditor::RefreshAll();
+}
+
+TEST_F(PropertyTest, ClearCompletesTheFieldBeingEdited) {
+    TProbe probe;
+    TPropertyEditor::Show(ProbeListing(), &probe);
+    auto* text = ProbeListing()->Find<TEEEZeichenfeld>();
+    text->Edit()->setFocus();
+    QTest::keyClicks(text->Edit(), "halb");
+    TPropertyEditor::Clear();
+    EXPECT_EQ(probe.text, "halb");
+    EXPECT_TRUE(host->isHidden());
+}
