@@ -425,3 +425,21 @@ TEST_F(PropertyTest, ClearCompletesTheFieldBeingEdited) {
     EXPECT_EQ(probe.text, "halb");
     EXPECT_TRUE(host->isHidden());
 }
+
+TEST_F(PropertyTest, SwitchingObjectsCompletesTheFieldForTheObjectItWasTypedFor) {
+    TProbe first, second;
+    first.text = "eins";
+    second.text = "zwei";
+    TPropertyEditor::Show(ProbeListing(), &first);
+    auto* text = ProbeListing()->Find<TEEEZeichenfeld>();
+    text->Edit()->setFocus();
+    text->Edit()->selectAll();
+    QTest::keyClicks(text->Edit(), "neu");
+    TPropertyEditor::Show(ProbeListing(), &second);
+    EXPECT_EQ(first.text, "neu");
+    EXPECT_EQ(second.text, "zwei");
+    EXPECT_EQ(text->Edit()->text(), "zwei");
+    // Leaving the field now changes nothing more.
+    TPropertyEditor::Form()->setFocus();
+    EXPECT_EQ(second.text, "zwei");
+}

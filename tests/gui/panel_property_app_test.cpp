@@ -1,0 +1,64 @@
+// The property panel and the channel list in the main window: edit ribbon buttons, the edit
+// overlay's selection and the panel's side across resizes.
+#include "gui/app_fixture.h"
+
+#include "app/ribbon.h"
+#include "app/ribbon_widgets.h"
+#include "instruments/display/numeric_display.h"
+#include "panel/background_listing.h"
+#include "panel/channel_table_view.h"
+#include "panel/edit_state.h"
+#include "panel/ee_listing.h"
+#include "panel/property_editor.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+
+TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings) {
+    form->resize(1280, 800);
+    ClickTab(1);
+    auto* d = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    std::string f = "#5+#3";
+    d->SetSource(f);
+    int x = 1000;
+    d->SetLeft(x);
+
+    TRibbon::TEditPage& edit = form->Ribbon()->edit;
+    ASSERT_TRUE(edit.channelList->isEnabled());
+    ASSERT_TRUE(edit.background->isEnabled());
+    QTest::mouseClick(edit.background, Qt::LeftButton);
+    EXPECT_FALSE(form->PropertiesPanel()->isHidden());
+    EXPECT_EQ(TPropertyEditor::CurrentListing(), BackgroundListing());
+    EXPECT_EQ(form->PropertiesPanel()->x(), 1280 - 400);
+
+    QTest::mouseClick(edit.channelList, Qt::LeftButton);
+    TChannelTable* table = form->ChannelTable();
+    EXPECT_TRUE(form->PropertiesPanel()->isHidden());
+    EXPECT_TRUE(table->Visible());
+    ASSERT_EQ(table->InputList().Items().size(), 2u);
+    EXPECT_EQ(table->InputList().Items()[0]->Channel(), 3);
+    // Marking goes to the edit overlay.
+    table->Select(table->InputList().Items()[1]);
+    ASSERT_EQ(form->RunPage()->Edit().Marked().size(), 1u);
+
+    emit form->RunPage()->Edit().HideChannelList();
+    EXPECT_FALSE(table->Visible());
+
+    // The selection of a single instrument at the right border puts the panel at the left,
+    // where it stays when the window grows.
+    emit form->RunPage()->Edit().SelectionChanged(d);
+    EXPECT_EQ(TPropertyEditor::CurrentListing(), d->GetListing());
+    EXPECT_FALSE(form->PropertiesPanel()->isHidden());
+    EXPECT_EQ(form->PropertiesPanel()->x(), 0);
+    form->resize(1400, 800);
+    EXPECT_EQ(form->PropertiesPanel()->x(), 0);
+    EXPECT_EQ(form->PropertiesPanel()->height(), 800 - TMainForm::kMenueHeight);
+    QTest::mouseClick(edit.background, Qt::LeftButton);
+    EXPECT_EQ(form->PropertiesPanel()->x(), 1400 - 400);
+
+    emit form->RunPage()->Edit().SelectionChanged(nullptr);
+    EXPECT_TRUE(form->PropertiesPanel()->isHidden());
+
+    emit form->RunPage()->Edit().SelectionChanged(d);
+    ClickTab(0);
+    EXPECT_TRUE(form->PropertiesPanel()->isHidden());
+}
