@@ -215,6 +215,7 @@ void TMainForm::StartUp() {
     files.disconnect = [this] { connection_->Disconnect(); };
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
     files.clearPropertyEditor = [] { TPropertyEditor::Clear(); };
+    files.clearEditMarks = [this] { run_->Edit().ClearMarks(); };
     files.translate = [](std::string_view key, const QString& builtIn) {
         const QString text = Tx(key);
         return text == QLatin1String(key) ? builtIn : text;
@@ -309,12 +310,11 @@ void TMainForm::Wire() {
         b->setEnabled(!TInstrumentClasses::InCategory(TInstrumentCategory(i)).empty());
         connect(b, &TRibbonButton::clicked, this, [this, i, b] { PopupBelow(CategoryMenu(i), b); });
     }
-    // Controls of the selection, channel list, background, console, terminal and port pages
-    // are idle until those pages are built.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             r.edit.remove, r.console.active, r.console.clear, r.console.fontColor, r.console.backColor,
-             r.console.fontButton, r.console.record, r.console.fileButton, r.terminal.active,
-             r.terminal.clear, r.terminal.port}) {
+    // Controls of the console, terminal and port pages are idle until those pages are built.
+    for (QWidget* w : std::initializer_list<QWidget*>{r.console.active, r.console.clear, r.console.fontColor,
+                                                      r.console.backColor, r.console.fontButton,
+                                                      r.console.record, r.console.fileButton,
+                                                      r.terminal.active, r.terminal.clear, r.terminal.port}) {
         w->setEnabled(false);
     }
     // Property panel and channel list share the area at the right.
@@ -327,6 +327,7 @@ void TMainForm::Wire() {
         ShowBackgroundListing(run_->CurrentSheet());
     });
     TEditState& edit = run_->Edit();
+    connect(r.edit.remove, &TRibbonButton::clicked, &edit, &TEditState::DeleteMarked);
     connect(&edit, &TEditState::SelectionChanged, this, &TMainForm::ShowProperties);
     connect(&edit, &TEditState::HideChannelList, channelTable_, &TChannelTable::Hide);
     channelTable_->markHook = [this](const std::vector<TPXElement*>& list) {

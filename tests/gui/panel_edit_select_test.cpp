@@ -315,3 +315,13 @@ TEST_F(EditTest, FreeOverlayRightClickOpensTheSheetMenu) {
     Edit().SheetMenu()->hide();
     EXPECT_FALSE(Edit().InstrumentMenu()->isVisible());
 }
+
+TEST_F(EditTest, KeysEditModeDoesNotUseGoOnWhileMarked) {
+    auto* d = Display(10, 10);
+    int saves = 0;
+    QObject::connect(page.get(), &TRunSheet::SaveRequested, [&] { ++saves; });
+    Click(Inside(d));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1) << "Ctrl+S saves while an instrument is marked";
+    EXPECT_EQ(Marked().size(), 1u);
+}
