@@ -13,6 +13,8 @@ TEditComp::TEditComp(TPXElement* element, TEditPanel* overlay)
     : QWidget(overlay), element_(element), overlay_(overlay) {
     overlay->images_.push_back(this);
     connect(element, &TPXElement::SelectionFrameFollow, this, &TEditComp::Follow);
+    // Position or size set through an accessor: the marks go along.
+    connect(element, &TPXElement::EditMarksChanged, this, [this] { overlay_->State().FollowMarks(); });
     // Subclasses also size themselves directly (and a hidden widget reports its bounds only when
     // shown), so the image watches the instrument's geometry events as well.
     element->installEventFilter(this);

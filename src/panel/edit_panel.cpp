@@ -12,6 +12,8 @@
 TEditPanel::TEditPanel(TSheet* sheet)
     : QWidget(sheet->Content()), sheet_(sheet), state_(&sheet->RunPage()->Edit()) {
     setGeometry(sheet->Content()->rect());
+    // It paints all of itself, so the instruments under it need no painting in edit mode.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     sheet->Content()->installEventFilter(this);
     setVisible(State().OverlayActive());
 }

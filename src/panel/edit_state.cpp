@@ -77,7 +77,8 @@ TEditState::TEditState(TRunSheet& run) : QObject(&run), run_(run) {
     actDelete_ = instrumentMenu_->addAction(QString(), this, &TEditState::DeleteMarked);
     sheetMenu_ = new QMenu(&run);
     actSheetPaste_ = sheetMenu_->addAction(QString(), this, [this] { Paste(); });
-    LanguageChanged();
+    // The run page is still being built: only the texts, no sheets yet.
+    SetMenuTexts();
 }
 
 TEditState::~TEditState() {
@@ -85,6 +86,14 @@ TEditState::~TEditState() {
 }
 
 void TEditState::LanguageChanged() {
+    SetMenuTexts();
+    // Instruments show new captions: the images of the shown sheet follow.
+    if (TSheet* sheet = run_.CurrentSheet(); active_ && sheet)
+        for (TEditComp* image : sheet->editOverlay->Images())
+            image->Follow();
+}
+
+void TEditState::SetMenuTexts() {
     actToFront_->setText(EditText("trunsheet.menuitemtofront.caption"));
     actToBack_->setText(EditText("trunsheet.menuitemtoback.caption"));
     actCopy_->setText(EditText("trunsheet.menuitemcopy.caption"));

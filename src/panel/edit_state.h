@@ -92,6 +92,7 @@ private:
     // Every marked instrument takes the given bounds; the images then show where they landed.
     void ApplyBounds(const std::vector<QRect>& bounds);
     void FocusSheet();
+    void SetMenuTexts();
     void UnmarkAt(size_t index);
 
     TRunSheet& run_;

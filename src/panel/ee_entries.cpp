@@ -2,6 +2,7 @@
 
 #include "panel/colors.h"
 #include "panel/ee_listing.h"
+#include "panel/element.h"
 #include "panel/fl_font.h"
 #include "panel/property_editor.h"
 #include "panel/property_texts.h"
@@ -209,6 +210,10 @@ TFLObject* TEEEintrag::Target() {
 }
 
 void TEEEintrag::AfterSet(TFLObject& obj) {
+    // The instrument's image in edit mode shows the change, also of settings whose setters do not
+    // say so themselves.
+    if (auto* element = dynamic_cast<TPXElement*>(&obj))
+        emit element->SelectionFrameFollow();
     if (relayoutAfterSet_) {
         TPropertyEditor::RefreshAll();
         TPropertyEditor::LayoutShown();

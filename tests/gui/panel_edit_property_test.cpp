@@ -1,0 +1,36 @@
+// Edit mode and the property editor: changes made in the listing show on the instrument's image
+// and move its mark.
+#include "gui/panel_property_fixture.h"
+
+#include "instruments/display/numeric_display.h"
+#include "panel/edit_comp.h"
+#include "panel/edit_state.h"
+#include "panel/ee_entries.h"
+#include <QCheckBox>
+
+TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {
+    run->EnterEditMode();
+    auto* d = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(run->CurrentSheet()));
+    QApplication::processEvents();
+    TEditComp* image = d->selectionFrame;
+    ASSERT_NE(image, nullptr);
+    run->Edit().MarkInstruments({d});
+    TPropertyEditor::ShowElement(d);
+    TEEListing* l = d->GetListing();
+
+    // The unit's setter does not ask for the image itself; the listing does.
+    const QImage before = image->Snapshot().toImage();
+    auto* unit = l->Find<TEEEZeichenUAuswahl>(3);
+    ASSERT_TRUE(unit);
+    Type(unit->Edit(), "bar");
+    unit->Check()->click();
+    QApplication::processEvents();
+    EXPECT_NE(image->Snapshot().toImage(), before);
+    EXPECT_EQ(image->Snapshot().toImage(), d->grab().toImage());
+
+    auto* pos = l->Find<TEEEIntPaar>();
+    Type(pos->Edit(0), "130");
+    EXPECT_EQ(image->pos(), QPoint(130, 0));
+    ASSERT_EQ(run->Edit().MarkFrames().size(), 1u);
+    EXPECT_EQ(run->Edit().MarkFrames()[0]->geometry(), d->geometry().adjusted(-3, -3, 3, 3));
+}
