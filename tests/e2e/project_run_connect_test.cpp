@@ -15,19 +15,12 @@
 
 namespace {
 
-// A UDP socket on 127.0.0.1 with a port chosen by the kernel.
-using TLoopbackSocket = TLoopbackPeer;
-
 TEST(ProjectRunConnect, OpensRunsAndReceivesFromThePeer) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TLoopbackSocket peer;     // the device
-    TLoopbackSocket stranger; // any other sender on the machine
-    int programPort = 0;
-    {
-        TLoopbackSocket probe; // a free port for the program, released again at once
-        programPort = probe.Port();
-    }
+    TLoopbackPeer peer;     // the device
+    TLoopbackPeer stranger; // any other sender on the machine
+    const int programPort = TLoopbackPeer::FreePort();
     ASSERT_GT(peer.Port(), 0);
     ASSERT_GT(programPort, 0);
 
