@@ -24,6 +24,7 @@ public:
     }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
 
     // Sends "#" + output channel + payload + ";" by the send rule and shows the outcome.
     void Send(const std::string& payload);

@@ -27,6 +27,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
     void ShowCompileState() override;
 
     // One send: evaluates the value formula under the decoder lock and sends the result.

@@ -71,6 +71,7 @@ public:
     explicit TPXStringSend(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
     void Send() override;
 
     void GetEditBackColor(TColor& v) const { v = editBackColor_; }
@@ -94,6 +95,7 @@ public:
     explicit TPXNumericOut(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
     void Send() override;
     void ResetValue() override; // value 0; the edit text stays
 

@@ -40,6 +40,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
 
     // The getter and the setter also switch the column entries of the file to the count.
     void GetChannelQty(int& v) const;

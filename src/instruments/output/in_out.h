@@ -26,6 +26,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
     void ShowCompileState() override;
     void setVisible(bool visible) override;
 

@@ -56,6 +56,7 @@ public:
     }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
 
     // A click on element i: changes the pressed states by the mode, then sends.
     void ButtonClick(int i);
