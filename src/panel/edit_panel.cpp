@@ -41,14 +41,15 @@ void TEditPanel::InstrumentAdded(TPXElement* element) {
 }
 
 bool TEditPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sheet_->Content() && event->type() == QEvent::Resize)
-        setGeometry(sheet_->Content()->rect());
+    // Only the parent is asked: this also runs while the sheet is being torn down.
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
 void TEditPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    setGeometry(sheet_->Content()->rect());
+    setGeometry(parentWidget()->rect());
     RefreshImages();
 }
 
