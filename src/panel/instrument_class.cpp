@@ -1,4 +1,7 @@
 #include "panel/instrument_class.h"
+#include "panel/element.h"
+#include "panel/run_sheet.h"
+#include "project/codec/entry_set.h"
 
 #include <algorithm>
 
@@ -36,4 +39,18 @@ std::vector<const TInstrumentClass*> TInstrumentClasses::InCategory(TInstrumentC
             out.push_back(&c);
     std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->menuOrder < b->menuOrder; });
     return out;
+}
+
+TSheet* ShownSheet(const TPXElement& e) {
+    return e.RunPage() ? e.RunPage()->CurrentSheet() : e.Sheet();
+}
+
+TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*)) {
+    TPXElement* copy = factory(ShownSheet(source));
+    if (source.entrySet)
+        source.entrySet->ValueCopy(source, *copy);
+    int zero = 0;
+    copy->SetLeft(zero);
+    copy->SetTop(zero);
+    return copy;
 }

@@ -1,6 +1,9 @@
 #include "gui/panel_fixture.h"
 
 #include "panel/element.h"
+#include "panel/fl_font.h"
+#include "project/codec/file_load.h"
+#include "project/sections_display.h"
 
 TEST_F(PanelTest, SetterLimits) {
     auto* e = Add<TPXElement>("");
@@ -54,12 +57,28 @@ TEST_F(PanelTest, FrameWidthLaysContentOut) {
 }
 
 TEST_F(PanelTest, DuplicateLandsOnShownSheetAtOrigin) {
+    // The copy goes through the class's file entries, which exist once their section is known.
+    static TFileLoad* files = [] {
+        auto* f = new TFileLoad;
+        RegisterDisplaySections(f->Registry());
+        return f;
+    }();
+    ASSERT_NE(files, nullptr);
     auto* d = Add<TPXNumericDisp>("#4+1");
     std::string name = "Temp";
     d->SetName(name);
     int v = 300;
     d->SetLeft(v);
     d->SetTop(v);
+    std::string unit = "bar";
+    d->SetUnit(unit);
+    int decimals = 3;
+    d->SetDecimal(decimals);
+    TFLFont font;
+    font.name = "DejaVu Serif";
+    font.size = 21;
+    font.color = 0x0000FF;
+    SetWidgetFLFont(*d->ValueLabel(), font);
     page->AppendSheet();
     page->SelectSheet(1);
     TPXElement* copy = d->Duplicate();
@@ -70,6 +89,18 @@ TEST_F(PanelTest, DuplicateLandsOnShownSheetAtOrigin) {
     EXPECT_EQ(copy->Source(), "#4+1");
     EXPECT_EQ(copy->Denom(), "Temp");
     EXPECT_EQ(copy->size(), d->size());
+    // Every setting of the class travels, not just the shared ones.
+    auto* c = static_cast<TPXNumericDisp*>(copy);
+    std::string s;
+    c->GetUnit(s);
+    EXPECT_EQ(s, "bar");
+    int n = 0;
+    c->GetDecimal(n);
+    EXPECT_EQ(n, 3);
+    const TFLFont f = WidgetFLFont(*c->ValueLabel());
+    EXPECT_EQ(f.name, font.name);
+    EXPECT_EQ(f.size, 21);
+    EXPECT_EQ(f.color, 0x0000FFu);
 }
 
 TEST_F(PanelTest, AttachedElementCallsOwnerBack) {

@@ -1,6 +1,7 @@
 #include "instruments/display/numeric_display.h"
 
 #include "panel/format_decimals.h"
+#include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -37,33 +38,6 @@ QLabel* MakeLabel(QWidget* parent, int points, Qt::Alignment align, const QStrin
     return l;
 }
 
-// Copies what every instrument shares into a duplicate, which lands at 0,0.
-void CopyBase(const TPXElement& from, TPXElement& to) {
-    std::string s;
-    from.GetName(s);
-    to.SetName(s);
-    from.GetSource(s);
-    to.SetSource(s);
-    int v;
-    from.GetWidth(v);
-    to.SetWidth(v);
-    from.GetHeight(v);
-    to.SetHeight(v);
-    from.GetFrameWidth(v);
-    to.SetFrameWidth(v);
-    TColor c;
-    from.GetBackColor(c);
-    to.SetBackColor(c);
-    from.GetFrameColor(c);
-    to.SetFrameColor(c);
-    int zero = 0;
-    to.SetLeft(zero);
-    to.SetTop(zero);
-}
-
-TSheet* CurrentSheetOf(const TPXElement& e) {
-    return e.RunPage() ? e.RunPage()->CurrentSheet() : e.Sheet();
-}
 } // namespace
 
 QString NumericDisplayText(std::string_view key) {
@@ -134,19 +108,7 @@ void TPXNumericDisp::PanelResize(QObject*) {
 }
 
 TPXElement* TPXNumericDisp::Duplicate() {
-    auto* copy = static_cast<TPXNumericDisp*>(Factory(CurrentSheetOf(*this)));
-    copy->unit_ = unit_;
-    copy->showName_ = showName_;
-    copy->showSource_ = showSource_;
-    copy->showUnit_ = showUnit_;
-    copy->decimal_ = decimal_;
-    copy->fixedDecimal_ = fixedDecimal_;
-    QFont font = valueLabel_->font();
-    copy->SetFont(font);
-    CopyBase(*this, *copy);
-    copy->UpdateCaption();
-    copy->UpdateDisplay();
-    return copy;
+    return DuplicateInstrument(*this, &Factory);
 }
 
 void TPXNumericDisp::SetUnit(std::string& v) {
@@ -229,11 +191,7 @@ void TPXRemoteLabel::PanelResize(QObject*) {
 }
 
 TPXElement* TPXRemoteLabel::Duplicate() {
-    auto* copy = static_cast<TPXRemoteLabel*>(Factory(CurrentSheetOf(*this)));
-    QFont font = label_->font();
-    copy->SetFont(font);
-    CopyBase(*this, *copy);
-    return copy;
+    return DuplicateInstrument(*this, &Factory);
 }
 
 void TPXRemoteLabel::SetFont(QFont& v) {

@@ -126,20 +126,6 @@ int SendOutput(TPXElement& e, std::string_view payload) {
     return sent ? kAnimSent : kAnimNotSent;
 }
 
-TSheet* ShownSheet(const TPXElement& e) {
-    return e.RunPage() ? e.RunPage()->CurrentSheet() : e.Sheet();
-}
-
-TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*)) {
-    TPXElement* copy = factory(ShownSheet(source));
-    if (source.entrySet)
-        source.entrySet->ValueCopy(source, *copy);
-    int zero = 0;
-    copy->SetLeft(zero);
-    copy->SetTop(zero);
-    return copy;
-}
-
 QString NameAndFormula(const TPXElement& e, bool showName, bool showSource, std::string_view separator) {
     QString text;
     if (showName && !e.Denom().empty())

@@ -3,6 +3,7 @@
 // sub-element, the send rule with its animation outcome, duplication through the entry set,
 // and the small pictures drawn on them.
 #include "panel/element.h"
+#include "panel/instrument_class.h"
 #include <QPixmap>
 #include <string>
 #include <string_view>
@@ -28,13 +29,6 @@ std::string OutputCommand(int channel, std::string_view payload);
 // kAnimNotSent; an invalid output formula kAnimInvalid; otherwise the command goes out through
 // the decoder (taking its lock) and the result is kAnimSent or kAnimNotSent.
 int SendOutput(TPXElement& element, std::string_view payload);
-
-// Duplicate: a new instance made by factory on the sheet that is shown, every entry of the
-// class's entry set copied from source, placed at 0,0.
-TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*));
-
-// The sheet that is shown (where new instruments go).
-TSheet* ShownSheet(const TPXElement& element);
 
 // Name and formula joined by separator as the output instruments show them: the name when
 // showName is on and it is not empty, then separator + formula when showSource is on and the
