@@ -5,6 +5,8 @@
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/tab_bar.h"
+#include "project/file_names.h"
+#include "project/project_context.h"
 #include "protocol/trace.h"
 #include <QGuiApplication>
 #include <QPainter>
@@ -102,7 +104,9 @@ void TSheetBckgnd::GetShownHeight(int& v) const {
 void TSheetBckgnd::LoadPicture() {
     picture_ = QImage();
     image_ = QImage();
-    if (picFile_.empty() || !picture_.load(QString::fromStdString(picFile_))) {
+    // Names chosen inside the project directory are stored relative to it.
+    const std::string path = ResolveFileName(picFile_, ProjectFileLoad().ProjectDirectory());
+    if (picFile_.empty() || !picture_.load(QString::fromStdString(path))) {
         picture_ = QImage();
         if (!picFile_.empty())
             Trace("TPXPicture.LoadPicture: Datei konnte nicht geladen werden");

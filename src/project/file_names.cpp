@@ -26,6 +26,16 @@ std::string MakeAbsolute(std::string_view name, std::string_view projectDirector
     return std::string(name);
 }
 
+std::string ResolveFileName(std::string_view name, std::string_view projectDirectory) {
+    std::string file(name);
+    if (file.empty() || file.front() == '/' || projectDirectory.empty())
+        return file;
+    std::string dir(projectDirectory);
+    if (dir.back() != '/')
+        dir += '/';
+    return dir + file;
+}
+
 std::string StripExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));

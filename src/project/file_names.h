@@ -16,5 +16,10 @@ std::string MakeRelative(std::string_view name, std::string_view projectDirector
 // any other name is returned unchanged.
 std::string MakeAbsolute(std::string_view name, std::string_view projectDirectory);
 
+// The file a stored name means: a name not starting with "/" lies in projectDirectory (when
+// there is one), so a project finds its pictures and records wherever the program was started.
+// Absolute and empty names are returned unchanged.
+std::string ResolveFileName(std::string_view name, std::string_view projectDirectory);
+
 // name up to, not including, its last "."; a name without "." is returned unchanged.
 std::string StripExtension(std::string_view name);

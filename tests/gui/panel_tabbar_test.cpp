@@ -1,4 +1,5 @@
 #include "gui/panel_fixture.h"
+#include "project/project_context.h"
 
 #include "expr/expr.h"
 #include "panel/tab_bar.h"
@@ -242,6 +243,14 @@ TEST_F(TabBarTest, BackgroundPictureScaling) {
     EXPECT_TRUE(bg.Image().isNull());
     bg.GetPicFile(path);
     EXPECT_EQ(path, missing) << "the file name is kept";
+
+    // A name stored relative to the project is found there, whatever the working directory.
+    const std::string formerDir = ProjectFileLoad().ProjectDirectory();
+    ProjectFileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
+    std::string relative = "bg.png";
+    bg.SetPicFile(relative);
+    EXPECT_FALSE(bg.Image().isNull());
+    ProjectFileLoad().SetProjectDirectory(formerDir);
 }
 
 TEST_F(TabBarTest, KeysGoToHookFirstThenSaveAndOpen) {

@@ -64,6 +64,20 @@ TEST(ProjectNames, MakeAbsoluteInProjectDirectory) {
     EXPECT_EQ(MakeAbsolute("pic.png", ""), "pic.png");
 }
 
+TEST(ProjectNames, ResolveFileNameAgainstTheProjectDirectory) {
+    const TNameCase cases[] = {
+        {"pic.png", "/data/pic.png"},
+        {"sub/pic.png", "/data/sub/pic.png"},
+        {"/img/pic.png", "/img/pic.png"},
+        {"", ""},
+    };
+    for (const TNameCase& c : cases) {
+        EXPECT_EQ(ResolveFileName(c.name, "/data/"), c.expected) << c.name;
+        EXPECT_EQ(ResolveFileName(c.name, "/data"), c.expected) << c.name << " (no closing separator)";
+    }
+    EXPECT_EQ(ResolveFileName("pic.png", ""), "pic.png") << "no project directory: the working directory";
+}
+
 TEST(ProjectNames, RelativeAndAbsoluteAreInverse) {
     for (const char* name : {"/data/pic.png", "/data/rec", "/other/x.png", "/home/jo.smith/a.b"}) {
         EXPECT_EQ(MakeAbsolute(MakeRelative(name, "/data/"), "/data/"), name);

@@ -3,6 +3,7 @@
 #include "instruments/output/output_common.h"
 #include "panel/sheet.h"
 #include "project/codec/entries.h"
+#include "project/file_names.h"
 #include "project/project_context.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
@@ -84,10 +85,8 @@ int64_t TPXFileRec::NowMs() {
 }
 
 std::string TPXFileRec::ResolveFileName(const std::string& name, const std::string& directory) {
-    const std::string& file = name.empty() ? std::string(kDefaultFile) : name;
-    if (file.front() == '/' || directory.empty())
-        return file;
-    return directory.back() == '/' ? directory + file : directory + "/" + file;
+    return ::ResolveFileName(name.empty() ? std::string_view(kDefaultFile) : std::string_view(name),
+                             directory);
 }
 
 // ---- collecting (receive thread, under the decoder lock) ----
