@@ -5,33 +5,12 @@
 #include "protocol/command_assembler.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
+#include "support/counting_new.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counts heap allocations so the benchmark can show that receiving allocates nothing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -107,7 +86,7 @@ void Receive(benchmark::State& state, const char* command, int receiverCount) {
     const std::string stream = Repeat(command);
     TCommandAssembler assembler;
     long commands = 0;
-    const long allocationsBefore = allocations.load();
+    const long allocationsBefore = CountedAllocations();
     for (auto _ : state) {
         for (char c : stream) {
             if (assembler.Feed(c) == TCommandAssembler::TFeed::Complete) {
@@ -116,7 +95,7 @@ void Receive(benchmark::State& state, const char* command, int receiverCount) {
             }
         }
     }
-    const long allocated = allocations.load() - allocationsBefore;
+    const long allocated = CountedAllocations() - allocationsBefore;
     if (!receivers.empty() && command[2] == 'F' && receivers[0]->Value() != 13.3)
         state.SkipWithError("formula result is wrong");
     state.counters["commands/s"] =

@@ -2,34 +2,12 @@
 // expression written in C++ as the baseline) and the compile cost of 1000 formulas.
 #include "expr/expr.h"
 #include "protocol/terminal.h"
+#include "support/counting_new.h"
 
 #include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counts heap allocations so the evaluation benchmark can show it allocates nothing. GCC takes
-// the malloc/free pair of these replacements for a mismatch once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -68,12 +46,12 @@ void BM_FormulaEvaluate(benchmark::State& state) {
     }
     // Allocations of one million evaluations, counted outside the timed loop so that the
     // benchmark library's own bookkeeping does not mix in.
-    const long before = allocations.load();
+    const long before = CountedAllocations();
     for (long i = 0; i < 1000000; ++i) {
         SetChannels(terminal, i);
         benchmark::DoNotOptimize(TInterpreter::Run(program, terminal));
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = CountedAllocations() - before;
     long i = 0;
     for (auto _ : state) {
         SetChannels(terminal, i++);

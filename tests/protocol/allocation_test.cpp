@@ -4,32 +4,11 @@
 #include "protocol/command_assembler.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
+#include "support/counting_new.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// GCC takes the malloc/free pair of these replacements for a mismatch once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -44,11 +23,11 @@ struct TReadingReceiver : TReceiver {
 
 // Feeds the stream through the assembler to the port's decoder; returns the allocations made.
 long Receive(TPXPort& port, TCommandAssembler& assembler, const std::string& stream) {
-    const long before = allocations.load();
+    const long before = CountedAllocations();
     for (char c : stream)
         if (assembler.Feed(c) == TCommandAssembler::TFeed::Complete)
             port.HandleCommand(assembler.Command(), assembler.Active());
-    return allocations.load() - before;
+    return CountedAllocations() - before;
 }
 
 TEST(Allocation, ReceivingCommandsAllocatesNothing) {
@@ -71,9 +50,9 @@ TEST(Allocation, ReceivingCommandsAllocatesNothing) {
     EXPECT_EQ(r.length, 2000u * 4);
 
     char buf[32];
-    const long before = allocations.load();
+    const long before = CountedAllocations();
     EXPECT_EQ(std::string_view(buf, FormatNumber(1.23456e20, buf)), "1.23456E20");
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(CountedAllocations() - before, 0);
 }
 
 } // namespace
