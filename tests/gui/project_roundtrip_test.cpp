@@ -366,7 +366,7 @@ TEST_F(ProjectTest, DemoProjectOpensAndShowsValues) {
     EXPECT_EQ(run->TabBar()->Caption(0), "Tank");
     EXPECT_EQ(run->TabBar()->Caption(1), "Pumpe");
     EXPECT_EQ(run->Sheets()[0]->Instruments().size(), 5u);
-    EXPECT_EQ(run->Sheets()[1]->Instruments().size(), 3u);
+    EXPECT_EQ(run->Sheets()[1]->Instruments().size(), 7u);
     ASSERT_EQ(TPXPort::Ports().size(), 1u);
     auto* udp = dynamic_cast<TUDPPort*>(TPXPort::Ports()[0]);
     ASSERT_NE(udp, nullptr);
