@@ -10,6 +10,7 @@
 #include "project/settings.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,11 +110,5 @@ BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueCopyDisplay)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -76,11 +77,5 @@ BENCHMARK(BM_RefreshPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshPassAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
