@@ -83,6 +83,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"tmainform.menuitemzh.caption", "中文"},
     {"tmainform.notyet.hint", " (noch nicht verfügbar)"},
     {"tmainform.rbuttoninstopt.caption", "Optisch/Akustisch"},
+    {"tterminalsheet.labelfiltered.caption", "Gefilterte Befehle"},
+    {"tterminalsheet.labelprocessed.caption", "verarbeitet"},
     {"uabout.saboutcopy", "Copyright © 2026 die Panelyx-Entwickler. Alle Rechte vorbehalten, soweit die "
                           "Lizenz sie nicht einräumt."},
     {"uabout.saboutdate", "Datum: "},

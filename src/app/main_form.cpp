@@ -2,13 +2,14 @@
 
 #include "app/about_form.h"
 #include "app/app_texts.h"
+#include "app/console_page.h"
 #include "app/icons.h"
 #include "app/interface_sheet.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "app/tab_bar.h"
-#include "app/tool_pages.h"
+#include "app/terminal_page.h"
 #include "app/view_mode.h"
 #include "instruments/display/register.h"
 #include "instruments/output/register.h"
@@ -74,6 +75,9 @@ TMainForm::~TMainForm() {
     if (connection_) {
         connection_->Disconnect();
     }
+    // The pages go with the window's children, after the decoder: it must not reach them.
+    terminal_->SetMonitorSink(nullptr);
+    terminal_->SetConsoleSink(nullptr);
     TPXPort::FreeAll();
     delete projectFiles_; // its sections work on the run page
     projectFiles_ = nullptr;
@@ -201,13 +205,8 @@ void TMainForm::StartUp() {
     pageBar_->SetColor(kSilver);
 
     interface_ = new TInterfaceSheet(*terminal_, panel1_);
-    terminalPage_ = new TTerminalSheet(panel1_);
-    console_ = new TConsoleSheet(panel1_);
-    for (QWidget* page : {static_cast<QWidget*>(interface_), static_cast<QWidget*>(terminalPage_),
-                          static_cast<QWidget*>(console_)}) {
-        page->setFont(font());
-        grid->addWidget(page, 0, 0);
-    }
+    terminalPage_ = new TTerminalSheet(*terminal_, ribbon_->terminal, panel1_);
+    terminal_->SetMonitorSink(&terminalPage_->Term());
 
     // Project files: entry sets (before the first port exists), general settings, file handling.
     TFileHandling::THost files;
@@ -223,15 +222,27 @@ void TMainForm::StartUp() {
     projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
     projectFiles_->Settings().BindCheckBoxes(ribbon_->run.compileState, ribbon_->console.active,
                                              ribbon_->console.record);
+    // The console follows the general settings, so it comes after them.
+    console_ = new TConsoleSheet(*terminal_, projectFiles_->Settings(), ribbon_->console, panel1_);
+    terminal_->SetConsoleSink(&console_->Cons());
+    for (QWidget* page : {static_cast<QWidget*>(interface_), static_cast<QWidget*>(terminalPage_),
+                          static_cast<QWidget*>(console_)}) {
+        page->setFont(font());
+        grid->addWidget(page, 0, 0);
+    }
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
     RegisterDisplayInstruments();
     RegisterOutputInstruments();
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
-    sheetSelect_ = std::make_unique<TSheetSelect>(
-        TSheetSelect::TPages{ribbon_, run_, interface_, terminalPage_, console_, panelProperties_,
-                             panelChannelArea_, connection_});
+    connection_->drainPages = [this] {
+        terminalPage_->Update();
+        console_->Update();
+    };
+    sheetSelect_ = std::make_unique<TSheetSelect>(TSheetSelect::TPages{
+        ribbon_, run_, interface_, terminalPage_, console_, panelProperties_, panelChannelArea_, connection_,
+        [this] { terminalPage_->RefillPorts(); }, [this] { console_->Shown(); }});
     connect(pageBar_, &TTabBar::changed, this, [this](int index) { sheetSelect_->Change(index); });
     viewMode_ = std::make_unique<TViewMode>(
         TViewMode::THost{this, menue_, fullWindowMenu_, fullScreenMenu_, alive_, [this] { Layout(); }});
@@ -310,13 +321,6 @@ void TMainForm::Wire() {
         b->setEnabled(!TInstrumentClasses::InCategory(TInstrumentCategory(i)).empty());
         connect(b, &TRibbonButton::clicked, this, [this, i, b] { PopupBelow(CategoryMenu(i), b); });
     }
-    // Controls of the console, terminal and port pages are idle until those pages are built.
-    for (QWidget* w : std::initializer_list<QWidget*>{r.console.active, r.console.clear, r.console.fontColor,
-                                                      r.console.backColor, r.console.fontButton,
-                                                      r.console.record, r.console.fileButton,
-                                                      r.terminal.active, r.terminal.clear, r.terminal.port}) {
-        w->setEnabled(false);
-    }
     // Property panel and channel list share the area at the right.
     connect(r.edit.channelList, &TRibbonButton::clicked, this, [this] {
         TPropertyEditor::Clear();
@@ -340,6 +344,8 @@ void TMainForm::Wire() {
     connect(r.interface.udp, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddUDPPort);
     connect(r.interface.test, &TRibbonButton::clicked, interface_, &TInterfaceSheet::TestConnection);
     connect(connection_, &TConnection::ConnectionNoted, interface_, &TInterfaceSheet::ConnectionChanged);
+    connect(connection_, &TConnection::ConnectionNoted, terminalPage_, &TTerminalSheet::ConnectionChanged);
+    connect(connection_, &TConnection::ConnectionNoted, console_, &TConsoleSheet::ConnectionChanged);
     // Ports made without the page (a loaded project) get their boxes, and so their status
     // marks, before they open.
     connect(connection_, &TConnection::StateChanged, interface_, [this](TConnection::TState s) {
@@ -388,6 +394,7 @@ void TMainForm::Retranslate() {
     }
     ribbon_->Retranslate();
     interface_->Retranslate();
+    terminalPage_->Retranslate();
     about_->Retranslate();
     TPropertyEditor::LanguageChanged();
     channelTable_->LanguageChanged();
@@ -448,6 +455,8 @@ void TMainForm::ManualReceive() {
     TAnim::Start(ribbon_->run.recvStrip, forwarded ? kAnimSent : kAnimInvalid);
     if (!terminal_->Connected()) {
         run_->Passes().Refresh();
+        // The connection loop is not running: a channel 0 text shows now.
+        console_->Update();
     }
 }
 
@@ -483,6 +492,12 @@ QWidget* TMainForm::InterfacePage() const {
 }
 QWidget* TMainForm::TerminalPage() const {
     return terminalPage_;
+}
+TTerminalSheet* TMainForm::TerminalSheet() const {
+    return terminalPage_;
+}
+TConsoleSheet* TMainForm::ConsoleSheet() const {
+    return console_;
 }
 QWidget* TMainForm::ConsolePage() const {
     return console_;

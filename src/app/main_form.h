@@ -23,7 +23,8 @@ class TRunSheet;
 class TSheetSelect;
 class TTabBar;
 class TTerminal;
-class TToolPage;
+class TConsoleSheet;
+class TTerminalSheet;
 class TViewMode;
 
 class TMainForm : public QWidget {
@@ -69,6 +70,8 @@ public:
     TInterfaceSheet* Interface() const { return interface_; }
     QWidget* TerminalPage() const;
     QWidget* ConsolePage() const;
+    TTerminalSheet* TerminalSheet() const;
+    TConsoleSheet* ConsoleSheet() const;
     QWidget* PropertiesPanel() const { return panelProperties_; }
     TChannelTable* ChannelTable() const { return channelTable_; }
     QWidget* FullWindowMenu() const { return fullWindowMenu_; }
@@ -117,8 +120,8 @@ private:
     QWidget* panel1_ = nullptr;
     TRunSheet* run_ = nullptr;
     TInterfaceSheet* interface_ = nullptr;
-    TToolPage* terminalPage_ = nullptr;
-    TToolPage* console_ = nullptr;
+    TTerminalSheet* terminalPage_ = nullptr;
+    TConsoleSheet* console_ = nullptr;
     QWidget* panelProperties_ = nullptr;
     QWidget* panelChannelArea_ = nullptr;
     TChannelTable* channelTable_ = nullptr;

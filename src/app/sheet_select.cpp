@@ -52,6 +52,9 @@ void TSheetSelect::Change(int index) {
     case kConsole:
         HideSidePanels();
         ShowOnly(p_.console);
+        if (p_.consoleShown) {
+            p_.consoleShown();
+        }
         passes.Compile();
         TPXPort::HideStatusAll();
         break;
@@ -60,6 +63,9 @@ void TSheetSelect::Change(int index) {
         ShowOnly(p_.terminal);
         passes.Compile();
         TPXPort::HideStatusAll();
+        if (p_.terminalShown) {
+            p_.terminalShown();
+        }
         break;
     case kInterface:
         HideSidePanels();

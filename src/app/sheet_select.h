@@ -1,6 +1,8 @@
 #pragma once
 // The mode switch: the ribbon page bar's index decides which page is shown and what the
 // instruments do (0 run, 1 edit, 2 console, 3 terminal, 4 interface).
+#include <functional>
+
 class QStackedWidget;
 class QWidget;
 class TConnection;
@@ -20,6 +22,8 @@ public:
         QWidget* properties;  // the property panel's host
         QWidget* channelList; // the channel list's host
         TConnection* connection;
+        std::function<void()> terminalShown; // refills the terminal's port list
+        std::function<void()> consoleShown;  // shows the console's newest text
     };
 
     explicit TSheetSelect(const TPages& pages) : p_(pages) {}

@@ -10,6 +10,9 @@ TToolPage::TToolPage(const QColor& background, QWidget* parent) : QWidget(parent
     hide();
 }
 
-TTerminalSheet::TTerminalSheet(QWidget* parent) : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent) {}
-
-TConsoleSheet::TConsoleSheet(QWidget* parent) : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent) {}
+QColor OptionFrameColor(bool on, bool connected) {
+    if (!on) {
+        return QColor(0xB4, 0xB4, 0xB4);
+    }
+    return connected ? QColor(0x00, 0xFF, 0x00) : QColor(0xFF, 0xFF, 0x00);
+}

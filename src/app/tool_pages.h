@@ -1,6 +1,7 @@
 #pragma once
-// The tool pages of the page area. The interface page (interface_sheet.h) builds on TToolPage;
-// the terminal and console pages are plain pages until their logic is built.
+// The tool pages of the page area share this base: the interface page (interface_sheet.h), the
+// terminal page (terminal_page.h) and the console page (console_page.h).
+#include <QColor>
 #include <QWidget>
 
 class TToolPage : public QWidget {
@@ -9,14 +10,7 @@ public:
     explicit TToolPage(const QColor& background, QWidget* parent = nullptr);
 };
 
-class TTerminalSheet : public TToolPage {
-    Q_OBJECT
-public:
-    explicit TTerminalSheet(QWidget* parent = nullptr);
-};
-
-class TConsoleSheet : public TToolPage {
-    Q_OBJECT
-public:
-    explicit TConsoleSheet(QWidget* parent = nullptr);
-};
+// The status frame behind an option's check box on the console and terminal ribbon pages:
+// yellow while the option is on but the ports are not connected, green while on and connected,
+// grey while off.
+QColor OptionFrameColor(bool on, bool connected);
