@@ -5,12 +5,34 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr QColor kBack{0xFF, 0xFF, 0xFF};
 constexpr QColor kBand{0xE0, 0xE0, 0xE0};
 constexpr QColor kSeparator{0x80, 0x80, 0x80};
 constexpr QColor kCodeColor{0x50, 0x50, 0x50};
+
+// The abbreviations that the control pictures show, for bytes 0..31 and 127.
+constexpr const char* kControlNames[33] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",
+                                           "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1",
+                                           "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB",
+                                           "ESC", "FS",  "GS",  "RS",  "US",  "DEL"};
+
+// Draws a control picture as its glyph does: the abbreviation's letters stepping down from the
+// top left to the bottom right. Used when no installed face has the picture's glyph.
+void DrawControlName(QPainter& p, const QRect& cell, unsigned char byte, const QFont& font) {
+    const char* name = kControlNames[byte < 32 ? byte : 32];
+    const int n = int(std::strlen(name));
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const int stepX = (cell.width() - 2 - fm.horizontalAdvance(QLatin1Char('M'))) / std::max(1, n - 1);
+    const int stepY = (cell.height() - fm.ascent()) / std::max(1, n);
+    for (int i = 0; i < n; ++i) {
+        p.drawText(cell.left() + 1 + i * stepX, cell.top() + fm.ascent() + i * stepY,
+                   QString(QLatin1Char(name[i])));
+    }
+}
 } // namespace
 
 // ---- cell ----
@@ -65,8 +87,13 @@ void TTermArea::paintEvent(QPaintEvent*) {
             p.drawLine(x + TTermBox::kCellWidth - 1, y + glyphHeight, x + TTermBox::kCellWidth - 1,
                        y + TTermBox::kLineHeight - 1);
             p.setPen(Qt::black);
-            p.setFont(c.isWide ? box_.PictureFont() : box_.CharFont());
-            p.drawText(QRect(x, y, TTermBox::kCellWidth, glyphHeight), Qt::AlignCenter, c.Shown());
+            const QRect glyph(x, y, TTermBox::kCellWidth, glyphHeight);
+            if (c.isWide && !box_.pictureGlyphs_) {
+                DrawControlName(p, glyph, static_cast<unsigned char>(c.byte), box_.CodeFont());
+            } else {
+                p.setFont(c.isWide ? box_.PictureFont() : box_.CharFont());
+                p.drawText(glyph, Qt::AlignCenter, c.Shown());
+            }
             p.setPen(kCodeColor);
             p.setFont(box_.CodeFont());
             p.drawText(QRect(x, y + glyphHeight, TTermBox::kCellWidth - 1, TTermBox::kCodeBand),
@@ -96,6 +123,7 @@ TTermBox::TTermBox(QWidget* parent)
     charFont_.setStyleHint(QFont::TypeWriter);
     pictureFont_.setStyleHint(QFont::SansSerif);
     codeFont_.setStyleHint(QFont::SansSerif);
+    pictureGlyphs_ = QFontMetrics(pictureFont_).inFont(QChar(0x240D));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

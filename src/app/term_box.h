@@ -86,4 +86,5 @@ private:
     QFont charFont_;
     QFont pictureFont_;
     QFont codeFont_;
+    bool pictureGlyphs_ = false; // the picture face has the control pictures' glyphs
 };
