@@ -13,9 +13,8 @@ TFLSet* TPXButton::entrySetOfClass = nullptr;
 TFLEintrag* TPXButton::freeTextEntry = nullptr;
 TFLEintrag* TPXButton::freeNumberEntry = nullptr;
 
-TPXButton::TPXButton(QWidget* owner) : TPXElement(owner), button_(new QPushButton("Start", this)) {
+TPXButton::TPXButton(QWidget* owner) : TCaptionedOutput(owner), button_(new QPushButton("Start", this)) {
     SetClassTag("PXButton");
-    ioKind = kIOOutput;
     entrySet = entrySetOfClass;
     SetBackColor(0x707070);
     button_->setGeometry(6, 6, 100 - 12, 50 - 12);
@@ -41,9 +40,9 @@ TPXElement* TPXButton::Duplicate() {
 void TPXButton::UpdateCaption() {
     QString caption;
     const QString name = QString::fromStdString(Denom()), formula = QString::fromStdString(Source());
-    if (showDenom_ && showSource_)
+    if (showName_ && showSource_)
         caption = name + " =>" + formula;
-    else if (showDenom_)
+    else if (showName_)
         caption = name;
     else if (showSource_)
         caption = "=>" + formula;
@@ -55,18 +54,6 @@ void TPXButton::PanelResize(QObject*) {
         return;
     const int f = FrameWidth();
     button_->setGeometry(f - 1, f - 1, std::max(0, width() - 2 * f + 2), std::max(0, height() - 2 * f + 2));
-}
-
-void TPXButton::SetShowDenom(bool& v) {
-    showDenom_ = v;
-    UpdateCaption();
-    emit SelectionFrameFollow();
-}
-
-void TPXButton::SetShowSource(bool& v) {
-    showSource_ = v;
-    UpdateCaption();
-    emit SelectionFrameFollow();
 }
 
 void TPXButton::SwitchModeEntries() const {

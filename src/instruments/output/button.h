@@ -1,13 +1,13 @@
 #pragma once
 // The button: sends a fixed value on each click, or 1 on press and 0 on release.
-#include "panel/element.h"
+#include "instruments/output/output_common.h"
 #include "project/codec/entries.h"
 #include <QPushButton>
 
 class TFLEintrag;
 class TSheet;
 
-class TPXButton : public TPXElement {
+class TPXButton : public TCaptionedOutput {
     Q_OBJECT
 public:
     static constexpr const char* kSection = "PXBUTTON";
@@ -16,12 +16,9 @@ public:
     explicit TPXButton(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
 
+    // Formula edits re-caption only while the formula is shown, so a new button keeps its
+    // "Start" caption.
     void UpdateCaption() override;
-    // A shown formula follows its edits (a new button keeps its "Start" caption otherwise).
-    void SourceChanged() override {
-        if (showSource_)
-            UpdateCaption();
-    }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
@@ -29,10 +26,9 @@ public:
     // Sends "#" + output channel + payload + ";" by the send rule and shows the outcome.
     void Send(const std::string& payload);
 
-    void GetShowDenom(bool& v) const { v = showDenom_; }
-    void SetShowDenom(bool& v);
-    void GetShowSource(bool& v) const { v = showSource_; }
-    void SetShowSource(bool& v);
+    // The name-show flag under the name of its file key "showDenom".
+    void GetShowDenom(bool& v) const { GetShowName(v); }
+    void SetShowDenom(bool& v) { SetShowName(v); }
     // The getter also switches the freeText/freeNumber file entries to the mode, since the
     // writer reads the mode just before it reaches them.
     void GetMode(int& v) const;
@@ -59,8 +55,6 @@ private:
     void Clicked();
 
     QPushButton* button_;
-    bool showDenom_ = false;
-    bool showSource_ = false;
     int mode_ = kStandard;
     std::string freeText_;
     double freeNumber_ = 0;

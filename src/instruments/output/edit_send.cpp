@@ -48,9 +48,8 @@ void TSendEdit::keyPressEvent(QKeyEvent* event) {
 // ---- shared part ----
 
 TEditSendBase::TEditSendBase(QWidget* owner)
-    : TPXElement(owner), edit_(new TSendEdit(this)), sendButton_(new QToolButton(this)),
+    : TCaptionedOutput(owner), edit_(new TSendEdit(this)), sendButton_(new QToolButton(this)),
       captionLabel_(NewCaptionLabel(this)) {
-    ioKind = kIOOutput;
     edit_->onEnter = [this] { Send(); };
     sendButton_->setAutoRaise(true);
     sendButton_->setFocusPolicy(Qt::NoFocus);
@@ -88,18 +87,6 @@ void TEditSendBase::PanelResize(QObject*) {
     const int editW = std::max(0, inner.width() - button - unit - 2);
     PlaceEdit(QRect(inner.x(), top, editW, h));
     PlaceUnit(QRect(inner.x() + editW, top, unit, h));
-}
-
-void TEditSendBase::SetShowName(bool& v) {
-    showName_ = v;
-    UpdateCaption();
-    emit SelectionFrameFollow();
-}
-
-void TEditSendBase::SetShowSource(bool& v) {
-    showSource_ = v;
-    UpdateCaption();
-    emit SelectionFrameFollow();
 }
 
 void TEditSendBase::GetFont(TFLFont& v) const {

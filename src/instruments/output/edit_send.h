@@ -1,7 +1,7 @@
 #pragma once
 // The two output instruments with an edit field and a send button: the string send sends the
 // typed text as an "S" command, the numeric out sends a typed number as an "F" command.
-#include "panel/element.h"
+#include "instruments/output/output_common.h"
 #include "project/codec/entries.h"
 #include <QLineEdit>
 #include <QToolButton>
@@ -24,7 +24,7 @@ protected:
 };
 
 // What both share: caption label, edit field, send button and their layout.
-class TEditSendBase : public TPXElement {
+class TEditSendBase : public TCaptionedOutput {
     Q_OBJECT
 public:
     void UpdateCaption() override;
@@ -34,10 +34,6 @@ public:
     // Sends the edit field's content by the instrument's rule and shows the outcome.
     virtual void Send() = 0;
 
-    void GetShowName(bool& v) const { v = showName_; }
-    void SetShowName(bool& v);
-    void GetShowSource(bool& v) const { v = showSource_; }
-    void SetShowSource(bool& v);
     void GetEditText(std::string& v) const { v = edit_->text().toStdString(); }
     void SetEditText(std::string& v) { edit_->setText(QString::fromStdString(v)); }
     void GetFont(TFLFont& v) const;
@@ -59,8 +55,6 @@ protected:
     TSendEdit* edit_;
     QToolButton* sendButton_;
     QLabel* captionLabel_;
-    bool showName_ = false;
-    bool showSource_ = false;
 };
 
 class TPXStringSend : public TEditSendBase {

@@ -109,6 +109,22 @@ TSubElement::TSubElement(TPXElement* owner, std::string classTag, int kind) : TP
     hide();
 }
 
+TCaptionedOutput::TCaptionedOutput(QWidget* owner) : TPXElement(owner) {
+    ioKind = kIOOutput;
+}
+
+void TCaptionedOutput::SetShowName(bool& v) {
+    showName_ = v;
+    UpdateCaption();
+    emit SelectionFrameFollow();
+}
+
+void TCaptionedOutput::SetShowSource(bool& v) {
+    showSource_ = v;
+    UpdateCaption();
+    emit SelectionFrameFollow();
+}
+
 std::string OutputCommand(int channel, std::string_view payload) {
     std::string command = "#";
     command.append(std::to_string(channel)).append(payload).append(";");

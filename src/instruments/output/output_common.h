@@ -22,6 +22,30 @@ public:
     TSubElement(TPXElement* owner, std::string classTag, int ioKind);
 };
 
+// An output instrument operated by the user whose caption shows its name and its output
+// formula by two flags (button, switch bar, string send, numeric out). Switching a flag
+// re-captions the instrument and lets the selection frame follow its new size.
+class TCaptionedOutput : public TPXElement {
+    Q_OBJECT
+public:
+    // A shown formula follows its edits.
+    void SourceChanged() override {
+        if (showSource_)
+            UpdateCaption();
+    }
+
+    void GetShowName(bool& v) const { v = showName_; }
+    void SetShowName(bool& v);
+    void GetShowSource(bool& v) const { v = showSource_; }
+    void SetShowSource(bool& v);
+
+protected:
+    explicit TCaptionedOutput(QWidget* owner);
+
+    bool showName_ = false;
+    bool showSource_ = false;
+};
+
 // Builds "#" + output channel + payload + ";".
 std::string OutputCommand(int channel, std::string_view payload);
 

@@ -75,9 +75,8 @@ void TSwitch::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- switch bar ----
 
-TPXSwitch::TPXSwitch(QWidget* owner) : TPXElement(owner), captionLabel_(NewCaptionLabel(this)) {
+TPXSwitch::TPXSwitch(QWidget* owner) : TCaptionedOutput(owner), captionLabel_(NewCaptionLabel(this)) {
     SetClassTag("PXSwitch");
-    ioKind = kIOOutput;
     entrySet = entrySetOfClass;
     SetBackColor(0xEEEEEE);
     for (int i = 0; i < kElements; ++i) {
@@ -207,18 +206,6 @@ void TPXSwitch::ButtonClick(int i) {
     }
     Trace("TPXSwitch.ButtonClick:Senden");
     TAnim::Start(this, SendOutput(*this, "F" + value));
-}
-
-void TPXSwitch::SetShowName(bool& v) {
-    showName_ = v;
-    UpdateCaption();
-    emit SelectionFrameFollow();
-}
-
-void TPXSwitch::SetShowSource(bool& v) {
-    showSource_ = v;
-    UpdateCaption();
-    emit SelectionFrameFollow();
 }
 
 void TPXSwitch::SetOrientation(int& v) {

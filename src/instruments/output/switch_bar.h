@@ -1,7 +1,7 @@
 #pragma once
 // The switch bar: 1 to 10 switch elements that send the bar's state after every click, as
 // radio buttons (xor), single switches (switchbar) or a DIP switch (binary sum).
-#include "panel/element.h"
+#include "instruments/output/output_common.h"
 #include "project/codec/entries.h"
 #include <QLabel>
 #include <array>
@@ -37,7 +37,7 @@ private:
     QString caption_;
 };
 
-class TPXSwitch : public TPXElement {
+class TPXSwitch : public TCaptionedOutput {
     Q_OBJECT
 public:
     static constexpr const char* kSection = "PXSWITCH";
@@ -49,11 +49,6 @@ public:
     static TPXElement* Factory(TSheet* sheet);
 
     void UpdateCaption() override;
-    // A shown formula follows its edits.
-    void SourceChanged() override {
-        if (showSource_)
-            UpdateCaption();
-    }
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
@@ -61,12 +56,8 @@ public:
     // A click on element i: changes the pressed states by the mode, then sends.
     void ButtonClick(int i);
 
-    // The name-show flag (stored under the file key "showSource") and the formula-show flag
-    // (stored under "showDenom"): existing files keep these two keys swapped.
-    void GetShowName(bool& v) const { v = showName_; }
-    void SetShowName(bool& v);
-    void GetShowSource(bool& v) const { v = showSource_; }
-    void SetShowSource(bool& v);
+    // The name-show flag is stored under the file key "showSource" and the formula-show flag
+    // under "showDenom": existing files keep these two keys swapped.
     void GetOrientation(int& v) const { v = orientation_; }
     void SetOrientation(int& v);
     void GetMode(int& v) const { v = mode_; }
@@ -97,7 +88,5 @@ private:
     int mode_ = kXor;
     int orientation_ = kHorz;
     int pressedIndex_ = 0;
-    bool showName_ = false;
-    bool showSource_ = false;
     int captionHeight_ = 0;
 };
