@@ -45,12 +45,7 @@ TFontDialogFn& FontDialog() {
         const QFont f = QFontDialog::getFont(&ok, FLFontToQFont(font), parent);
         if (!ok)
             return false;
-        font.name = f.family().toStdString();
-        font.size = std::max(f.pointSize(), 0);
-        font.bold = f.bold();
-        font.italic = f.italic();
-        font.strikeout = f.strikeOut();
-        font.underline = f.underline();
+        font = QFontToFLFont(f, font.color); // the dialog does not choose the colour
         return true;
     };
     return dialog;

@@ -6,15 +6,18 @@
 #include <algorithm>
 
 TFLFont WidgetFLFont(const QWidget& widget) {
-    const QFont f = widget.font();
+    return QFontToFLFont(widget.font(), FromQColor(widget.palette().color(QPalette::WindowText)));
+}
+
+TFLFont QFontToFLFont(const QFont& font, uint32_t color) {
     TFLFont out;
-    out.name = f.family().toStdString();
-    out.size = std::max(0, f.pointSize());
-    out.color = FromQColor(widget.palette().color(QPalette::WindowText));
-    out.bold = f.bold();
-    out.italic = f.italic();
-    out.strikeout = f.strikeOut();
-    out.underline = f.underline();
+    out.name = font.family().toStdString();
+    out.size = std::max(0, font.pointSize());
+    out.color = color;
+    out.bold = font.bold();
+    out.italic = font.italic();
+    out.strikeout = font.strikeOut();
+    out.underline = font.underline();
     return out;
 }
 

@@ -8,6 +8,8 @@ class QWidget;
 
 // The font description as a toolkit font (the colour is not part of it).
 QFont FLFontToQFont(const TFLFont& font);
+// The toolkit font as a font description with the given colour.
+TFLFont QFontToFLFont(const QFont& font, uint32_t color);
 
 // The widget's font; the colour is its text colour.
 TFLFont WidgetFLFont(const QWidget& widget);
