@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite, then the core
-# tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds everything and runs the whole test suite, then the whole
+# suite once more under AddressSanitizer and UndefinedBehaviorSanitizer (widgets and the
+# program started end to end included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -11,6 +12,6 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --timeout 300 -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANELYX_SANITIZE=address,undefined \
-      -DPANELYX_BUILD_GUI=OFF -DPANELYX_BUILD_BENCH=OFF
+      -DPANELYX_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure --timeout 300 -j "$jobs"
