@@ -1,5 +1,7 @@
 #include "project/sections_display.h"
 
+#include "instruments/display/led.h"
+#include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
 #include "panel/fl_font.h"
 #include "panel/run_sheet.h"
@@ -34,19 +36,77 @@ template <class T> TFLSetBuilder<T>& BaseEntries(TFLSetBuilder<T>& b) {
                &TPXElement::SetHeight);
 }
 
-// Background colour, frame colour and frame width, which close every instrument's section.
-template <class T> void FrameEntries(TFLSetBuilder<T>& b) {
+// Background colour (where the class has one of its own), frame colour and frame width, which
+// close every instrument's section.
+template <class T>
+void FrameEntries(TFLSetBuilder<T>& b, bool background = true, const char* backgroundKey = "bckGndColor") {
+    if (background)
+        b.Color(
+            backgroundKey, [](T& e, uint32_t& v) { e.GetBackColor(v); },
+            [](T& e, uint32_t& v) { e.SetBackColor(v); });
     b.Color(
-         "bckGndColor", [](T& e, uint32_t& v) { e.GetBackColor(v); },
-         [](T& e, uint32_t& v) { e.SetBackColor(v); })
-        .Color(
-            "frameColor", [](T& e, uint32_t& v) { e.GetFrameColor(v); },
-            [](T& e, uint32_t& v) { e.SetFrameColor(v); })
+         "frameColor", [](T& e, uint32_t& v) { e.GetFrameColor(v); },
+         [](T& e, uint32_t& v) { e.SetFrameColor(v); })
         .Integer("framewidth", &TPXElement::GetFrameWidth, [](T& e, int32_t& v) {
             // A frame wider than any instrument can be is not taken from a file.
             if (v <= TPXElement::kMaxCoordinate)
                 e.SetFrameWidth(v);
         });
+}
+
+// The name, formula and show flags, position and size that open the three lamp sections.
+template <class T> TFLSetBuilder<T>& LampHead(TFLSetBuilder<T>& b) {
+    b.String("denom", &TPXElement::GetName, &TPXElement::SetName)
+        .String("source", &TPXElement::GetSource, &TPXElement::SetSource)
+        .Bool("showDenom", &T::GetShowName, &T::SetShowName)
+        .Bool("showSource", &T::GetShowSource, &T::SetShowSource);
+    if constexpr (std::is_same_v<T, TPXMultiLED>)
+        b.Bool("showValue", &T::GetShowValue, &T::SetShowValue);
+    return b
+        .IntXY("position", &TPXElement::GetLeft, &TPXElement::SetLeft, &TPXElement::GetTop,
+               &TPXElement::SetTop)
+        .IntXY("size", &TPXElement::GetWidth, &TPXElement::SetWidth, &TPXElement::GetHeight,
+               &TPXElement::SetHeight);
+}
+
+void RegisterLampSections(TFLRegistry& registry) {
+    using L = TPXled;
+    TFLSetBuilder<L> led = registry.Register<L>(L::kSection, &NewInstrument<L>);
+    LampHead(led)
+        .Integer("colorQty", &L::GetColorQty, &L::SetColorQty)
+        .Color("ledOff", &L::GetDarkColor, &L::SetDarkColor);
+    for (int i = 1; i <= L::kColors; ++i) {
+        led.Color("ledColor" + std::to_string(i), i, &L::GetLightColor, &L::SetLightColor);
+        L::colorEntries[size_t(i)] = &led.Last();
+        led.Last().SetSave(i == 1); // a new LED uses one light colour
+    }
+    led.Font("font", &L::GetFont, &L::SetFont);
+    FrameEntries(led, false);
+    L::entrySetOfClass = &led.Set();
+
+    using B = TPXBlinkLED;
+    TFLSetBuilder<B> blink = registry.Register<B>(B::kSection, &NewInstrument<B>);
+    // The light colour follows the dark one and derives it, as the property panel does.
+    LampHead(blink)
+        .Color("ledOffColor", &B::GetDarkColor, &B::SetDarkColor)
+        .Color("ledColor", &B::GetLightColor, &B::SetLightColor)
+        .Real("onTime", &B::GetOnTime, &B::SetOnTime)
+        .Font("font", &B::GetFont, &B::SetFont);
+    FrameEntries(blink, false);
+    B::entrySetOfClass = &blink.Set();
+}
+
+void RegisterMultiLedSection(TFLRegistry& registry) {
+    using M = TPXMultiLED;
+    TFLSetBuilder<M> multi = registry.Register<M>(M::kSection, &NewInstrument<M>);
+    // Here the dark colour follows the light one, so a stored dark colour survives loading.
+    LampHead(multi)
+        .Integer("bits", &M::GetBits, &M::SetBits)
+        .Color("ledColor", &M::GetLightColor, &M::SetLightColor)
+        .Color("ledOffColor", &M::GetDarkColor, &M::SetDarkColor)
+        .Font("font", &M::GetFont, &M::SetFont);
+    FrameEntries(multi, true, "backGndColor");
+    M::entrySetOfClass = &multi.Set();
 }
 
 } // namespace
@@ -87,4 +147,8 @@ void RegisterDisplaySections(TFLRegistry& registry) {
         });
     FrameEntries(label);
     L::entrySetOfClass = &label.Set();
+
+    // The registry files the lamp sections at their places in the fixed section order.
+    RegisterLampSections(registry);
+    RegisterMultiLedSection(registry);
 }

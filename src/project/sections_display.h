@@ -1,5 +1,5 @@
 #pragma once
-// Sections of the display instruments (numeric display, text label).
+// Sections of the display instruments (numeric display, text label, LED, blink LED, multi-LED).
 class TFLRegistry;
 
 void RegisterDisplaySections(TFLRegistry& registry);

@@ -1,5 +1,7 @@
 #include "instruments/display/register.h"
 
+#include "instruments/display/led.h"
+#include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
 #include "panel/instrument_class.h"
 
@@ -11,4 +13,19 @@ void RegisterDisplayInstruments() {
         {TPXRemoteLabel::kSection, "tmainform.menuitem_pxremotelabel.caption",
          [] { return NumericDisplayText("tmainform.menuitem_pxremotelabel.caption"); },
          TInstrumentCategory::Text, 0, &TPXRemoteLabel::Factory});
+    // The optical menu: LED, blink LED, multi-LED, then picture and beep.
+    struct Lamp {
+        const char* section;
+        const char* captionKey;
+        TPXElement* (*factory)(TSheet*);
+    };
+    const Lamp lamps[] = {
+        {TPXled::kSection, "tmainform.menuitem_pxled.caption", &TPXled::Factory},
+        {TPXBlinkLED::kSection, "tmainform.menuitem_pxblinkled.caption", &TPXBlinkLED::Factory},
+        {TPXMultiLED::kSection, "tmainform.menuitem_pxmultiled.caption", &TPXMultiLED::Factory},
+    };
+    int order = 0;
+    for (const Lamp& l : lamps)
+        TInstrumentClasses::Register({l.section, l.captionKey, [key = l.captionKey] { return LedText(key); },
+                                      TInstrumentCategory::Optical, order++, l.factory});
 }
