@@ -164,14 +164,8 @@ TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TRi
     fontDialog = [](QWidget* parent, TFLFont& font) {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, FLFontToQFont(font), parent);
-        if (ok) {
-            font.name = f.family().toStdString();
-            font.size = std::max(f.pointSize(), 0);
-            font.bold = f.bold();
-            font.italic = f.italic();
-            font.strikeout = f.strikeOut();
-            font.underline = f.underline();
-        }
+        if (ok)
+            font = QFontToFLFont(f, font.color); // the dialog has no colour: keep the memo's
         return ok;
     };
 
