@@ -471,24 +471,7 @@ TEST_F(LedTest, MenuEntriesInTheOpticalCategory) {
     EXPECT_TRUE(e->isVisible());
 }
 
-class LedListingTest : public PropertyTest {
-protected:
-    template <class T> T* Show() {
-        auto* e = new T(run->CurrentSheet());
-        e->show();
-        TPropertyEditor::ShowElement(e);
-        listing = e->GetListing();
-        return e;
-    }
-    template <class E> std::vector<E*> All() const {
-        std::vector<E*> found;
-        for (TEEEintrag* e : listing->Entries())
-            if (auto* k = dynamic_cast<E*>(e))
-                found.push_back(k);
-        return found;
-    }
-    TEEListing* listing = nullptr;
-};
+class LedListingTest : public InstrumentListingTest {};
 
 TEST_F(LedListingTest, LedColourRowsFollowColorQty) {
     auto* led = Show<TPXled>();

@@ -13,38 +13,14 @@
 
 namespace {
 
-class OutputListingTest : public PropertyTest {
+class OutputListingTest : public InstrumentListingTest {
 protected:
-    template <class T> T* Show() {
-        auto* e = new T(run->CurrentSheet());
-        e->show();
-        TPropertyEditor::ShowElement(e);
-        listing = e->GetListing();
-        EXPECT_EQ(TPropertyEditor::CurrentListing(), listing);
-        return e;
-    }
-    // The entries of kind E in listing order.
-    template <class E> std::vector<E*> All() const {
-        std::vector<E*> found;
-        for (TEEEintrag* e : listing->Entries())
-            if (auto* k = dynamic_cast<E*>(e))
-                found.push_back(k);
-        return found;
-    }
-    template <class E> E* ByCaption(const QString& caption) const {
-        for (E* e : All<E>())
-            if (e->Caption() == caption)
-                return e;
-        return nullptr;
-    }
     static int Visible(const std::vector<TEEEZeichenfeld*>& rows) {
         int n = 0;
         for (auto* r : rows)
             n += r->isHidden() ? 0 : 1;
         return n;
     }
-
-    TEEListing* listing = nullptr;
 };
 
 TEST_F(OutputListingTest, ButtonModeShowsTheRowOfItsPayload) {

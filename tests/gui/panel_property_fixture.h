@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 // Values of every kind the listings edit, with indexed groups 1..10.
 struct TProbe : public TFLObject {
@@ -68,4 +69,34 @@ protected:
     std::unique_ptr<QWidget> window;
     TRunSheet* run = nullptr;
     QWidget* host = nullptr;
+};
+
+// An instrument's own property listing: Show<T>() makes one on the current sheet and shows its
+// listing; All<E>() and ByCaption<E>() find its entries of one kind.
+class InstrumentListingTest : public PropertyTest {
+protected:
+    template <class T> T* Show() {
+        auto* e = new T(run->CurrentSheet());
+        e->show();
+        TPropertyEditor::ShowElement(e);
+        listing = e->GetListing();
+        EXPECT_EQ(TPropertyEditor::CurrentListing(), listing);
+        return e;
+    }
+    // The entries of kind E in listing order.
+    template <class E> std::vector<E*> All() const {
+        std::vector<E*> found;
+        for (TEEEintrag* e : listing->Entries())
+            if (auto* k = dynamic_cast<E*>(e))
+                found.push_back(k);
+        return found;
+    }
+    template <class E> E* ByCaption(const QString& caption) const {
+        for (E* e : All<E>())
+            if (e->Caption() == caption)
+                return e;
+        return nullptr;
+    }
+
+    TEEListing* listing = nullptr;
 };
