@@ -3,6 +3,7 @@
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
+#include "instruments/display/picture.h"
 #include "panel/fl_font.h"
 #include "panel/run_sheet.h"
 #include "project/codec/entry_set.h"
@@ -109,6 +110,31 @@ void RegisterMultiLedSection(TFLRegistry& registry) {
     M::entrySetOfClass = &multi.Set();
 }
 
+void RegisterPictureSection(TFLRegistry& registry) {
+    using P = TPXPicture;
+    TFLSetBuilder<P> pic = registry.Register<P>(P::kSection, &NewInstrument<P>);
+    pic.String("denom", &TPXElement::GetName, &TPXElement::SetName)
+        .String("source", &TPXElement::GetSource, &TPXElement::SetSource)
+        .Bool("showDenom", &P::GetShowName, &P::SetShowName)
+        .Bool("showSource", &P::GetShowSource, &P::SetShowSource)
+        .Enum("viewMode", {"fit", "stretch", "fixWidth", "fixHeight", "orig"}, &P::GetViewMode,
+              &P::SetViewMode)
+        .IntXY("position", &TPXElement::GetLeft, &TPXElement::SetLeft, &TPXElement::GetTop,
+               &TPXElement::SetTop)
+        .IntXY("size", &TPXElement::GetWidth, &TPXElement::SetWidth, &TPXElement::GetHeight,
+               &TPXElement::SetHeight)
+        .Integer("picQty", &P::GetPicQty, &P::SetPicQty);
+    for (int i = 1; i <= P::kPictures; ++i) {
+        pic.String("picFile" + std::to_string(i), i, &P::GetFileName, &P::SetFileName);
+        P::fileEntries[size_t(i)] = &pic.Last();
+        pic.Last().SetSave(i == 1); // a new picture uses one file
+    }
+    // After the files, so a loaded picture shows the picture of its initial value at once.
+    pic.Real("init", &TPXElement::GetInit, &TPXElement::SetInit).Font("font", &P::GetFont, &P::SetFont);
+    FrameEntries(pic, false);
+    P::entrySetOfClass = &pic.Set();
+}
+
 } // namespace
 
 void RegisterDisplaySections(TFLRegistry& registry) {
@@ -151,4 +177,5 @@ void RegisterDisplaySections(TFLRegistry& registry) {
     // The registry files the lamp sections at their places in the fixed section order.
     RegisterLampSections(registry);
     RegisterMultiLedSection(registry);
+    RegisterPictureSection(registry);
 }

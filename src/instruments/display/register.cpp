@@ -3,6 +3,7 @@
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
+#include "instruments/display/picture.h"
 #include "panel/instrument_class.h"
 
 void RegisterDisplayInstruments() {
@@ -28,4 +29,7 @@ void RegisterDisplayInstruments() {
     for (const Lamp& l : lamps)
         TInstrumentClasses::Register({l.section, l.captionKey, [key = l.captionKey] { return LedText(key); },
                                       TInstrumentCategory::Optical, order++, l.factory});
+    TInstrumentClasses::Register({TPXPicture::kSection, "tmainform.menuitem_pxpicture.caption",
+                                  [] { return PictureText("tmainform.menuitem_pxpicture.caption"); },
+                                  TInstrumentCategory::Optical, order++, &TPXPicture::Factory});
 }
