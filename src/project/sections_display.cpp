@@ -1,5 +1,6 @@
 #include "project/sections_display.h"
 
+#include "instruments/display/beep.h"
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
@@ -135,6 +136,25 @@ void RegisterPictureSection(TFLRegistry& registry) {
     P::entrySetOfClass = &pic.Set();
 }
 
+void RegisterBeepSection(TFLRegistry& registry) {
+    using B = TPXBeep;
+    TFLSetBuilder<B> beep = registry.Register<B>(B::kSection, &NewInstrument<B>);
+    beep.String("denom", &TPXElement::GetName, &TPXElement::SetName)
+        .String("source", &TPXElement::GetSource, &TPXElement::SetSource)
+        .Bool("showDenom", &B::GetShowName, &B::SetShowName)
+        .Bool("showSource", &B::GetShowSource, &B::SetShowSource)
+        .IntXY("position", &TPXElement::GetLeft, &TPXElement::SetLeft, &TPXElement::GetTop,
+               &TPXElement::SetTop)
+        .IntXY("size", &TPXElement::GetWidth, &TPXElement::SetWidth, &TPXElement::GetHeight,
+               &TPXElement::SetHeight)
+        .Enum("mode", {"continuous", "pulsed", "impuls"}, &B::GetMode, &B::SetMode)
+        .Real("onTime", &B::GetSignalTime, &B::SetSignalTime)
+        .Integer("frequency", &B::GetFrequency, &B::SetFrequency)
+        .Bool("hideInRun", &TPXElement::GetHideInRun, &TPXElement::SetHideInRun)
+        .Bool("showAnim", &B::GetShowAnim, &B::SetShowAnim);
+    B::entrySetOfClass = &beep.Set();
+}
+
 } // namespace
 
 void RegisterDisplaySections(TFLRegistry& registry) {
@@ -178,4 +198,5 @@ void RegisterDisplaySections(TFLRegistry& registry) {
     RegisterLampSections(registry);
     RegisterMultiLedSection(registry);
     RegisterPictureSection(registry);
+    RegisterBeepSection(registry);
 }

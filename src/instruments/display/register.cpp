@@ -1,5 +1,6 @@
 #include "instruments/display/register.h"
 
+#include "instruments/display/beep.h"
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
@@ -32,4 +33,7 @@ void RegisterDisplayInstruments() {
     TInstrumentClasses::Register({TPXPicture::kSection, "tmainform.menuitem_pxpicture.caption",
                                   [] { return PictureText("tmainform.menuitem_pxpicture.caption"); },
                                   TInstrumentCategory::Optical, order++, &TPXPicture::Factory});
+    TInstrumentClasses::Register({TPXBeep::kSection, "tmainform.menuitem_pxbeep.caption",
+                                  [] { return BeepText("tmainform.menuitem_pxbeep.caption"); },
+                                  TInstrumentCategory::Optical, order++, &TPXBeep::Factory});
 }
