@@ -1,6 +1,8 @@
 #include "project/sections_display.h"
 
 #include "instruments/display/beep.h"
+#include "instruments/display/analog_display.h"
+#include "instruments/display/bar_graph.h"
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
@@ -199,4 +201,6 @@ void RegisterDisplaySections(TFLRegistry& registry) {
     RegisterMultiLedSection(registry);
     RegisterPictureSection(registry);
     RegisterBeepSection(registry);
+    RegisterAnalogSections(registry);
+    RegisterBarGraphSection(registry);
 }

@@ -1,6 +1,8 @@
 #include "instruments/display/register.h"
 
 #include "instruments/display/beep.h"
+#include "instruments/display/analog_display.h"
+#include "instruments/display/bar_graph.h"
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
@@ -36,4 +38,6 @@ void RegisterDisplayInstruments() {
     TInstrumentClasses::Register({TPXBeep::kSection, "tmainform.menuitem_pxbeep.caption",
                                   [] { return BeepText("tmainform.menuitem_pxbeep.caption"); },
                                   TInstrumentCategory::Optical, order++, &TPXBeep::Factory});
+    RegisterAnalogInstruments();
+    RegisterBarGraphInstrument();
 }
