@@ -6,6 +6,7 @@
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
+#include "instruments/display/time_chart.h"
 #include "instruments/display/picture.h"
 #include "panel/fl_font.h"
 #include "panel/run_sheet.h"
@@ -199,6 +200,7 @@ void RegisterDisplaySections(TFLRegistry& registry) {
     // The registry files the lamp sections at their places in the fixed section order.
     RegisterLampSections(registry);
     RegisterMultiLedSection(registry);
+    RegisterTimeChartSection(registry, &NewInstrument<TPXTimeChart>);
     RegisterPictureSection(registry);
     RegisterBeepSection(registry);
     RegisterAnalogSections(registry);

@@ -6,6 +6,7 @@
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
+#include "instruments/display/time_chart.h"
 #include "instruments/display/picture.h"
 #include "panel/instrument_class.h"
 
@@ -13,6 +14,9 @@ void RegisterDisplayInstruments() {
     TInstrumentClasses::Register({TPXNumericDisp::kSection, "tmainform.menuitem_pxnumeric.caption",
                                   [] { return NumericDisplayText("tmainform.menuitem_pxnumeric.caption"); },
                                   TInstrumentCategory::AnalogDigital, 0, &TPXNumericDisp::Factory});
+    TInstrumentClasses::Register({TPXTimeChart::kSection, "tmainform.menuitem_pxtimechart.caption",
+                                  [] { return TimeChartText("tmainform.menuitem_pxtimechart.caption"); },
+                                  TInstrumentCategory::Charts, 0, &TPXTimeChart::Factory});
     TInstrumentClasses::Register(
         {TPXRemoteLabel::kSection, "tmainform.menuitem_pxremotelabel.caption",
          [] { return NumericDisplayText("tmainform.menuitem_pxremotelabel.caption"); },

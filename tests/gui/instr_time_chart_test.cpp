@@ -1,0 +1,453 @@
+// The time chart: sample and hold, draining into the curves, paging of the time window, the
+// control channel, axis marks, settings limits, file section, listing and menu entry.
+#include "gui/instr_out_fixture.h"
+#include "gui/panel_property_fixture.h"
+#include "instruments/display/register.h"
+#include "instruments/display/time_chart.h"
+#include "panel/instrument_class.h"
+#include "project/sections.h"
+
+#include <QImage>
+#include <cmath>
+
+namespace {
+
+class TimeChartTest : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        RegisterProjectSections();
+        chart = Add<TPXTimeChart>("#1");
+    }
+    // Points of curve i as (time, value) pairs.
+    std::vector<std::pair<double, double>> Points(int i) const {
+        std::vector<std::pair<double, double>> p;
+        for (auto it = chart->Graph(i)->data()->constBegin(); it != chart->Graph(i)->data()->constEnd(); ++it)
+            p.emplace_back(it->key, it->value);
+        return p;
+    }
+    // n sampling cycles of the configured cycle time, then one refresh pass.
+    void Cycles(int n, int64_t& ms) {
+        double duty;
+        chart->GetDutyCycle(duty);
+        for (int k = 0; k < n; ++k)
+            chart->Sample(ms += std::lround(duty * 1000));
+        page->Passes().Refresh();
+    }
+    TPXTimeChart* chart = nullptr;
+};
+
+TEST_F(TimeChartTest, DefaultsAndClampedSettings) {
+    EXPECT_EQ(chart->ClassTag(), "PXTimeChart");
+    EXPECT_EQ(chart->size(), QSize(300, 200));
+    EXPECT_TRUE(chart->receiver);
+    EXPECT_TRUE(chart->connectNotification);
+    EXPECT_EQ(chart->BackColor(), 0xF0F0F0u);
+    EXPECT_EQ(chart->CurveElement(2)->ClassTag(), "PXTimeChrtCH2");
+    EXPECT_TRUE(chart->CurveElement(10)->subElement);
+    EXPECT_EQ(chart->ControlElement()->ClassTag(), "PXTimeChCntrlCH");
+    EXPECT_EQ(chart->ControlElement()->ioKind, kIOTextIn);
+    uint32_t color;
+    chart->GetCurveColor(1, color);
+    EXPECT_EQ(color, 0x1C46F0u);
+    chart->GetCurveColor(10, color);
+    EXPECT_EQ(color, 0xFFFF00u);
+    EXPECT_FALSE(chart->Graph(2)->visible());
+
+    struct IntCase {
+        void (TPXTimeChart::*set)(int&);
+        int in, out;
+    } ints[] = {{&TPXTimeChart::SetCurveQty, 0, 1}, {&TPXTimeChart::SetCurveQty, 12, 10},
+                {&TPXTimeChart::SetCurveQty, 3, 3}, {&TPXTimeChart::SetAxisQty, 7, 6},
+                {&TPXTimeChart::SetAxisQty, -1, 1}, {&TPXTimeChart::SetAxisQty, 2, 2}};
+    for (IntCase c : ints) {
+        int v = c.in;
+        (chart->*c.set)(v);
+        EXPECT_EQ(v, c.out) << c.in;
+    }
+    EXPECT_EQ(chart->CurveQty(), 3);
+    EXPECT_TRUE(chart->Graph(3)->visible());
+    EXPECT_FALSE(chart->Graph(4)->visible());
+    EXPECT_EQ(chart->RowBuffer().Width(), 4);
+
+    struct IndexedCase {
+        void (TPXTimeChart::*set)(int, int&);
+        int in, out;
+    } indexed[] = {{&TPXTimeChart::SetCurveStrength, 0, 1}, {&TPXTimeChart::SetCurveStrength, 51, 50},
+                   {&TPXTimeChart::SetDecimal, 25, 20},     {&TPXTimeChart::SetDecimal, -2, 0},
+                   {&TPXTimeChart::SetSpacing, 0, 1},       {&TPXTimeChart::SetSpacing, 8, 8}};
+    for (IndexedCase c : indexed) {
+        int v = c.in;
+        (chart->*c.set)(1, v);
+        EXPECT_EQ(v, c.out) << c.in;
+    }
+    for (auto [in, out] : {std::pair{0.0, 0.01}, {100.0, 60.0}, {0.5, 0.5}}) {
+        double v = in;
+        chart->SetDutyCycle(v);
+        chart->GetDutyCycle(v);
+        EXPECT_DOUBLE_EQ(v, out) << in;
+    }
+    std::string unit = "Millivolt pro Meter";
+    chart->SetUnit(unit);
+    chart->GetUnit(unit);
+    EXPECT_EQ(unit, "Millivolt ");
+}
+
+// Every cycle samples every curve, whether a new value came or not; the pass moves the rows.
+TEST_F(TimeChartTest, SamplesAndHoldsEveryCurveAtEachCycle) {
+    int qty = 2;
+    chart->SetCurveQty(qty);
+    std::string f2 = "#2*10";
+    chart->SetCurveSource(2, f2);
+    Compile();
+    Receive("#1F3;");
+    int64_t ms = 0;
+    Cycles(2, ms);
+    Receive("#2F1,5;");
+    Cycles(1, ms);
+    using P = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(Points(1), (P{{0.2, 3}, {0.4, 3}, {0.6, 3}}));
+    EXPECT_EQ(Points(2), (P{{0.2, 0}, {0.4, 0}, {0.6, 15}}));
+    EXPECT_TRUE(Points(3).empty());
+    EXPECT_NEAR(chart->Elapsed(), 0.6, 1e-9);
+
+    // One pass takes at most 99 rows; later rows of the same pass are lost.
+    Cycles(150, ms);
+    EXPECT_EQ(Points(1).size(), 3u + 99u);
+
+    // The curve shows in its colour on the plot.
+    chart->Plot()->replot();
+    const QImage img = chart->Plot()->grab().toImage();
+    int curvePixels = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            curvePixels += img.pixelColor(x, y) == ToQColor(0x1C46F0) ? 1 : 0;
+    EXPECT_GT(curvePixels, 4);
+}
+
+TEST_F(TimeChartTest, SamplingThreadRunsWhileConnected) {
+    double duty = 0.01;
+    chart->SetDutyCycle(duty);
+    Connect();
+    EXPECT_EQ(chart->SamplingTimer().Interval(), 10);
+    EXPECT_TRUE(chart->SamplingTimer().Running());
+    Receive("#1F7;");
+    for (int k = 0; k < 200 && Points(1).size() < 3; ++k) {
+        QTest::qWait(10);
+        page->Passes().Refresh();
+    }
+    ASSERT_GE(Points(1).size(), 3u);
+    EXPECT_EQ(Points(1).back().second, 7);
+    Disconnect();
+    EXPECT_FALSE(chart->SamplingTimer().Running());
+    EXPECT_EQ(TraceCount("StreamStart"), 1);
+    EXPECT_EQ(TraceCount("StreamStop"), 1);
+}
+
+TEST_F(TimeChartTest, WindowPagesByOneSpanAndWaitsWhileZoomed) {
+    double duty = 1;
+    chart->SetDutyCycle(duty);
+    Compile();
+    int64_t ms = 0;
+    Cycles(20, ms);
+    EXPECT_EQ(chart->WindowMin(), 0);
+    EXPECT_EQ(chart->Plot()->xAxis->range().upper, 20);
+    Cycles(1, ms);
+    EXPECT_EQ(chart->WindowMin(), 20);
+    EXPECT_EQ(chart->WindowMax(), 40);
+    EXPECT_EQ(chart->Plot()->xAxis->range().lower, 20);
+    EXPECT_EQ(chart->Marks(0).rangeMin, 20);
+
+    // Zoomed: the page shifts are collected and applied together on return.
+    chart->Plot()->ZoomTo(QRect(40, 20, 80, 60));
+    const QCPRange zoomed = chart->Plot()->xAxis->range();
+    Cycles(20, ms); // elapsed 41
+    EXPECT_EQ(chart->PendingShift(), 20);
+    EXPECT_EQ(chart->Plot()->xAxis->range(), zoomed);
+    emit chart->Plot()->FullViewRequested();
+    EXPECT_FALSE(chart->Plot()->Zoomed());
+    Cycles(1, ms);
+    EXPECT_EQ(chart->WindowMin(), 40);
+    EXPECT_EQ(chart->WindowMax(), 60);
+
+    // A start beyond the end keeps the span.
+    double t = 30;
+    chart->SetScaleTMin(t);
+    EXPECT_EQ(chart->WindowMin(), 30);
+    EXPECT_EQ(chart->WindowMax(), 50);
+    t = 10;
+    chart->SetScaleTMax(t);
+    EXPECT_EQ(chart->WindowMin(), -10);
+    EXPECT_EQ(chart->WindowMax(), 10);
+    // A value range with the same rule.
+    double y = 20;
+    chart->SetYMin(1, y);
+    chart->GetYMax(1, y);
+    EXPECT_EQ(y, 30);
+    EXPECT_EQ(chart->Axis(1)->range(), QCPRange(20, 30));
+}
+
+TEST_F(TimeChartTest, ControlChannelClearsOrResets) {
+    std::string control = "#7";
+    chart->SetControlSource(control);
+    Compile();
+    Receive("#1F2;");
+    int64_t ms = 0;
+    Cycles(3, ms);
+    ASSERT_EQ(Points(1).size(), 3u);
+    Receive("#7SCLEAR;");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(Points(1).empty());
+    EXPECT_NEAR(chart->Elapsed(), 0.6, 1e-9) << "a clear keeps the time";
+    Cycles(1, ms);
+    EXPECT_NEAR(Points(1).front().first, 0.8, 1e-9);
+
+    Receive("#7SHallo;");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Points(1).size(), 1u) << "other texts are ignored";
+    Receive("#7F1;");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Points(1).size(), 1u) << "numbers do not reach the control channel";
+
+    double t = 5;
+    chart->SetScaleTMin(t);
+    Receive("#7SReset all;");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(Points(1).empty());
+    EXPECT_EQ(chart->Elapsed(), 0);
+    EXPECT_EQ(chart->WindowMin(), 5);
+}
+
+TEST_F(TimeChartTest, CurvesFollowTheirAxisAndDataListsAreCapped) {
+    int axes = 2, qty = 3, axis = 4;
+    chart->SetAxisQty(axes);
+    chart->SetCurveQty(qty);
+    chart->SetCurveAxis(2, axis);
+    EXPECT_EQ(axis, 1);
+    EXPECT_EQ(chart->Graph(2)->valueAxis(), chart->Axis(1));
+    axis = 2;
+    chart->SetCurveAxis(3, axis);
+    EXPECT_EQ(chart->Graph(3)->valueAxis(), chart->Axis(2));
+    bool right = false;
+    chart->SetAxisLeft(2, right);
+    EXPECT_EQ(chart->Axis(2)->axisType(), QCPAxis::atRight);
+    EXPECT_EQ(chart->Graph(3)->valueAxis(), chart->Axis(2));
+    EXPECT_TRUE(chart->Axis(2)->visible());
+    axes = 1;
+    chart->SetAxisQty(axes);
+    EXPECT_FALSE(chart->Axis(2)->visible());
+    EXPECT_EQ(chart->Graph(3)->valueAxis(), chart->Axis(1)) << "a curve beyond the axes goes to axis 1";
+
+    QVector<QCPGraphData> many;
+    for (int k = 0; k < TPXTimeChart::kMaxPoints + 1; ++k)
+        many.append(QCPGraphData(k, 1));
+    chart->Graph(1)->data()->add(many, true);
+    chart->UpdateDisplay();
+    EXPECT_EQ(chart->Graph(1)->data()->size(), TPXTimeChart::kMaxPoints + 1 - TPXTimeChart::kTrimPoints);
+    EXPECT_EQ(chart->Graph(1)->data()->constBegin()->key, TPXTimeChart::kTrimPoints);
+    chart->ResetValue();
+    EXPECT_EQ(chart->Graph(1)->data()->size(), 0);
+}
+
+TEST(TimeChartMarks, FixedIntervalMarksRefineWithTheZoom) {
+    struct Case {
+        double p, q;
+        std::vector<double> marks;
+        double ratio;
+    } cases[] = {
+        {0, 10, {0, 2, 4, 6, 8, 10}, 1},
+        {0, 1, {0, 0.2, 0.4, 0.6, 0.8, 1}, 10},
+        {3, 7, {3, 4, 5, 6, 7}, 2},
+        {-20, 40, {-16, 0, 16, 32}, 0.125},
+        {5, 5, {}, 0},
+        {6, 5, {}, 0},
+    };
+    TFixedIntervalChartSource s;
+    s.rangeMin = 0;
+    s.rangeMax = 10;
+    for (const Case& c : cases) {
+        std::vector<double> got;
+        for (auto m : s.Marks(c.p, c.q)) {
+            got.push_back(m.value);
+            EXPECT_DOUBLE_EQ(m.ratio, c.ratio) << c.p << ".." << c.q;
+        }
+        EXPECT_EQ(got, c.marks) << c.p << ".." << c.q;
+    }
+    s.rangeMax = 0;
+    EXPECT_TRUE(s.Marks(0, 1).empty()) << "an empty nominal range has no marks";
+    s.rangeMax = 10;
+    s.mode = 1;
+    EXPECT_DOUBLE_EQ(s.RefinedStep(0.1, 2), 0.25);
+    EXPECT_DOUBLE_EQ(s.RefinedStep(4, 2), 8);
+
+    for (auto [x, m] : {std::pair{1.0, 0}, {10.0, 1}, {50.0, 2}, {0.5, -1}, {-0.05, -2}, {0.0, -100}})
+        EXPECT_EQ(Magnitude(x), m) << x;
+}
+
+TEST_F(TimeChartTest, MarkTextsFollowTheAxisDecimals) {
+    EXPECT_EQ(chart->MarkText(1, 0.2, 10), "0.2");
+    int d = 0;
+    chart->SetDecimal(1, d);
+    EXPECT_EQ(chart->MarkText(1, 0.25, 1), "0");
+    EXPECT_EQ(chart->MarkText(1, 0.25, 10), "0.2") << "zooming by ten adds a decimal";
+    bool fixed = true;
+    d = 2;
+    chart->SetDecimal(0, d);
+    chart->SetFixDecimal(0, fixed);
+    EXPECT_EQ(chart->MarkText(0, 4, 1), "4.00");
+    EXPECT_EQ(chart->MarkText(3, 4, 1), "") << "an axis beyond axisQty has no marks";
+    // The plot asks the chart for its texts.
+    chart->Plot()->replot();
+    EXPECT_EQ(chart->Plot()->xAxis->tickVectorLabels().front(), "0.00");
+}
+
+TEST_F(TimeChartTest, CompileStateCoversEveryActiveCurve) {
+    struct Case {
+        const char* own;
+        const char* second;
+        int qty;
+        TColor color;
+    } cases[] = {{"", "", 2, px_color::kSilver},
+                 {"#1", "", 2, px_color::kCompileValid},
+                 {"", "#2", 2, px_color::kCompileValid},
+                 {"#1", "#2+", 2, px_color::kCompileInvalid},
+                 {"#1", "#2+", 1, px_color::kCompileValid}};
+    for (const Case& c : cases) {
+        std::string own = c.own, second = c.second;
+        int qty = c.qty;
+        chart->SetSource(own);
+        chart->SetCurveSource(2, second);
+        chart->SetCurveQty(qty);
+        Compile();
+        chart->ShowCompileState();
+        EXPECT_EQ(chart->PenColor(), c.color) << c.own << " / " << c.second << " / " << c.qty;
+    }
+}
+
+TEST_F(TimeChartTest, TitleAndLayout) {
+    EXPECT_TRUE(chart->TitleLabel()->isHidden());
+    EXPECT_EQ(chart->Plot()->geometry(), QRect(6, 6, 288, 188));
+    std::string name = "Druck", unit = "bar";
+    chart->SetName(name);
+    chart->SetUnit(unit);
+    struct Case {
+        bool name, unit;
+        const char* text;
+    } cases[] = {
+        {true, true, "Druck in bar"}, {true, false, "Druck"}, {false, true, " in bar"}, {false, false, ""}};
+    for (Case c : cases) {
+        chart->SetShowName(c.name);
+        chart->SetShowUnit(c.unit);
+        EXPECT_EQ(chart->TitleLabel()->text(), c.text);
+    }
+    bool on = true;
+    chart->SetShowName(on);
+    const int h = chart->TitleLabel()->fontMetrics().size(Qt::TextSingleLine, "Qg").height();
+    EXPECT_EQ(chart->TitleLabel()->geometry(), QRect(12, 9, 282, h));
+    EXPECT_EQ(chart->Plot()->geometry(), QRect(6, 11 + h, 288, 188 - h - 6));
+}
+
+TEST_F(TimeChartTest, SectionWritesOnlyUsedCurvesAndAxesAndRoundTrips) {
+    int qty = 3, axes = 2, w = 4, axis = 2;
+    chart->SetCurveQty(qty);
+    chart->SetAxisQty(axes);
+    std::string f = "#3+1", title = "Druck";
+    chart->SetCurveSource(3, f);
+    chart->SetCurveStrength(2, w);
+    chart->SetCurveAxis(3, axis);
+    chart->SetAxisTitle(2, title);
+    double y = -5, duty = 0.5;
+    chart->SetYMin(2, y);
+    chart->SetDutyCycle(duty);
+    std::string control = "#9";
+    chart->SetControlSource(control);
+    uint32_t back = 0x00FFEE;
+    chart->SetCurveBackColor(back);
+
+    const std::string text = Section(*chart);
+    EXPECT_TRUE(text.starts_with("PXTIMECHART\ndenom \"\"\ncurveQty 3\nsource1 \"#1\"\nsource2 \"\"\n"
+                                 "source3 \"#3+1\"\ncurve1Color $001C46F0\ncurve2Color $00926221\n"
+                                 "curve3Color $000F8815\ncurve1Strength 1\ncurve2Strength 4\n"
+                                 "curve3Strength 1\nunit \"\"\n"))
+        << text;
+    EXPECT_NE(text.find("dutycycle 0,5\nuseTimeDate false\ncontrolSource \"#9\"\nfont"), std::string::npos);
+    EXPECT_NE(text.find("curveBackColor $0000FFEE\nframeColor $00C0C0C0\nframewidth 6\nxAxisTitle \"\"\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("axis2Titel \"Druck\"\naxis2ShowLabel false\naxis2Left true\naxis2YMin -5\n"
+                        "axis2YMax 10\naxis2YSpacing 5\naxis2Decimal 20\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("axis3Titel"), std::string::npos);
+    EXPECT_EQ(text.find("source4"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("curve1axis 1\ncurve2axis 1\ncurve3axis 2\n")) << text;
+
+    ProjectFileLoad().LoadText(text);
+    auto* loaded = Last<TPXTimeChart>();
+    ASSERT_NE(loaded, chart);
+    EXPECT_EQ(Section(*loaded), text);
+    EXPECT_EQ(loaded->Graph(3)->valueAxis(), loaded->Axis(2));
+    TPXElement* copy = chart->Duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Section(*copy), text);
+    // Another chart with one curve writes only its own.
+    auto* single = Add<TPXTimeChart>("#4");
+    const std::string one = Section(*single);
+    EXPECT_EQ(one.find("source2"), std::string::npos);
+    EXPECT_EQ(one.find("axis2Titel"), std::string::npos);
+    EXPECT_EQ(Section(*chart), text);
+}
+
+TEST_F(TimeChartTest, MenuEntryInTheChartCategory) {
+    RegisterDisplayInstruments();
+    const auto charts = TInstrumentClasses::InCategory(TInstrumentCategory::Charts);
+    ASSERT_FALSE(charts.empty());
+    EXPECT_EQ(charts.front()->section, "PXTIMECHART");
+    EXPECT_EQ(charts.front()->caption(), "Zeitdiagramm");
+    TPXElement* e = charts.front()->factory(page->CurrentSheet());
+    EXPECT_NE(dynamic_cast<TPXTimeChart*>(e), nullptr);
+    EXPECT_TRUE(e->isVisible());
+}
+
+class TimeChartListingTest : public InstrumentListingTest {};
+
+TEST_F(TimeChartListingTest, CurveRowsFollowTheCountAndOpenTheirPage) {
+    auto* chart = Show<TPXTimeChart>();
+    EXPECT_EQ(listing->Find<TEEETitel>()->Caption(), "Zeitdiagramm");
+    const auto rows = All<TEEEEingColSub>();
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[2]->Caption(), "Eingang Kurve 3");
+    auto visible = [&] {
+        int n = 0;
+        for (auto* r : rows)
+            n += r->isHidden() ? 0 : 1;
+        return n;
+    };
+    EXPECT_EQ(visible(), 1);
+    auto* qty = ByCaption<TEEEIntFeld>("Anzahl Kurven");
+    ASSERT_TRUE(qty);
+    for (auto [typed, shown] : {std::pair{"4", 4}, {"12", 10}, {"0", 1}, {"3", 3}}) {
+        Type(qty->Edit(), typed);
+        EXPECT_EQ(visible(), shown) << typed;
+        EXPECT_EQ(chart->CurveQty(), shown);
+    }
+    // The curve page edits the curve it was opened for.
+    rows[2]->Open();
+    ASSERT_FALSE(listing->SubListings().empty());
+    TEESubListing* page = listing->SubListings().front().get();
+    EXPECT_EQ(page->Index(), 3);
+    auto* strength = page->Find<TEEEIntFeld>();
+    ASSERT_TRUE(strength);
+    EXPECT_EQ(strength->Caption(), "Linienstärke");
+    Type(strength->Edit(), "7");
+    int w;
+    chart->GetCurveStrength(3, w);
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(page->Find<TEEEIndexTitel>()->Caption(), "Einstellungen Kurve 3");
+
+    EXPECT_TRUE(ByCaption<TEEERealFeld>("Abtastperiode/Sek"));
+    EXPECT_TRUE(ByCaption<TEEESubLister>("Achseneinstellungen"));
+    EXPECT_TRUE(ByCaption<TEEESubLister>("Steuerkanal"));
+    EXPECT_TRUE(ByCaption<TEEEFarbe>("Kurvenhintergrund"));
+}
+
+} // namespace
