@@ -1,0 +1,66 @@
+// Frame time of a time chart at 900 x 400 with 10 curves of 100000 points each: a full replot
+// of the plot, and one refresh pass that drains 40 sampled rows and then replots.
+#include "instruments/display/time_chart.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "protocol/terminal.h"
+#include "widget_bench_main.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int kPoints = 100000;
+
+struct Chart {
+    Chart() : page(std::make_unique<TRunSheet>(terminal)) {
+        page->resize(1280, 680);
+        page->show();
+        chart = new TPXTimeChart(page->CurrentSheet());
+        chart->resize(900, 400);
+        chart->show();
+        int qty = TPXTimeChart::kCurves;
+        chart->SetCurveQty(qty);
+        double duty = 0.01, max = 1000;
+        chart->SetDutyCycle(duty);
+        chart->SetScaleTMax(max);
+        for (int c = 1; c <= qty; ++c) {
+            QVector<QCPGraphData> data;
+            data.reserve(kPoints);
+            for (int k = 0; k < kPoints; ++k)
+                data.append(QCPGraphData(k * 0.01, 5 + 4 * std::sin(k * 0.001 * c) + (k % 7) * 0.05));
+            chart->Graph(c)->data()->set(data, true);
+        }
+        chart->Plot()->replot();
+    }
+    TTerminal terminal;
+    std::unique_ptr<TRunSheet> page;
+    TPXTimeChart* chart;
+};
+
+void BM_TimeChartReplot(benchmark::State& state) {
+    Chart c;
+    for (auto _ : state)
+        c.chart->Plot()->replot(QCustomPlot::rpImmediateRefresh);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TimeChartReplot)->Unit(benchmark::kMillisecond);
+
+// 40 rows (0.4 s at the shortest cycle time) per pass; the list trimming runs as it would.
+void BM_TimeChartRefreshPass(benchmark::State& state) {
+    Chart c;
+    int64_t ms = kPoints * 10;
+    for (auto _ : state) {
+        for (int k = 0; k < 40; ++k)
+            c.chart->Sample(ms += 10);
+        c.chart->UpdateDisplay();
+        c.chart->Plot()->replot(QCustomPlot::rpImmediateRefresh);
+    }
+}
+BENCHMARK(BM_TimeChartRefreshPass)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv);
+}
