@@ -1,13 +1,13 @@
 #include "instruments/display/register.h"
 
-#include "instruments/display/beep.h"
 #include "instruments/display/analog_display.h"
 #include "instruments/display/bar_graph.h"
+#include "instruments/display/beep.h"
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/numeric_display.h"
-#include "instruments/display/time_chart.h"
 #include "instruments/display/picture.h"
+#include "instruments/display/time_chart.h"
 #include "panel/instrument_class.h"
 
 void RegisterDisplayInstruments() {

@@ -103,8 +103,8 @@ TEEListing* TPXTimeChart::GetListing() {
         b.Integer(C("upxtimechart.smchanzkurven"), &T::GetCurveQty, &T::SetCurveQty).Relayout();
         TEEListing& curve = CurvePage(b);
         for (int i = 1; i <= kCurves; ++i)
-            b.InputColorSub(C("upxtimechart.smchin"), i, &T::GetCurveSource,
-                            &T::SetCurveSource, &T::GetCurveColor, &T::SetCurveColor, curve)
+            b.InputColorSub(C("upxtimechart.smchin"), i, &T::GetCurveSource, &T::SetCurveSource,
+                            &T::GetCurveColor, &T::SetCurveColor, curve)
                 .ShownIf([](T& e, int index) { return index <= e.CurveQty(); });
         b.Line();
         b.TextWithCheck(P("upxcontrols.spxunit"), &T::GetUnit, &T::SetUnit, &T::GetShowUnit, &T::SetShowUnit,
