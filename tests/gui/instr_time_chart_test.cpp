@@ -54,15 +54,16 @@ TEST_F(TimeChartTest, DefaultsAndClampedSettings) {
     EXPECT_EQ(color, 0xFFFF00u);
     EXPECT_FALSE(chart->Graph(2)->visible());
 
+    using Setter = void (*)(TPXTimeChart&, int&);
+    const Setter curves = [](TPXTimeChart& c, int& v) { c.SetCurveQty(v); };
+    const Setter axes = [](TPXTimeChart& c, int& v) { c.SetAxisQty(v); };
     struct IntCase {
-        void (TPXTimeChart::*set)(int&);
+        Setter set;
         int in, out;
-    } ints[] = {{&TPXTimeChart::SetCurveQty, 0, 1}, {&TPXTimeChart::SetCurveQty, 12, 10},
-                {&TPXTimeChart::SetCurveQty, 3, 3}, {&TPXTimeChart::SetAxisQty, 7, 6},
-                {&TPXTimeChart::SetAxisQty, -1, 1}, {&TPXTimeChart::SetAxisQty, 2, 2}};
+    } ints[] = {{curves, 0, 1}, {curves, 12, 10}, {curves, 3, 3}, {axes, 7, 6}, {axes, -1, 1}, {axes, 2, 2}};
     for (IntCase c : ints) {
         int v = c.in;
-        (chart->*c.set)(v);
+        c.set(*chart, v);
         EXPECT_EQ(v, c.out) << c.in;
     }
     EXPECT_EQ(chart->CurveQty(), 3);
@@ -70,15 +71,17 @@ TEST_F(TimeChartTest, DefaultsAndClampedSettings) {
     EXPECT_FALSE(chart->Graph(4)->visible());
     EXPECT_EQ(chart->RowBuffer().Width(), 4);
 
+    const Setter strength = [](TPXTimeChart& c, int& v) { c.SetCurveStrength(1, v); };
+    const Setter decimal = [](TPXTimeChart& c, int& v) { c.SetDecimal(1, v); };
+    const Setter spacing = [](TPXTimeChart& c, int& v) { c.SetSpacing(1, v); };
     struct IndexedCase {
-        void (TPXTimeChart::*set)(int, int&);
+        Setter set;
         int in, out;
-    } indexed[] = {{&TPXTimeChart::SetCurveStrength, 0, 1}, {&TPXTimeChart::SetCurveStrength, 51, 50},
-                   {&TPXTimeChart::SetDecimal, 25, 20},     {&TPXTimeChart::SetDecimal, -2, 0},
-                   {&TPXTimeChart::SetSpacing, 0, 1},       {&TPXTimeChart::SetSpacing, 8, 8}};
+    } indexed[] = {{strength, 0, 1}, {strength, 51, 50}, {decimal, 25, 20},
+                   {decimal, -2, 0}, {spacing, 0, 1},    {spacing, 8, 8}};
     for (IndexedCase c : indexed) {
         int v = c.in;
-        (chart->*c.set)(1, v);
+        c.set(*chart, v);
         EXPECT_EQ(v, c.out) << c.in;
     }
     for (auto [in, out] : {std::pair{0.0, 0.01}, {100.0, 60.0}, {0.5, 0.5}}) {
