@@ -8,6 +8,7 @@
 #include "instruments/display/numeric_display.h"
 #include "instruments/display/picture.h"
 #include "instruments/display/time_chart.h"
+#include "instruments/instrument_section.h"
 #include "panel/fl_font.h"
 #include "panel/run_sheet.h"
 #include "project/codec/entry_set.h"
@@ -21,12 +22,6 @@ namespace {
 // Decimal places beyond this are not taken from a file: padding a number with a few billion
 // zeros would exhaust memory, and no number has that many digits to show.
 constexpr int kMaxFileDecimals = 99;
-
-template <class T> T* NewInstrument() {
-    TRunSheet* run = TProjectContext::Current().run;
-    TSheet* sheet = run ? run->CurrentSheet() : nullptr;
-    return sheet ? static_cast<T*>(T::Factory(sheet)) : nullptr;
-}
 
 // The entries both sections start with: name, formula (and the display's unit), position, size.
 template <class T> TFLSetBuilder<T>& BaseEntries(TFLSetBuilder<T>& b) {

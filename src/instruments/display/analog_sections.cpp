@@ -1,21 +1,13 @@
 // The project-file sections and menu entries of the scale instruments, keys in write order.
 #include "instruments/display/analog_display.h"
 #include "instruments/display/bar_graph.h"
+#include "instruments/instrument_section.h"
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "project/codec/entry_set.h"
 #include "project/project_context.h"
 
 namespace {
-// The section of class T; its factory creates the instrument on the current sheet.
-template <class T> TFLSetBuilder<T> Section(TFLRegistry& registry) {
-    return registry.Register<T>(T::kSection, []() -> T* {
-        TRunSheet* run = TProjectContext::Current().run;
-        TSheet* sheet = run ? run->CurrentSheet() : nullptr;
-        return sheet ? static_cast<T*>(T::Factory(sheet)) : nullptr;
-    });
-}
-
 template <class T> void Geometry(TFLSetBuilder<T>& b) {
     b.IntXY("position", &TPXElement::GetLeft, &TPXElement::SetLeft, &TPXElement::GetTop, &TPXElement::SetTop)
         .IntXY("size", &TPXElement::GetWidth, &TPXElement::SetWidth, &TPXElement::GetHeight,
@@ -45,7 +37,7 @@ const std::vector<std::string> kOrientations = {"horz", "vert"};
 
 void RegisterAnalogSections(TFLRegistry& registry) {
     using A = TPXAnalogDisp;
-    TFLSetBuilder<A> a = Section<A>(registry);
+    TFLSetBuilder<A> a = InstrumentSection<A>(registry);
     a.String("denom", &TPXElement::GetName, &TPXElement::SetName)
         .String("outDenom", &A::GetOutName, &A::SetOutName)
         .String("source", &TPXElement::GetSource, &TPXElement::SetSource)
@@ -87,7 +79,7 @@ void RegisterAnalogInstruments() {
 
 void RegisterBarGraphSection(TFLRegistry& registry) {
     using B = TPXBargraph;
-    TFLSetBuilder<B> b = Section<B>(registry);
+    TFLSetBuilder<B> b = InstrumentSection<B>(registry);
     b.String("denom", &TPXElement::GetName, &TPXElement::SetName)
         .String("inSource", &TPXElement::GetSource, &TPXElement::SetSource)
         .String("outSource", &B::GetOutSource, &B::SetOutSource)

@@ -1,4 +1,5 @@
 // The project-file sections of the output and processing instruments, keys in write order.
+#include "instruments/instrument_section.h"
 #include "instruments/output/button.h"
 #include "instruments/output/clock.h"
 #include "instruments/output/edit_send.h"
@@ -10,16 +11,6 @@
 #include "project/project_context.h"
 
 namespace {
-// Opens the section of class T; its factory creates the instrument on the current sheet of the
-// program's run page (none while there is no run page).
-template <class T> TFLSetBuilder<T> Section(TFLRegistry& registry) {
-    return registry.Register<T>(T::kSection, []() -> T* {
-        TRunSheet* run = TProjectContext::Current().run;
-        TSheet* sheet = run ? run->CurrentSheet() : nullptr;
-        return sheet ? static_cast<T*>(T::Factory(sheet)) : nullptr;
-    });
-}
-
 template <class T> void Denom(TFLSetBuilder<T>& b) {
     b.String("denom", &TPXElement::GetName, &TPXElement::SetName);
 }
@@ -45,7 +36,7 @@ template <class T> void HideInRun(TFLSetBuilder<T>& b) {
 }
 
 void ButtonSection(TFLRegistry& registry) {
-    auto b = Section<TPXButton>(registry);
+    auto b = InstrumentSection<TPXButton>(registry);
     Denom(b);
     Source(b);
     b.Bool("showDenom", &TPXButton::GetShowDenom, &TPXButton::SetShowDenom);
@@ -65,7 +56,7 @@ void ButtonSection(TFLRegistry& registry) {
 }
 
 void SwitchSection(TFLRegistry& registry) {
-    auto b = Section<TPXSwitch>(registry);
+    auto b = InstrumentSection<TPXSwitch>(registry);
     Denom(b);
     Source(b);
     // Stored files carry these two keys swapped: "showDenom" is whether the formula is shown.
@@ -87,7 +78,7 @@ void SwitchSection(TFLRegistry& registry) {
 }
 
 void StringSendSection(TFLRegistry& registry) {
-    auto b = Section<TPXStringSend>(registry);
+    auto b = InstrumentSection<TPXStringSend>(registry);
     Denom(b);
     Source(b);
     b.Bool("showName", &TPXStringSend::GetShowName, &TPXStringSend::SetShowName);
@@ -103,7 +94,7 @@ void StringSendSection(TFLRegistry& registry) {
 }
 
 void NumericOutSection(TFLRegistry& registry) {
-    auto b = Section<TPXNumericOut>(registry);
+    auto b = InstrumentSection<TPXNumericOut>(registry);
     Denom(b);
     Source(b);
     b.String("unit", &TPXNumericOut::GetUnit, &TPXNumericOut::SetUnit);
@@ -121,7 +112,7 @@ void NumericOutSection(TFLRegistry& registry) {
 }
 
 void InOutSection(TFLRegistry& registry) {
-    auto b = Section<TPXInOut>(registry);
+    auto b = InstrumentSection<TPXInOut>(registry);
     Denom(b);
     Source(b, "inSource");
     b.String("outSource", &TPXInOut::GetOutSource, &TPXInOut::SetOutSource);
@@ -134,7 +125,7 @@ void InOutSection(TFLRegistry& registry) {
 }
 
 void ClockSection(TFLRegistry& registry) {
-    auto b = Section<TPXClock>(registry);
+    auto b = InstrumentSection<TPXClock>(registry);
     Denom(b);
     b.String("inSource", &TPXClock::GetInSource, &TPXClock::SetInSource);
     Source(b, "outSource");
@@ -150,7 +141,7 @@ void ClockSection(TFLRegistry& registry) {
 }
 
 void FileRecSection(TFLRegistry& registry) {
-    auto b = Section<TPXFileRec>(registry);
+    auto b = InstrumentSection<TPXFileRec>(registry);
     Denom(b);
     // The count getter switches the column entries after it to the count.
     b.Integer("channelQty", &TPXFileRec::GetChannelQty, &TPXFileRec::SetChannelQty);
