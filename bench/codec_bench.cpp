@@ -1,6 +1,6 @@
 // Project files: save and load of 1000 numeric-display-like objects on 5 sheets, and the value
 // copy of one object. The baseline is a bare scan for line feeds over the same bytes.
-#include "project/codec/file_load.h"
+#include "codec/file_load.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 #include "app/ribbon_widgets.h"
 #include "panel/colors.h"
 #include "panel/fl_font.h"
-#include "project/file_names.h"
-#include "project/project_context.h"
-#include "project/settings.h"
+#include "codec/file_names.h"
+#include "codec/project_context.h"
+#include "document/settings.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 

@@ -5,7 +5,7 @@
 // writes the ribbon's changes back.
 #include "app/ribbon.h"
 #include "app/tool_pages.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include "protocol/buffers.h"
 #include "protocol/receiver.h"
 #include <atomic>

@@ -2,8 +2,8 @@
 // The project-file section of an instrument class: instances read from a file are created on
 // the sheet being loaded (the run page's current sheet), or not at all without a run page.
 #include "panel/run_sheet.h"
-#include "project/codec/entry_set.h"
-#include "project/project_context.h"
+#include "codec/entry_set.h"
+#include "codec/project_context.h"
 
 template <class T> T* NewInstrument() {
     TRunSheet* run = TProjectContext::Current().run;

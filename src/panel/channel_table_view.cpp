@@ -2,7 +2,7 @@
 
 #include "panel/colors.h"
 #include "panel/element.h"
-#include "panel/property_texts.h"
+#include "panel/edit/property_texts.h"
 #include "panel/run_sheet.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"

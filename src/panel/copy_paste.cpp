@@ -3,7 +3,7 @@
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
-#include "project/codec/file_load.h"
+#include "codec/file_load.h"
 #include "protocol/trace.h"
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "panel/element.h"
 
 #include "expr/expr.h"
-#include "panel/edit_comp.h"
+#include "panel/edit/edit_comp.h"
 #include "panel/posted_events.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A widget's font as project files store it (face, size, text colour, styles), and back. Every
 // instrument with a "font" entry converts through these.
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 
 class QFont;
 class QWidget;

@@ -1,7 +1,7 @@
 #include "panel/instrument_class.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
-#include "project/codec/entry_set.h"
+#include "codec/entry_set.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "expr/expr.h"
 #include "panel/anim.h"
-#include "panel/edit_state.h"
+#include "panel/edit/edit_state.h"
 #include "panel/element.h"
 #include "panel/posted_events.h"
 #include "panel/sheet.h"

@@ -1,12 +1,12 @@
 #include "panel/sheet.h"
 
-#include "panel/edit_panel.h"
-#include "panel/edit_state.h"
+#include "panel/edit/edit_panel.h"
+#include "panel/edit/edit_state.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/tab_bar.h"
-#include "project/file_names.h"
-#include "project/project_context.h"
+#include "codec/file_names.h"
+#include "codec/project_context.h"
 #include "protocol/trace.h"
 #include <QGuiApplication>
 #include <QPainter>

@@ -4,9 +4,9 @@
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/bar_graph.h"
 #include "instruments/display/register.h"
-#include "panel/ee_entries.h"
+#include "panel/edit/ee_entries.h"
 #include "panel/instrument_class.h"
-#include "project/sections.h"
+#include "document/sections.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "instruments/display/beep.h"
 #include "instruments/display/register.h"
 #include "panel/instrument_class.h"
-#include "project/sections.h"
+#include "document/sections.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "instruments/display/multi_led.h"
 #include "instruments/display/register.h"
 #include "panel/instrument_class.h"
-#include "project/sections.h"
+#include "document/sections.h"
 
 #include <QCheckBox>
 #include <QImage>

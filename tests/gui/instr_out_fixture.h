@@ -5,8 +5,8 @@
 #include "gui/panel_fixture.h"
 #include "instruments/output/register.h"
 #include "panel/anim.h"
-#include "project/codec/file_load.h"
-#include "project/project_context.h"
+#include "codec/file_load.h"
+#include "codec/project_context.h"
 #include "protocol/fake_port.h"
 #include "protocol/trace.h"
 

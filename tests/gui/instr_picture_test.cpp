@@ -4,9 +4,9 @@
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/picture.h"
 #include "instruments/display/register.h"
-#include "panel/edit_state.h"
+#include "panel/edit/edit_state.h"
 #include "panel/instrument_class.h"
-#include "project/sections.h"
+#include "document/sections.h"
 
 #include <QComboBox>
 #include <QDataStream>

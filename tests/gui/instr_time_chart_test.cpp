@@ -5,7 +5,7 @@
 #include "instruments/display/register.h"
 #include "instruments/display/time_chart.h"
 #include "panel/instrument_class.h"
-#include "project/sections.h"
+#include "document/sections.h"
 
 #include <QImage>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "panel/copy_paste.h"
 #include "panel/tab_bar.h"
-#include "project/codec/entries.h"
-#include "project/codec/file_load.h"
+#include "codec/entries.h"
+#include "codec/file_load.h"
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>

@@ -3,12 +3,12 @@
 // point of the current sheet (as the window system would pick it) and type keys on the sheet.
 #include "instruments/display/numeric_display.h"
 #include "instruments/display/register.h"
-#include "panel/edit_comp.h"
-#include "panel/edit_panel.h"
-#include "panel/edit_state.h"
+#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_panel.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "project/sections.h"
+#include "document/sections.h"
 #include "protocol/terminal.h"
 #include <QApplication>
 #include <QTest>

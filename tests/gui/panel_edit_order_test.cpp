@@ -2,8 +2,8 @@
 #include "gui/project_fixture.h"
 
 #include "instruments/display/numeric_display.h"
-#include "panel/edit_comp.h"
-#include "panel/edit_state.h"
+#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 

@@ -3,9 +3,9 @@
 #include "gui/panel_property_fixture.h"
 
 #include "instruments/display/numeric_display.h"
-#include "panel/edit_comp.h"
-#include "panel/edit_state.h"
-#include "panel/ee_entries.h"
+#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_state.h"
+#include "panel/edit/ee_entries.h"
 #include <QCheckBox>
 
 TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {

@@ -5,9 +5,9 @@
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "instruments/display/numeric_display.h"
-#include "panel/edit_comp.h"
-#include "panel/edit_panel.h"
-#include "panel/edit_state.h"
+#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_panel.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 

@@ -2,8 +2,8 @@
 
 #include "panel/element.h"
 #include "panel/fl_font.h"
-#include "project/codec/file_load.h"
-#include "project/sections_display.h"
+#include "codec/file_load.h"
+#include "document/sections_display.h"
 
 TEST_F(PanelTest, SetterLimits) {
     auto* e = Add<TPXElement>("");

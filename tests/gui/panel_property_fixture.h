@@ -1,8 +1,8 @@
 #pragma once
 // A window with a 400-pixel property panel at its right and a run page, for the property editor
 // tests; plus a plain test object with one accessor pair per entry kind.
-#include "panel/ee_listing.h"
-#include "panel/property_editor.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"

@@ -1,9 +1,9 @@
 #include "gui/panel_property_fixture.h"
 
 #include "instruments/display/numeric_display.h"
-#include "panel/background_listing.h"
+#include "panel/edit/background_listing.h"
 #include "panel/fl_font.h"
-#include "project/project_context.h"
+#include "codec/project_context.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>

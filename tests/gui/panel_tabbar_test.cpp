@@ -1,5 +1,5 @@
 #include "gui/panel_fixture.h"
-#include "project/project_context.h"
+#include "codec/project_context.h"
 
 #include "expr/expr.h"
 #include "panel/tab_bar.h"

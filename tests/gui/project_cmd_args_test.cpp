@@ -1,5 +1,5 @@
 // The command line: which options count, and the order of its steps.
-#include "project/cmd_args.h"
+#include "document/cmd_args.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -9,7 +9,7 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/tab_bar.h"
-#include "project/settings.h"
+#include "document/settings.h"
 #include "protocol/com_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"

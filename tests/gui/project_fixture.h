@@ -3,9 +3,9 @@
 // chosen file names and a list of shown messages, and a temporary directory for project files.
 #include "app/main_form.h"
 #include "app/tab_bar.h"
-#include "project/codec/file_load.h"
-#include "project/file_handling.h"
-#include "project/project_files.h"
+#include "codec/file_load.h"
+#include "document/file_handling.h"
+#include "document/project_files.h"
 #include "protocol/port.h"
 #include "protocol/trace.h"
 

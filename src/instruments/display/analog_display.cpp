@@ -7,7 +7,7 @@
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
-#include "project/project_context.h"
+#include "codec/project_context.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"

@@ -2,7 +2,7 @@
 // The analog display: a needle on a linear scale for the input value and a slider knob that
 // sends a number when released, on a horizontal or vertical scale with captions and labels.
 #include "panel/element.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QLabel>
 #include <QWidget>
 #include <functional>

@@ -1,8 +1,8 @@
 // Property listings of the analog display and the bar graph.
 #include "instruments/display/analog_display.h"
 #include "instruments/display/bar_graph.h"
-#include "panel/ee_listing.h"
-#include "panel/property_texts.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_texts.h"
 
 namespace {
 QString P(std::string_view key) {

@@ -4,8 +4,8 @@
 #include "instruments/instrument_section.h"
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
-#include "project/codec/entry_set.h"
-#include "project/project_context.h"
+#include "codec/entry_set.h"
+#include "codec/project_context.h"
 
 namespace {
 template <class T> void Geometry(TFLSetBuilder<T>& b) {

@@ -4,7 +4,7 @@
 #include "panel/anim.h"
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
-#include "project/project_context.h"
+#include "codec/project_context.h"
 #include "protocol/number_text.h"
 #include "protocol/trace.h"
 #include <QImage>

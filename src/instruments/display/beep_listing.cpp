@@ -1,7 +1,7 @@
 // Property listing of the beep.
 #include "instruments/display/beep.h"
-#include "panel/ee_listing.h"
-#include "panel/property_texts.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_texts.h"
 
 TEEListing* TPXBeep::GetListing() {
     using T = TPXBeep;

@@ -2,7 +2,7 @@
 // The single lamps: the LED, whose colour the input value picks from a table, and the blink LED,
 // which flashes for a set on-time whenever a value above 0 arrives.
 #include "panel/element.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QLabel>
 #include <QTimer>
 #include <array>

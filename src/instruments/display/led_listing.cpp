@@ -1,8 +1,8 @@
 // Property listings of the LED, the blink LED and the multi-LED.
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
-#include "panel/ee_listing.h"
-#include "panel/property_texts.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_texts.h"
 
 namespace {
 QString P(std::string_view key) {

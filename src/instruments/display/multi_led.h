@@ -2,7 +2,7 @@
 // The multi-LED: a row of 2 to 32 lamps showing the rounded input value in binary, least
 // significant bit on the right.
 #include "panel/element.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>

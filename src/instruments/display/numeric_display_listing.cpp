@@ -1,8 +1,8 @@
 // Property listings of the numeric display and the text label.
 #include "instruments/display/numeric_display.h"
-#include "panel/ee_listing.h"
+#include "panel/edit/ee_listing.h"
 #include "panel/fl_font.h"
-#include "panel/property_texts.h"
+#include "panel/edit/property_texts.h"
 
 namespace {
 

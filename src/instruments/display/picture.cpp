@@ -1,15 +1,15 @@
 #include "instruments/display/picture.h"
 
-#include "panel/edit_state.h"
+#include "panel/edit/edit_state.h"
 #include "panel/fl_font.h"
 #include "panel/instrument_class.h"
-#include "panel/property_editor.h"
+#include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
-#include "project/codec/file_load.h"
-#include "project/file_names.h"
-#include "project/project_context.h"
+#include "codec/file_load.h"
+#include "codec/file_names.h"
+#include "codec/project_context.h"
 #include "protocol/trace.h"
 #include <QImageReader>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // The picture instrument: shows one of up to ten picture files, chosen by the value of its
 // input formula; a value of 0 hides it in run mode. With an empty formula it is a static picture.
 #include "panel/element.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>

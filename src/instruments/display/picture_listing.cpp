@@ -1,7 +1,7 @@
 // Property listing of the picture instrument.
 #include "instruments/display/picture.h"
-#include "panel/ee_listing.h"
-#include "panel/property_texts.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_texts.h"
 
 TEEListing* TPXPicture::GetListing() {
     using T = TPXPicture;

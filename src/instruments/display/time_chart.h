@@ -3,7 +3,7 @@
 // hold), drawn over a time window that pages forward by its width, with up to 6 value axes.
 #include "instruments/display/time_chart_plot.h"
 #include "panel/element.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include "protocol/buffers.h"
 #include "protocol/compare_timer.h"
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Property listing of the time chart with its sub-pages: one per curve, the axis settings with
 // the time axis and one per value axis, and the control channel.
 #include "instruments/display/time_chart.h"
-#include "panel/ee_listing.h"
-#include "panel/property_texts.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_texts.h"
 
 namespace {
 using T = TPXTimeChart;

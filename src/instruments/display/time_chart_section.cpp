@@ -1,6 +1,6 @@
 // The time chart's project-file section.
 #include "instruments/display/time_chart.h"
-#include "project/codec/entry_set.h"
+#include "codec/entry_set.h"
 
 void RegisterTimeChartSection(TFLRegistry& registry, std::function<TPXTimeChart*()> factory) {
     using T = TPXTimeChart;

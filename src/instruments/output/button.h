@@ -1,7 +1,7 @@
 #pragma once
 // The button: sends a fixed value on each click, or 1 on press and 0 on release.
 #include "instruments/output/output_common.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QPushButton>
 
 class TFLEintrag;

@@ -1,6 +1,7 @@
 #include "instruments/output/clock.h"
 
 #include "instruments/output/output_common.h"
+#include "protocol/encoder.h"
 #include "panel/anim.h"
 #include "panel/format_decimals.h"
 #include "panel/sheet.h"

@@ -2,7 +2,7 @@
 // The two output instruments with an edit field and a send button: the string send sends the
 // typed text as an "S" command, the numeric out sends a typed number as an "F" command.
 #include "instruments/output/output_common.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QLineEdit>
 #include <QToolButton>
 #include <functional>

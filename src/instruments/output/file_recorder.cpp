@@ -2,9 +2,9 @@
 
 #include "instruments/output/output_common.h"
 #include "panel/sheet.h"
-#include "project/codec/entries.h"
-#include "project/file_names.h"
-#include "project/project_context.h"
+#include "codec/entries.h"
+#include "codec/file_names.h"
+#include "codec/project_context.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"

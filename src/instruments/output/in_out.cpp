@@ -1,6 +1,7 @@
 #include "instruments/output/in_out.h"
 
 #include "instruments/output/output_common.h"
+#include "protocol/encoder.h"
 #include "panel/anim.h"
 #include "panel/sheet.h"
 #include "protocol/number_text.h"

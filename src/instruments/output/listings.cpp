@@ -6,8 +6,8 @@
 #include "instruments/output/in_out.h"
 #include "instruments/output/output_common.h"
 #include "instruments/output/switch_bar.h"
-#include "panel/ee_listing.h"
-#include "panel/property_texts.h"
+#include "panel/edit/ee_listing.h"
+#include "panel/edit/property_texts.h"
 
 namespace {
 QString P(std::string_view key) {

@@ -1,10 +1,11 @@
 #include "instruments/output/output_common.h"
 
+#include "protocol/encoder.h"
 #include "panel/anim.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
-#include "project/codec/entry_set.h"
+#include "codec/entry_set.h"
 #include "protocol/terminal.h"
 #include <QLabel>
 #include <QPainter>
@@ -123,12 +124,6 @@ void TCaptionedOutput::SetShowSource(bool& v) {
     showSource_ = v;
     UpdateCaption();
     emit SelectionFrameFollow();
-}
-
-std::string OutputCommand(int channel, std::string_view payload) {
-    std::string command = "#";
-    command.append(std::to_string(channel)).append(payload).append(";");
-    return command;
 }
 
 int SendOutput(TPXElement& e, std::string_view payload) {

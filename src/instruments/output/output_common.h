@@ -46,9 +46,6 @@ protected:
     bool showSource_ = false;
 };
 
-// Builds "#" + output channel + payload + ";".
-std::string OutputCommand(int channel, std::string_view payload);
-
 // The send rule of the instruments operated on the GUI thread: not connected gives
 // kAnimNotSent; an invalid output formula kAnimInvalid; otherwise the command goes out through
 // the decoder (taking its lock) and the result is kAnimSent or kAnimNotSent.

@@ -4,7 +4,7 @@
 #include "panel/anim.h"
 #include "panel/fl_font.h"
 #include "panel/sheet.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include "protocol/trace.h"
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // The switch bar: 1 to 10 switch elements that send the bar's state after every click, as
 // radio buttons (xor), single switches (switchbar) or a DIP switch (binary sum).
 #include "instruments/output/output_common.h"
-#include "project/codec/entries.h"
+#include "codec/entries.h"
 #include <QLabel>
 #include <array>
 

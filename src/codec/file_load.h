@@ -1,0 +1,92 @@
+#pragma once
+// Reading and writing project files.
+//
+// A project file is plain UTF-8 text, one item per line. A section starts with a line holding a
+// registered section name (a line starting with the name counts); each following line up to the
+// next line starting with "P" is an entry "key value". Unknown sections, unknown keys, empty
+// lines and values that do not parse are skipped; the object keeps the value its factory gave it.
+//
+// Saving: the caller walks its objects in file order and writes each with its set:
+//   fileLoad.SaveProject(path, [&](TFLWriter& w) { w.WriteSet(generalSet, settings); ... });
+// Loading: fileLoad.LoadProject(path) calls each section's factory and then its setters.
+#include "codec/entry_set.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TFLLineReader;
+
+// Reads one section from memory into an object that already exists (a pasted instrument): the
+// first non-empty line must start with the set's name; the entry lines up to the next line
+// starting with "P" fill obj as LoadProject would, and the rest of text is ignored. False, with
+// nothing read, if text does not start with the set's section or obj is not of the set's class.
+bool LoadSection(const TFLSet& set, TFLObject& obj, std::string_view text);
+
+// Collects the text of a project file.
+class TFLWriter {
+public:
+    // Writes the section name and every entry whose save flag is set, in entry order, reading the
+    // values from obj. The save flag of an entry is looked at when its turn comes, so a getter may
+    // switch the flags of the entries after it. Writes nothing and returns false if obj is not of
+    // the set's class.
+    bool WriteSet(const TFLSet& set, TFLObject& obj);
+
+    TFLWriter() = default;
+    // Starts empty, writing into the memory of buffer.
+    explicit TFLWriter(std::string buffer) : text_(std::move(buffer)) { text_.clear(); }
+
+    const std::string& Text() const { return text_; }
+    std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
+class TFileLoad {
+public:
+    // The entry sets, in registration order (the order in which section lines are matched).
+    TFLRegistry& Registry() { return registry_; }
+    const TFLRegistry& Registry() const { return registry_; }
+
+    // Reads the project file into the (already cleared) project. False if the file cannot be
+    // opened as a regular file or a read error stops it early; what was read stays loaded.
+    bool LoadProject(const std::string& path);
+    // Reads a project from memory.
+    void LoadText(std::string_view text);
+
+    // Builds the file text with writeProject and replaces the file with it (ReplaceFileContents).
+    // False, with the old file untouched, if it cannot be written.
+    bool SaveProject(const std::string& path, const std::function<void(TFLWriter&)>& writeProject);
+
+    // True while a project is read; objects may consult it in their setters.
+    bool Loading() const { return loading_; }
+
+    // The busy panel shown over the main window while a project is loaded; the GUI installs it.
+    void SetBusyHook(std::function<void(bool visible)> hook) { busyHook_ = std::move(hook); }
+    void ShowBusy(bool visible) const {
+        if (busyHook_)
+            busyHook_(visible);
+    }
+
+    // The current project file and its directory (ending with a separator, or empty); kept here
+    // for the file commands, which set them.
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(std::string name) { fileName_ = std::move(name); }
+    const std::string& ProjectDirectory() const { return projectDirectory_; }
+    void SetProjectDirectory(std::string dir) { projectDirectory_ = std::move(dir); }
+
+private:
+    void Read(TFLLineReader& reader);
+    void LoadSet(const TFLSet& set, TFLLineReader& reader);
+    bool NextLine(TFLLineReader& reader, std::string_view& line);
+
+    TFLRegistry registry_;
+    std::string saveBuffer_; // kept between saves: growing a fresh buffer costs more than writing
+    std::string fileName_;
+    std::string projectDirectory_;
+    std::function<void(bool)> busyHook_;
+    bool loading_ = false;
+    bool pushedBack_ = false;
+    std::string_view pushedLine_;
+};

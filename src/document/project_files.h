@@ -1,0 +1,32 @@
+#pragma once
+// Project files in the running program: the start-up part that belongs to them (entry sets,
+// general settings, file handling) and the command line, which the main window applies at its
+// first idle moment.
+#include "document/cmd_args.h"
+#include "document/file_handling.h"
+#include <QObject>
+
+class TRunSheet;
+class TSettings;
+class TTerminal;
+
+class TProjectFiles : public QObject {
+    Q_OBJECT
+public:
+    // Registers the entry sets (once per program; before the first port is made, so that it
+    // carries its set), creates the general settings and the file handling. The sections'
+    // factories work on run and terminal while this object exists.
+    TProjectFiles(TRunSheet& run, TTerminal& terminal, TFileHandling::THost host, QObject* parent = nullptr);
+    ~TProjectFiles() override;
+
+    TSettings& Settings() const { return *settings_; }
+    TFileHandling& FileHandling() const { return *fileHandling_; }
+
+    // Applies the command-line parameters (without the program name); relative project names
+    // are taken from the current directory.
+    void ApplyCommandLine(const QStringList& params, TCmdArgs::THost host);
+
+private:
+    TSettings* settings_;
+    TFileHandling* fileHandling_;
+};

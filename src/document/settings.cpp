@@ -1,0 +1,52 @@
+#include "document/settings.h"
+
+#include "panel/passes.h"
+#include <QCheckBox>
+
+TSettings::TSettings(TInstrumentPasses& passes, QObject* parent) : QObject(parent), passes_(passes) {}
+
+void TSettings::BindCheckBoxes(QCheckBox* compileState, QCheckBox* consoleActive, QCheckBox* consoleRec) {
+    compileStateBox_ = compileState;
+    consoleActiveBox_ = consoleActive;
+    consoleRecBox_ = consoleRec;
+}
+
+void TSettings::GetShowCompileState(bool& v) const {
+    v = passes_.ShowCompileStateSetting();
+}
+
+void TSettings::SetShowCompileState(bool& v) {
+    passes_.SetShowCompileStateSetting(v);
+    // The check box's handler shows or hides the compile state.
+    if (compileStateBox_)
+        compileStateBox_->setChecked(v);
+}
+
+void TSettings::SetConsoleActive(bool& v) {
+    if (consoleActiveBox_)
+        consoleActiveBox_->setChecked(v);
+    consoleActive_ = v;
+    emit ConsoleChanged();
+}
+
+void TSettings::SetConsoleRecActive(bool& v) {
+    if (consoleRecBox_)
+        consoleRecBox_->setChecked(v);
+    consoleRecActive_ = v;
+    emit ConsoleChanged();
+}
+
+void TSettings::SetConsoleRecFile(std::string& v) {
+    consoleRecFile_ = v;
+    emit ConsoleChanged();
+}
+
+void TSettings::SetConsoleFont(TFLFont& v) {
+    consoleFont_ = v;
+    emit ConsoleChanged();
+}
+
+void TSettings::SetConsoleBackColor(uint32_t& v) {
+    consoleBackColor_ = v;
+    emit ConsoleChanged();
+}

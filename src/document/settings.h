@@ -1,0 +1,59 @@
+#pragma once
+// The general settings (section PXGENERAL): the compile-state switch and the console's options.
+// The compile-state switch belongs to the instrument passes and its check box; the console
+// options are kept here, and the console page follows them through ConsoleChanged.
+#include "codec/entries.h"
+#include <QObject>
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class TFLSet;
+class TInstrumentPasses;
+
+class TSettings : public QObject, public TFLObject {
+    Q_OBJECT
+public:
+    // The entry set of the class, registered at start-up.
+    static inline TFLSet* entrySetOfClass = nullptr;
+
+    static constexpr const char* kDefaultRecFile = "ConsoleLog.txt";
+    static constexpr uint32_t kDefaultConsoleColor = 0xECFFFF; // light yellow
+    static constexpr uint32_t kDefaultConsoleBack = 0x474747;
+
+    explicit TSettings(TInstrumentPasses& passes, QObject* parent = nullptr);
+
+    // The check boxes that show the settings (any may be null).
+    void BindCheckBoxes(QCheckBox* compileState, QCheckBox* consoleActive, QCheckBox* consoleRec);
+
+    std::string_view FLClassTag() const override { return "TSettings"; }
+
+    // ---- accessors of the section's entries ----
+    void GetShowCompileState(bool& v) const;
+    void SetShowCompileState(bool& v);
+    void GetConsoleActive(bool& v) const { v = consoleActive_; }
+    void SetConsoleActive(bool& v);
+    void GetConsoleRecActive(bool& v) const { v = consoleRecActive_; }
+    void SetConsoleRecActive(bool& v);
+    void GetConsoleRecFile(std::string& v) const { v = consoleRecFile_; }
+    void SetConsoleRecFile(std::string& v);
+    void GetConsoleFont(TFLFont& v) const { v = consoleFont_; }
+    void SetConsoleFont(TFLFont& v);
+    void GetConsoleBackColor(uint32_t& v) const { v = consoleBackColor_; }
+    void SetConsoleBackColor(uint32_t& v);
+
+signals:
+    // A console option changed: the console updates its text, swatches and status frames.
+    void ConsoleChanged();
+
+private:
+    TInstrumentPasses& passes_;
+    QCheckBox* compileStateBox_ = nullptr;
+    QCheckBox* consoleActiveBox_ = nullptr;
+    QCheckBox* consoleRecBox_ = nullptr;
+    bool consoleActive_ = false;
+    bool consoleRecActive_ = false;
+    std::string consoleRecFile_ = kDefaultRecFile;
+    TFLFont consoleFont_{"Lucida Console", 13, kDefaultConsoleColor, false, false, false, false};
+    uint32_t consoleBackColor_ = kDefaultConsoleBack;
+};

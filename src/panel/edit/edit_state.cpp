@@ -1,0 +1,406 @@
+#include "panel/edit/edit_state.h"
+
+#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_panel.h"
+#include "panel/element.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "panel/texts.h"
+#include "protocol/trace.h"
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr TTextEntry kTexts[] = {
+    {"trunsheet.menuitemtofront.caption", "Nach Vorne"}, {"trunsheet.menuitemtoback.caption", "Nach Hinten"},
+    {"trunsheet.menuitemcopy.caption", "Kopieren"},      {"trunsheet.menuitempaste.caption", "Einfügen"},
+    {"trunsheet.menuitemdelete.caption", "Löschen"},     {"trunsheet.menuitemsheetpaste.caption", "Einfügen"},
+};
+
+// A frame around a marked image, 3 pixels outside it and 3 pixels wide; only the border is
+// there, so the image shows through and clicks reach what lies below.
+class TMarkFrame : public QWidget {
+public:
+    explicit TMarkFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, ToQColor(TEditState::kMarkColor));
+        setPalette(pal);
+    }
+
+    void Place(const QRect& image) {
+        constexpr int d = TEditState::kMarkDistance;
+        const QRect r = image.adjusted(-d, -d, d, d);
+        setGeometry(r);
+        setMask(QRegion(0, 0, r.width(), r.height())
+                    .subtracted(QRegion(d, d, r.width() - 2 * d, r.height() - 2 * d)));
+    }
+};
+
+// Truncation towards zero to a multiple of the grid, as integer division does.
+int Snap(int v) {
+    return v / TEditState::kGrid * TEditState::kGrid;
+}
+
+// Instruments stay where the sheet can show them: a drag past the top or left edge would leave
+// an instrument that can no longer be clicked, and a coordinate above 9000 is not taken.
+int ClampCoordinate(int v) {
+    return std::clamp(v, 0, TPXElement::kMaxCoordinate);
+}
+
+} // namespace
+
+QString EditText(std::string_view key) {
+    return LookupText(kTexts, key);
+}
+
+TEditState::TEditState(TRunSheet& run) : QObject(&run), run_(run) {
+    instrumentMenu_ = new QMenu(&run);
+    actToFront_ = instrumentMenu_->addAction(QString(), this, &TEditState::ToFront);
+    actToBack_ = instrumentMenu_->addAction(QString(), this, &TEditState::ToBack);
+    instrumentMenu_->addSeparator();
+    actCopy_ = instrumentMenu_->addAction(QString(), this, [this] {
+        Trace("CopyClick:TODO");
+        TEditComp* image = MenuImage();
+        TPXElement* e = image ? image->Element() : nullptr;
+        if (e && image->Overlay()->Sheet() == run_.CurrentSheet())
+            Copy(*e);
+    });
+    actPaste_ = instrumentMenu_->addAction(QString(), this, [this] { Paste(); });
+    instrumentMenu_->addSeparator();
+    actDelete_ = instrumentMenu_->addAction(QString(), this, &TEditState::DeleteMarked);
+    sheetMenu_ = new QMenu(&run);
+    actSheetPaste_ = sheetMenu_->addAction(QString(), this, [this] { Paste(); });
+    // The run page is still being built: only the texts, no sheets yet.
+    SetMenuTexts();
+}
+
+TEditState::~TEditState() {
+    ClearMarks();
+}
+
+void TEditState::LanguageChanged() {
+    SetMenuTexts();
+    // Instruments show new captions: the images of the shown sheet follow.
+    if (TSheet* sheet = run_.CurrentSheet(); active_ && sheet)
+        for (TEditComp* image : sheet->editOverlay->Images())
+            image->Follow();
+}
+
+void TEditState::SetMenuTexts() {
+    actToFront_->setText(EditText("trunsheet.menuitemtofront.caption"));
+    actToBack_->setText(EditText("trunsheet.menuitemtoback.caption"));
+    actCopy_->setText(EditText("trunsheet.menuitemcopy.caption"));
+    actPaste_->setText(EditText("trunsheet.menuitempaste.caption"));
+    actDelete_->setText(EditText("trunsheet.menuitemdelete.caption"));
+    actSheetPaste_->setText(EditText("trunsheet.menuitemsheetpaste.caption"));
+}
+
+// ---- overlays ----
+
+void TEditState::SetOverlayActive(bool on) {
+    if (on == active_)
+        return;
+    active_ = on;
+    for (TSheet* sheet : run_.Sheets()) {
+        if (TEditPanel* overlay = sheet->editOverlay) {
+            overlay->setVisible(on);
+            if (on)
+                overlay->raise();
+        }
+    }
+    if (!on) {
+        ClearMarks();
+        leftDown_ = rightDown_ = false;
+    }
+}
+
+void TEditState::SheetChanged() {
+    ClearMarks();
+    leftDown_ = rightDown_ = moved_ = false;
+}
+
+// ---- marks ----
+
+void TEditState::Mark(TEditComp* image) {
+    if (!image || int(marked_.size()) >= kMaxMarked ||
+        std::find(marked_.begin(), marked_.end(), image) != marked_.end())
+        return;
+    marked_.push_back(image);
+    auto* frame = new TMarkFrame(image->Overlay());
+    frame->Place(image->geometry());
+    frame->show();
+    frame->raise();
+    frames_.push_back(frame);
+}
+
+void TEditState::UnmarkAt(size_t index) {
+    delete frames_[index].data();
+    frames_.erase(frames_.begin() + std::ptrdiff_t(index));
+    marked_.erase(marked_.begin() + std::ptrdiff_t(index));
+}
+
+void TEditState::ClearMarks() {
+    for (const QPointer<QWidget>& frame : frames_)
+        delete frame.data();
+    frames_.clear();
+    marked_.clear();
+}
+
+void TEditState::MarkInstruments(const std::vector<TPXElement*>& elements) {
+    ClearMarks();
+    for (TPXElement* e : elements)
+        if (e && e->selectionFrame && e->Sheet() == run_.CurrentSheet())
+            Mark(e->selectionFrame);
+}
+
+void TEditState::FollowMarks() {
+    for (size_t i = 0; i < marked_.size(); ++i) {
+        auto* frame = static_cast<TMarkFrame*>(frames_[i].data());
+        if (!frame)
+            continue;
+        frame->Place(marked_[i]->geometry());
+        frame->show();
+        frame->raise();
+    }
+    if (!marked_.empty())
+        marked_.front()->Overlay()->update();
+}
+
+void TEditState::RaiseMarkFrames() {
+    for (const QPointer<QWidget>& frame : frames_)
+        if (frame)
+            frame->raise();
+}
+
+void TEditState::ImageDestroyed(TEditComp* image) {
+    const auto it = std::find(marked_.begin(), marked_.end(), image);
+    if (it != marked_.end())
+        UnmarkAt(size_t(it - marked_.begin()));
+}
+
+void TEditState::DeleteMarked() {
+    if (marked_.empty())
+        return;
+    // The property editor lets go of the instrument before it goes.
+    emit SelectionChanged(nullptr);
+    Trace("clear markrect");
+    std::vector<QPointer<TPXElement>> doomed;
+    for (TEditComp* image : marked_)
+        doomed.emplace_back(image->Element());
+    const size_t count = marked_.size();
+    ClearMarks();
+    Trace("clear PXelems");
+    if (TraceEnabled())
+        Trace("QtyMarked:", std::to_string(count));
+    for (const QPointer<TPXElement>& e : doomed)
+        delete e.data();
+    if (TSheet* sheet = run_.CurrentSheet())
+        sheet->UpdateExtent();
+    Trace("clear done");
+}
+
+// ---- commands ----
+
+bool TEditState::Copy(TPXElement& element) {
+    return clipboard_.Copy(element);
+}
+
+TPXElement* TEditState::Paste() {
+    TSheet* sheet = run_.CurrentSheet();
+    return sheet ? clipboard_.Paste(*sheet) : nullptr;
+}
+
+void TEditState::ToFront() {
+    TEditComp* image = MenuImage();
+    TPXElement* e = image ? image->Element() : nullptr;
+    if (!e)
+        return;
+    TEditPanel* overlay = image->Overlay();
+    e->raise();
+    overlay->Sheet()->MoveInstrument(e, true);
+    image->raise();
+    overlay->raise();
+    RaiseMarkFrames();
+}
+
+void TEditState::ToBack() {
+    TEditComp* image = MenuImage();
+    TPXElement* e = image ? image->Element() : nullptr;
+    if (!e)
+        return;
+    TEditPanel* overlay = image->Overlay();
+    e->lower();
+    overlay->Sheet()->MoveInstrument(e, false);
+    image->lower();
+    overlay->raise();
+}
+
+// ---- keys ----
+
+bool TEditState::KeyPress(QKeyEvent* event) {
+    if (!active_)
+        return false;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && event->key() == Qt::Key_V) {
+        Paste();
+        return true;
+    }
+    if (marked_.empty())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_C:
+        if (!ctrl)
+            return false;
+        if (TPXElement* e = marked_.front()->Element())
+            Copy(*e);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        Nudge(event->key());
+        return true;
+    case Qt::Key_Delete:
+        DeleteMarked();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEditState::Nudge(int key) {
+    std::vector<QRect> bounds;
+    for (TEditComp* image : marked_) {
+        QRect r = image->geometry();
+        switch (key) {
+        case Qt::Key_Left:
+            r.moveLeft(Snap(r.left() - 1));
+            break;
+        case Qt::Key_Right:
+            r.moveLeft(Snap(r.left()) + kGrid);
+            break;
+        case Qt::Key_Up:
+            r.moveTop(Snap(r.top() - 1));
+            break;
+        default:
+            r.moveTop(Snap(r.top()) + kGrid);
+            break;
+        }
+        image->move(r.topLeft());
+        bounds.push_back(r);
+    }
+    ApplyBounds(bounds);
+}
+
+void TEditState::ApplyBounds(const std::vector<QRect>& bounds) {
+    // The bounds are read before any instrument moves: each move makes its image follow.
+    for (size_t i = 0; i < marked_.size() && i < bounds.size(); ++i) {
+        TPXElement* e = marked_[i]->Element();
+        if (!e)
+            continue;
+        int left = bounds[i].left(), top = bounds[i].top();
+        int width = bounds[i].width(), height = bounds[i].height();
+        e->SetLeft(left);
+        e->SetTop(top);
+        e->SetWidth(width);
+        e->SetHeight(height);
+    }
+    // A value the instrument refused leaves the image where the instrument is.
+    for (TEditComp* image : marked_)
+        image->Follow();
+    FollowMarks();
+}
+
+// ---- mouse ----
+
+void TEditState::FocusSheet() {
+    if (TSheet* sheet = run_.CurrentSheet())
+        sheet->setFocus();
+}
+
+void TEditState::ImagePress(TEditComp* image, QMouseEvent* event) {
+    if (!active_)
+        return;
+    FocusSheet();
+    if (!(event->modifiers() & Qt::ControlModifier))
+        ClearMarks();
+    Mark(image);
+    leftDown_ = event->button() == Qt::LeftButton;
+    rightDown_ = event->button() == Qt::RightButton;
+    pressPoint_ = image->mapToParent(event->position().toPoint());
+    pressImage_ = image;
+    moved_ = false;
+}
+
+void TEditState::OverlayPress(QMouseEvent*) {
+    if (!active_)
+        return;
+    ClearMarks();
+    emit SelectionChanged(nullptr);
+    emit HideChannelList();
+    FocusSheet();
+}
+
+void TEditState::PointerMove(QPoint pos, Qt::KeyboardModifiers modifiers) {
+    if (marked_.empty() || !(leftDown_ || rightDown_))
+        return;
+    const QPoint offset = pos - pressPoint_;
+    if (!moved_ && (std::abs(offset.x()) >= kMoveThreshold || std::abs(offset.y()) >= kMoveThreshold)) {
+        moved_ = true;
+        emit SelectionChanged(nullptr);
+        emit HideChannelList();
+    }
+    if (!leftDown_ || !moved_)
+        return;
+    const bool snap = modifiers & Qt::ControlModifier;
+    for (TEditComp* image : marked_) {
+        const TPXElement* e = image->Element();
+        if (!e)
+            continue;
+        int x = e->x() + offset.x(), y = e->y() + offset.y();
+        if (snap) {
+            x = Snap(x);
+            y = Snap(y);
+        }
+        image->move(ClampCoordinate(x), ClampCoordinate(y));
+    }
+    for (const QPointer<QWidget>& frame : frames_)
+        if (frame)
+            frame->hide();
+}
+
+void TEditState::PointerRelease(QMouseEvent* event) {
+    if (!active_)
+        return;
+    if (!leftDown_ && !rightDown_) {
+        // A release that ends a press on the free overlay.
+        if (event->button() == Qt::RightButton)
+            sheetMenu_->popup(event->globalPosition().toPoint());
+        return;
+    }
+    FollowMarks();
+    if (leftDown_ && moved_) {
+        std::vector<QRect> bounds;
+        for (TEditComp* image : marked_)
+            bounds.push_back(image->geometry());
+        ApplyBounds(bounds);
+    } else if (leftDown_) {
+        emit HideChannelList();
+        emit SelectionChanged(marked_.size() == 1 ? marked_.front()->Element() : nullptr);
+    } else if (!moved_) {
+        emit SelectionChanged(nullptr);
+        emit HideChannelList();
+        menuImage_ = pressImage_;
+        Trace("Rightclick");
+        instrumentMenu_->popup(event->globalPosition().toPoint());
+    }
+    leftDown_ = rightDown_ = false;
+    FocusSheet();
+}

@@ -1,0 +1,192 @@
+// Project files on disk: saving that never destroys the previous file, and loading of missing,
+// wrong and damaged files.
+#include "codec_test_util.h"
+
+#include "codec/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+class CodecFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "pxcodecXXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Path(const char* name) const { return (dir / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    size_t FileCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+
+    // A project whose file is a few kilobytes.
+    static void Fill(TProbeProject& p, int count) {
+        for (int i = 0; i < count; ++i) {
+            TProbe& probe = p.AddProbe();
+            probe.name = "Probe " + std::to_string(i);
+            probe.decimal = i;
+        }
+    }
+
+    fs::path dir;
+};
+
+TEST_F(CodecFiles, SaveAndLoadKeepTheProject) {
+    TProbeProject p;
+    Fill(p, 3);
+    const std::string path = Path("tank.pnlx");
+    ASSERT_TRUE(p.load.SaveProject(path, [&](TFLWriter& w) { p.Write(w); }));
+    EXPECT_EQ(Read(path), p.Text());
+
+    // Saving over an existing file keeps its permissions; no temporary file stays behind.
+    ::chmod(path.c_str(), 0640);
+    p.Probes()[0]->decimal = 42;
+    ASSERT_TRUE(p.load.SaveProject(path, [&](TFLWriter& w) { p.Write(w); }));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+    EXPECT_EQ(FileCount(), 1u);
+
+    // Through a symbolic link the link stays and its target is replaced.
+    const std::string link = Path("link.pnlx");
+    fs::create_symlink(path, link);
+    p.Probes()[0]->decimal = 43;
+    ASSERT_TRUE(p.load.SaveProject(link, [&](TFLWriter& w) { p.Write(w); }));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(path), p.Text());
+
+    TProbeProject loaded;
+    EXPECT_TRUE(loaded.load.LoadProject(link));
+    ASSERT_EQ(loaded.Probes().size(), 3u);
+    EXPECT_EQ(loaded.Probes()[0]->decimal, 43);
+    EXPECT_EQ(loaded.Text(), p.Text());
+}
+
+// A write that fails midway (here: the file size limit, as on a full disk) reports failure and
+// leaves the previous file as it was.
+TEST_F(CodecFiles, FailedSaveLeavesTheOldFile) {
+    const std::string path = Path("tank.pnlx");
+    Write(path, "PXGENERAL\nshowCompileState true\n");
+    TProbeProject p;
+    Fill(p, 200);
+    ASSERT_GT(p.Text().size(), 4096u);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = p.load.SaveProject(path, [&](TFLWriter& w) { p.Write(w); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Read(path), "PXGENERAL\nshowCompileState true\n");
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(CodecFiles, SaveToAnImpossiblePathFails) {
+    TProbeProject p;
+    Fill(p, 1);
+    auto write = [&](TFLWriter& w) { p.Write(w); };
+    fs::create_directory(Path("sub.pnlx"));
+    EXPECT_FALSE(p.load.SaveProject(Path("sub.pnlx"), write));
+    EXPECT_TRUE(fs::is_directory(Path("sub.pnlx")));
+    EXPECT_FALSE(p.load.SaveProject(Path("missing/tank.pnlx"), write));
+    EXPECT_FALSE(p.load.SaveProject("", write));
+    EXPECT_EQ(FileCount(), 1u);
+}
+
+TEST_F(CodecFiles, LoadRefusesWhatIsNoReadableFile) {
+    TProbeProject p;
+    fs::create_directory(Path("dir.pnlx"));
+    EXPECT_FALSE(p.load.LoadProject(Path("missing.pnlx")));
+    EXPECT_FALSE(p.load.LoadProject(Path("dir.pnlx")));
+    EXPECT_FALSE(p.load.LoadProject("/dev/null"));
+    ASSERT_EQ(::mkfifo(Path("pipe.pnlx").c_str(), 0600), 0);
+    EXPECT_FALSE(p.load.LoadProject(Path("pipe.pnlx"))); // refused at once, not waited on
+    EXPECT_FALSE(p.load.Loading());
+    EXPECT_TRUE(p.sheets.empty());
+}
+
+// Damaged files load what can be used: random bytes, NUL bytes, a 1 MB line, and a line longer
+// than the reader's limit do not stop the sections after them.
+TEST_F(CodecFiles, DamagedFilesLoadWhatCanBeUsed) {
+    const std::string tail = "PXSHEET\nname \"after\"\nPXNUMERICDISP\ndecimal 5\n";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::string garbage(20000, '\0');
+        for (char& c : garbage) {
+            unsigned r = rng() % 16;
+            c = r == 0 ? '\n' : r == 1 ? 'P' : r == 2 ? ' ' : static_cast<char>(rng());
+        }
+        garbage += "\nPXNUMERICDISP\ndenom \"\xff\x00\"\nposition x=1\ndecimal\nfont name=\"\n\n"s;
+        const std::string path = Path("garbage.pnlx");
+        Write(path, garbage + "\n" + tail);
+        TProbeProject p;
+        p.sheets.push_back(std::make_unique<TSheetLike>());
+        EXPECT_TRUE(p.load.LoadProject(path));
+        ASSERT_FALSE(p.sheets.empty());
+        EXPECT_EQ(p.sheets.back()->name, "after");
+        ASSERT_EQ(p.sheets.back()->probes.size(), 1u);
+        EXPECT_EQ(p.sheets.back()->probes[0]->decimal, 5);
+        // What was taken from the damage saves to a file that loads back to the same text.
+        const std::string saved = p.Text();
+        TProbeProject again;
+        again.load.LoadText(saved);
+        EXPECT_EQ(again.Text(), saved);
+    }
+
+    const std::string mega(1 << 20, 'x');
+    const std::string path = Path("long.pnlx");
+    Write(path, "PXSHEET\nPXNUMERICDISP\ndenom \"" + mega + "\"\n" + mega + "\ndecimal 7\n" + tail + mega);
+    TProbeProject p;
+    EXPECT_TRUE(p.load.LoadProject(path));
+    ASSERT_EQ(p.Probes().size(), 2u);
+    EXPECT_EQ(p.Probes()[0]->name, std::string(32, 'x')); // the setter's own limit
+    EXPECT_EQ(p.Probes()[0]->decimal, 7);
+    EXPECT_EQ(p.Probes()[1]->decimal, 5);
+}
+
+// The reader cuts overlong lines, also across its read chunks, and drops CR before LF and a
+// byte-order mark; memory and file input give the same lines.
+TEST_F(CodecFiles, LineReaderLimitsAndLineEnds) {
+    const std::string huge(300000, 'a');
+    const std::string text = "\xEF\xBB\xBFPXSHEET\r\n" + huge + "\nname \"b\"\r\n\r\n" + huge + "\r";
+    const std::vector<std::string> expected = {"PXSHEET", std::string(1000, 'a'), "name \"b\"", "",
+                                               std::string(1000, 'a')};
+    const std::string path = Path("lines.pnlx");
+    Write(path, text);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    TFLLineReader fromFile(::fileno(f), 1000);
+    TFLLineReader fromMemory(text, 1000);
+    for (TFLLineReader* reader : {&fromFile, &fromMemory}) {
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (reader->Next(line))
+            lines.emplace_back(line);
+        EXPECT_EQ(lines, expected);
+        EXPECT_FALSE(reader->Failed());
+    }
+    std::fclose(f);
+}
+
+} // namespace
