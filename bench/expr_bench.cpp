@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ void BM_FormulaEvaluate(benchmark::State& state) {
         state.SkipWithError("formula does not compile");
         return;
     }
+    // Deliveries evaluate under the decoder lock; it is taken once, outside the measurement.
+    std::lock_guard lock(terminal.Lock());
     // Allocations of one million evaluations, counted outside the timed loop so that the
     // benchmark library's own bookkeeping does not mix in.
     const long before = CountedAllocations();

@@ -1,13 +1,13 @@
 // Project files with the program's own objects: save and load of 1000 numeric displays on 5
 // sheets (the widgets are created, laid out and destroyed for real), and the value copy of one
 // display as Duplicate and Paste use it. The codec alone on plain objects is codec_bench.
+#include "codec/file_load.h"
+#include "document/project_context.h"
+#include "document/sections.h"
+#include "document/settings.h"
 #include "instruments/display/numeric_display.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "codec/file_load.h"
-#include "codec/project_context.h"
-#include "document/sections.h"
-#include "document/settings.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "widget_bench_main.h"
@@ -24,17 +24,15 @@ constexpr int kSheets = 5;
 constexpr int kDisplays = 1000;
 
 struct Project {
-    Project() : run(std::make_unique<TRunSheet>(terminal)), settings(run->Passes()) {
+    Project()
+        : run(std::make_unique<TRunSheet>(terminal)), settings(run->Passes()),
+          context(run.get(), &terminal, &settings) {
         run->resize(1280, 680);
         run->show();
-        RegisterProjectSections();
-        TProjectContext::Current() = TProjectContext{run.get(), &terminal, &settings};
+        run->SetProject(&project);
         path = dir.filePath("bench.pnlx").toStdString();
     }
-    ~Project() {
-        TPXPort::FreeAll();
-        TProjectContext::Current() = TProjectContext{};
-    }
+    ~Project() { TPXPort::FreeAll(); }
 
     void Build() {
         for (int s = 1; s < kSheets; ++s)
@@ -53,8 +51,7 @@ struct Project {
     }
 
     bool Save() {
-        return ProjectFileLoad().SaveProject(
-            path, [this](TFLWriter& w) { WriteProject(w, TProjectContext::Current()); });
+        return project.SaveProject(path, [this](TFLWriter& w) { WriteProject(w, context); });
     }
 
     QTemporaryDir dir;
@@ -62,6 +59,8 @@ struct Project {
     TTerminal terminal;
     std::unique_ptr<TRunSheet> run;
     TSettings settings;
+    TProjectContext context;
+    TFileLoad project{ProjectSections()};
 };
 
 void BM_SaveProject(benchmark::State& state) {
@@ -81,7 +80,7 @@ void BM_LoadProject(benchmark::State& state) {
         p.run->ResetSheets();
         QApplication::processEvents();
         state.ResumeTiming();
-        if (!ProjectFileLoad().LoadProject(p.path))
+        if (!p.project.LoadProject(p.path, &p.context))
             state.SkipWithError("load failed");
         // The widgets show up with the next pass of the event loop; that is part of opening.
         QApplication::processEvents();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -70,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const TToken* t : program)
         if (!std::binary_search(owned.begin(), owned.end(), t))
             __builtin_trap();
-    const double result = TInterpreter::Run(program, Terminal());
+    double result;
+    {
+        std::lock_guard lock(Terminal().Lock());
+        result = TInterpreter::Run(program, Terminal());
+    }
     (void)result;
     if (TInterpreter::Shared().stack.Count() > TUPNStack::kCapacity)
         __builtin_trap();

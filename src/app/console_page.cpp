@@ -2,11 +2,11 @@
 
 #include "app/app_texts.h"
 #include "app/ribbon_widgets.h"
+#include "codec/file_load.h"
+#include "codec/file_names.h"
+#include "document/settings.h"
 #include "panel/colors.h"
 #include "panel/fl_font.h"
-#include "codec/file_names.h"
-#include "codec/project_context.h"
-#include "document/settings.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 
@@ -136,10 +136,10 @@ void TCons::Flush() {
 
 // ---- page ----
 
-TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TRibbon::TConsolePage& ribbon,
-                             QWidget* parent)
-    : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent), terminal_(terminal), settings_(settings), ribbon_(ribbon),
-      frame_(new QWidget(this)), memo_(new QPlainTextEdit(frame_)) {
+TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFileLoad& project,
+                             const TRibbon::TConsolePage& ribbon, QWidget* parent)
+    : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent), terminal_(terminal), settings_(settings),
+      project_(project), ribbon_(ribbon), frame_(new QWidget(this)), memo_(new QPlainTextEdit(frame_)) {
     frame_->setAutoFillBackground(true);
     QPalette pal = frame_->palette();
     pal.setColor(QPalette::Window, kFrameColor);
@@ -260,7 +260,7 @@ void TConsoleSheet::UpdateFrames() {
 std::string TConsoleSheet::RecordPath() const {
     std::string name;
     settings_.GetConsoleRecFile(name);
-    const std::string& dir = ProjectFileLoad().ProjectDirectory();
+    const std::string& dir = project_.ProjectDirectory();
     return name.empty() ? dir + kEmptyNameFile : ResolveFileName(name, dir);
 }
 
@@ -332,7 +332,7 @@ void TConsoleSheet::ChooseRecordFile() {
     if (name.isEmpty()) {
         return;
     }
-    std::string rel = MakeRelative(name.toStdString(), ProjectFileLoad().ProjectDirectory());
+    std::string rel = MakeRelative(name.toStdString(), project_.ProjectDirectory());
     settings_.SetConsoleRecFile(rel);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+class TFileLoad;
 class QPlainTextEdit;
 class TSettings;
 class TTerminal;
@@ -74,9 +75,10 @@ public:
     using TColorDialogFn = std::function<bool(QWidget* parent, uint32_t& color)>;
     using TFontDialogFn = std::function<bool(QWidget* parent, TFLFont& font)>;
 
-    // Wires the console ribbon page's controls and follows the settings.
-    TConsoleSheet(TTerminal& terminal, TSettings& settings, const TRibbon::TConsolePage& ribbon,
-                  QWidget* parent = nullptr);
+    // Wires the console ribbon page's controls and follows the settings; the record file lies
+    // in project's directory unless its name says otherwise.
+    TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFileLoad& project,
+                  const TRibbon::TConsolePage& ribbon, QWidget* parent = nullptr);
 
     // Connection loop (and the manual receive field while disconnected): shows and records
     // what arrived.
@@ -119,6 +121,7 @@ private:
 
     TTerminal& terminal_;
     TSettings& settings_;
+    const TFileLoad& project_;
     const TRibbon::TConsolePage& ribbon_;
     TCons cons_;
     QWidget* frame_;

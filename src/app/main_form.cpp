@@ -11,20 +11,21 @@
 #include "app/tab_bar.h"
 #include "app/terminal_page.h"
 #include "app/view_mode.h"
+#include "document/project_files.h"
+#include "document/settings.h"
 #include "instruments/display/register.h"
 #include "instruments/output/register.h"
 #include "panel/anim.h"
-#include "panel/edit/background_listing.h"
 #include "panel/channel_table_view.h"
+#include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
+#include "panel/edit/ee_entries.h"
+#include "panel/edit/property_editor.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/passes.h"
-#include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "document/project_files.h"
-#include "document/settings.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -78,6 +79,7 @@ TMainForm::~TMainForm() {
     // The pages go with the window's children, after the decoder: it must not reach them.
     terminal_->SetMonitorSink(nullptr);
     terminal_->SetConsoleSink(nullptr);
+    SetEntryProjectDirectory({});
     TPXPort::FreeAll();
     delete projectFiles_; // its sections work on the run page
     projectFiles_ = nullptr;
@@ -220,10 +222,13 @@ void TMainForm::StartUp() {
         return text == QLatin1String(key) ? builtIn : text;
     };
     projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
+    // Files chosen in the property editor are stored relative to the project.
+    SetEntryProjectDirectory([files = projectFiles_] { return files->FileLoad().ProjectDirectory(); });
     projectFiles_->Settings().BindCheckBoxes(ribbon_->run.compileState, ribbon_->console.active,
                                              ribbon_->console.record);
     // The console follows the general settings, so it comes after them.
-    console_ = new TConsoleSheet(*terminal_, projectFiles_->Settings(), ribbon_->console, panel1_);
+    console_ = new TConsoleSheet(*terminal_, projectFiles_->Settings(), projectFiles_->FileLoad(),
+                                 ribbon_->console, panel1_);
     terminal_->SetConsoleSink(&console_->Cons());
     for (QWidget* page : {static_cast<QWidget*>(interface_), static_cast<QWidget*>(terminalPage_),
                           static_cast<QWidget*>(console_)}) {

@@ -35,7 +35,7 @@ void TTerm::MonitorCommand(std::string_view command, bool forwarded) {
 void TTerm::ApplyActive() {
     // Under the decoder lock: the receive threads check the monitored flag under it, so after
     // this no data of the previously monitored port can arrive.
-    std::lock_guard<std::recursive_mutex> guard(terminal_.Lock());
+    std::lock_guard<TDecoderMutex> guard(terminal_.Lock());
     TPXPort::SelectMonitor(active_ ? selected_ + 1 : 0);
 }
 
@@ -56,7 +56,7 @@ void TTerm::Drain(std::string& chars, TCommands& commands) {
 }
 
 void TTerm::Discard() {
-    std::lock_guard<std::recursive_mutex> guard(terminal_.Lock());
+    std::lock_guard<TDecoderMutex> guard(terminal_.Lock());
     chars_.Clear();
     commands_.Clear();
     pending_.store(false, std::memory_order_release);

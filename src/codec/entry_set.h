@@ -5,7 +5,7 @@
 //
 // A class declares its section once at start-up; the object type T derives from TFLObject:
 //
-//   TFLSet& set = registry.Register<TTank>("PXTANK", [&] { return sheet.NewTank(); })
+//   TFLSet& set = registry.Register<TTank>("PXTANK", [](const TLoadContext* c) { return NewTank(c); })
 //                     .String("denom", &TTank::GetName, &TTank::SetName)
 //                     .IntXY("position", &TTank::GetLeft, &TTank::SetLeft, &TTank::GetTop, &TTank::SetTop)
 //                     .Color("color", 1, &TTank::GetColor, &TTank::SetColor) // indexed, index 1
@@ -18,9 +18,11 @@
 //   getter: void(V&), V(), void(int, V&), V(int)    setter: void(V&), void(int, V&)
 // Value types: TFLEInteger int32_t, TFLEReal double, TFLEBool bool, TFLEColor uint32_t,
 // TFLEString std::string (UTF-8), TFLEFont TFLFont, TFLEEnum int, TFLEIntXY two int32_t pairs.
-// The factory returns the object to fill (T* or nullptr to skip the section); the codec never
-// owns or frees objects.
+// The factory returns the object to fill (T* or nullptr to skip the section); it is called with
+// the context the load was started with (or without arguments, when it takes none). The codec
+// never owns or frees objects.
 #include "codec/entries.h"
+#include "codec/load_context.h"
 
 #include <cassert>
 #include <functional>
@@ -33,7 +35,7 @@
 
 class TFLSet {
 public:
-    using Factory = std::function<TFLObject*()>;
+    using Factory = std::function<TFLObject*(const TLoadContext*)>;
     using AcceptsFn = bool (*)(const TFLObject&);
 
     TFLSet(std::string name, Factory factory, AcceptsFn accepts)
@@ -43,7 +45,7 @@ public:
 
     const std::string& Name() const { return name_; }
     // The object that a section read from the file fills; nullptr skips the section.
-    TFLObject* Create() const { return factory_ ? factory_() : nullptr; }
+    TFLObject* Create(const TLoadContext* context) const { return factory_ ? factory_(context) : nullptr; }
     // Whether obj is of the class this set describes.
     bool Accepts(const TFLObject& obj) const { return accepts_(obj); }
 
@@ -200,13 +202,18 @@ inline constexpr std::string_view kFLSectionOrder[] = {
 // The ordered list of all entry sets.
 class TFLRegistry {
 public:
-    // Creates the set of class T. factory: a callable returning T* (or nullptr).
+    // Creates the set of class T. factory: a callable returning T* (or nullptr), taking the load's
+    // context (const TLoadContext*) or nothing.
     template <class T, class F> TFLSetBuilder<T> Register(std::string name, F factory) {
         static_assert(std::is_base_of_v<TFLObject, T>, "objects with a section derive from TFLObject");
         assert(name.starts_with('P') && !Find(name));
         auto accepts = [](const TFLObject& o) { return dynamic_cast<const T*>(&o) != nullptr; };
-        auto create = [f = std::move(factory)]() -> TFLObject* {
-            T* obj = f();
+        auto create = [f = std::move(factory)](const TLoadContext* context) -> TFLObject* {
+            T* obj;
+            if constexpr (std::is_invocable_v<F&, const TLoadContext*>)
+                obj = f(context);
+            else
+                obj = f();
             return obj;
         };
         return TFLSetBuilder<T>(

@@ -102,7 +102,7 @@ bool TFileLoad::SaveProject(const std::string& path, const std::function<void(TF
     return ok;
 }
 
-bool TFileLoad::LoadProject(const std::string& path) {
+bool TFileLoad::LoadProject(const std::string& path, const TLoadContext* context) {
     // Non-blocking, so that a named pipe given as project file is refused instead of waiting.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -114,15 +114,15 @@ bool TFileLoad::LoadProject(const std::string& path) {
     }
     Trace("fileopen");
     TFLLineReader reader(fd);
-    Read(reader);
+    Read(reader, context);
     Trace("fileclose");
     ::close(fd);
     return !reader.Failed();
 }
 
-void TFileLoad::LoadText(std::string_view text) {
+void TFileLoad::LoadText(std::string_view text, const TLoadContext* context) {
     TFLLineReader reader(text);
-    Read(reader);
+    Read(reader, context);
 }
 
 bool TFileLoad::NextLine(TFLLineReader& reader, std::string_view& line) {
@@ -134,7 +134,7 @@ bool TFileLoad::NextLine(TFLLineReader& reader, std::string_view& line) {
     return reader.Next(line);
 }
 
-void TFileLoad::Read(TFLLineReader& reader) {
+void TFileLoad::Read(TFLLineReader& reader, const TLoadContext* context) {
     TLoadingScope scope(loading_);
     pushedBack_ = false;
     std::string_view line;
@@ -142,13 +142,13 @@ void TFileLoad::Read(TFLLineReader& reader) {
         if (line.empty() || line.front() != 'P')
             continue;
         if (const TFLSet* set = registry_.SectionOf(line))
-            LoadSet(*set, reader);
+            LoadSet(*set, reader, context);
     }
 }
 
-void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader) {
+void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader, const TLoadContext* context) {
     Trace("LoadSet");
-    TFLObject* obj = set.Create();
+    TFLObject* obj = set.Create(context);
     size_t expected = 0;
     std::string_view line;
     while (NextLine(reader, line)) {

@@ -8,7 +8,8 @@
 //
 // Saving: the caller walks its objects in file order and writes each with its set:
 //   fileLoad.SaveProject(path, [&](TFLWriter& w) { w.WriteSet(generalSet, settings); ... });
-// Loading: fileLoad.LoadProject(path) calls each section's factory and then its setters.
+// Loading: fileLoad.LoadProject(path, &context) calls each section's factory with the context and
+// then its setters.
 #include "codec/entry_set.h"
 
 #include <functional>
@@ -45,15 +46,24 @@ private:
 
 class TFileLoad {
 public:
+    // With a registry of its own.
+    TFileLoad() : registry_(ownRegistry_) {}
+    // With the entry sets of registry, which outlives this loader (the program's one registry of
+    // class-wide sets).
+    explicit TFileLoad(TFLRegistry& registry) : registry_(registry) {}
+    TFileLoad(const TFileLoad&) = delete;
+    TFileLoad& operator=(const TFileLoad&) = delete;
+
     // The entry sets, in registration order (the order in which section lines are matched).
     TFLRegistry& Registry() { return registry_; }
     const TFLRegistry& Registry() const { return registry_; }
 
-    // Reads the project file into the (already cleared) project. False if the file cannot be
-    // opened as a regular file or a read error stops it early; what was read stays loaded.
-    bool LoadProject(const std::string& path);
+    // Reads the project file into the (already cleared) project; the section factories get
+    // context. False if the file cannot be opened as a regular file or a read error stops it
+    // early; what was read stays loaded.
+    bool LoadProject(const std::string& path, const TLoadContext* context = nullptr);
     // Reads a project from memory.
-    void LoadText(std::string_view text);
+    void LoadText(std::string_view text, const TLoadContext* context = nullptr);
 
     // Builds the file text with writeProject and replaces the file with it (ReplaceFileContents).
     // False, with the old file untouched, if it cannot be written.
@@ -77,11 +87,12 @@ public:
     void SetProjectDirectory(std::string dir) { projectDirectory_ = std::move(dir); }
 
 private:
-    void Read(TFLLineReader& reader);
-    void LoadSet(const TFLSet& set, TFLLineReader& reader);
+    void Read(TFLLineReader& reader, const TLoadContext* context);
+    void LoadSet(const TFLSet& set, TFLLineReader& reader, const TLoadContext* context);
     bool NextLine(TFLLineReader& reader, std::string_view& line);
 
-    TFLRegistry registry_;
+    TFLRegistry ownRegistry_;
+    TFLRegistry& registry_;
     std::string saveBuffer_; // kept between saves: growing a fresh buffer costs more than writing
     std::string fileName_;
     std::string projectDirectory_;

@@ -1,13 +1,13 @@
 #include "document/file_handling.h"
 
+#include "codec/file_load.h"
+#include "codec/file_names.h"
+#include "document/project_context.h"
+#include "document/sections.h"
 #include "panel/colors.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
-#include "codec/file_load.h"
-#include "codec/file_names.h"
-#include "codec/project_context.h"
-#include "document/sections.h"
 #include "protocol/port.h"
 #include "protocol/trace.h"
 #include <QDir>
@@ -138,7 +138,7 @@ void TFileHandling::OpenFromCommandLine(const std::string& name, const std::stri
 
 void TFileHandling::LoadAndShow(const QString& errorText) {
     fileLoad_.ShowBusy(true);
-    if (!fileLoad_.LoadProject(fileLoad_.FileName()))
+    if (!fileLoad_.LoadProject(fileLoad_.FileName(), &context_))
         ShowMessage(errorText);
     fileLoad_.ShowBusy(false);
     if (host_.setPage)

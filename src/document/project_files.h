@@ -2,8 +2,10 @@
 // Project files in the running program: the start-up part that belongs to them (entry sets,
 // general settings, file handling) and the command line, which the main window applies at its
 // first idle moment.
+#include "codec/file_load.h"
 #include "document/cmd_args.h"
 #include "document/file_handling.h"
+#include "document/project_context.h"
 #include <QObject>
 
 class TRunSheet;
@@ -14,12 +16,15 @@ class TProjectFiles : public QObject {
     Q_OBJECT
 public:
     // Registers the entry sets (once per program; before the first port is made, so that it
-    // carries its set), creates the general settings and the file handling. The sections'
-    // factories work on run and terminal while this object exists.
+    // carries its set), creates the general settings, the project's loader and the file
+    // handling, and shows the project on run.
     TProjectFiles(TRunSheet& run, TTerminal& terminal, TFileHandling::THost host, QObject* parent = nullptr);
     ~TProjectFiles() override;
 
     TSettings& Settings() const { return *settings_; }
+    // The project's file name, directory and loader.
+    TFileLoad& FileLoad() { return fileLoad_; }
+    const TProjectContext& Context() const { return context_; }
     TFileHandling& FileHandling() const { return *fileHandling_; }
 
     // Applies the command-line parameters (without the program name); relative project names
@@ -27,6 +32,9 @@ public:
     void ApplyCommandLine(const QStringList& params, TCmdArgs::THost host);
 
 private:
+    TFileLoad fileLoad_;
+    TRunSheet& run_;
     TSettings* settings_;
+    TProjectContext context_;
     TFileHandling* fileHandling_;
 };

@@ -2,76 +2,63 @@
 // a project is written.
 #include "document/sections.h"
 
+#include "codec/file_load.h"
+#include "document/project_context.h"
+#include "document/sections_display.h"
+#include "document/settings.h"
 #include "instruments/output/register.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "codec/project_context.h"
-#include "document/sections_display.h"
-#include "document/settings.h"
 #include "protocol/com_port.h"
 #include "protocol/trace.h"
 #include "protocol/udp_port.h"
 
 namespace {
 
-// The file's view of one sheet: the name is the sheet's tab caption and the other keys belong to
-// its background. Sections are read one after the other, so one view serves every sheet.
-class TSheetSection : public TFLObject {
-public:
-    TSheet* sheet = nullptr;
-
-    std::string_view FLClassTag() const override { return "TSheet"; }
-
-    void GetName(std::string& v) const { sheet->GetName(v); }
-    void SetName(std::string& v) { sheet->SetName(v); }
-    TSheetBckgnd& Bg() const { return sheet->Background(); }
-};
-
-TSheetSection& SheetView() {
-    static TSheetSection view;
-    return view;
+void RegisterSheet(TFLRegistry& registry) {
+    using S = TSheet;
+    registry
+        .Register<S>("PXSHEET",
+                     [](const TLoadContext* context) -> S* {
+                         TRunSheet* run = LoadRunPage(context);
+                         return run ? run->SheetForLoading() : nullptr;
+                     })
+        .String("name", &S::GetName, &S::SetName)
+        .String(
+            "picFile", [](S& s, std::string& v) { s.Background().GetPicFile(v); },
+            [](S& s, std::string& v) { s.Background().SetPicFile(v); })
+        .Enum(
+            "picMode", {"stretch", "fixWidth", "fixHeight", "orig"},
+            [](S& s, int& v) { s.Background().GetPicMode(v); },
+            [](S& s, int& v) { s.Background().SetPicMode(v); })
+        .Integer(
+            "picWidth", [](S& s, int32_t& v) { s.Background().GetPicWidth(v); },
+            [](S& s, int32_t& v) { s.Background().SetPicWidth(v); })
+        .Integer(
+            "picHeight", [](S& s, int32_t& v) { s.Background().GetPicHeight(v); },
+            [](S& s, int32_t& v) { s.Background().SetPicHeight(v); })
+        .Color(
+            "bckColor", [](S& s, uint32_t& v) { s.Background().GetBckColor(v); },
+            [](S& s, uint32_t& v) { s.Background().SetBckColor(v); })
+        .Color(
+            "editColor", [](S& s, uint32_t& v) { s.Background().GetEditColor(v); },
+            [](S& s, uint32_t& v) { s.Background().SetEditColor(v); })
+        .Set();
 }
 
-TFLSet* sheetSet = nullptr;
-
-void RegisterSheet(TFLRegistry& registry) {
-    using S = TSheetSection;
-    sheetSet =
-        &registry
-             .Register<S>("PXSHEET",
-                          []() -> S* {
-                              TRunSheet* run = TProjectContext::Current().run;
-                              if (!run)
-                                  return nullptr;
-                              SheetView().sheet = run->SheetForLoading();
-                              return &SheetView();
-                          })
-             .String("name", &S::GetName, &S::SetName)
-             .String(
-                 "picFile", [](S& s, std::string& v) { s.Bg().GetPicFile(v); },
-                 [](S& s, std::string& v) { s.Bg().SetPicFile(v); })
-             .Enum(
-                 "picMode", {"stretch", "fixWidth", "fixHeight", "orig"},
-                 [](S& s, int& v) { s.Bg().GetPicMode(v); }, [](S& s, int& v) { s.Bg().SetPicMode(v); })
-             .Integer(
-                 "picWidth", [](S& s, int32_t& v) { s.Bg().GetPicWidth(v); },
-                 [](S& s, int32_t& v) { s.Bg().SetPicWidth(v); })
-             .Integer(
-                 "picHeight", [](S& s, int32_t& v) { s.Bg().GetPicHeight(v); },
-                 [](S& s, int32_t& v) { s.Bg().SetPicHeight(v); })
-             .Color(
-                 "bckColor", [](S& s, uint32_t& v) { s.Bg().GetBckColor(v); },
-                 [](S& s, uint32_t& v) { s.Bg().SetBckColor(v); })
-             .Color(
-                 "editColor", [](S& s, uint32_t& v) { s.Bg().GetEditColor(v); },
-                 [](S& s, uint32_t& v) { s.Bg().SetEditColor(v); })
-             .Set();
+const TProjectContext* ProjectOf(const TLoadContext* context) {
+    return dynamic_cast<const TProjectContext*>(context);
 }
 
 void RegisterGeneral(TFLRegistry& registry) {
     TSettings::entrySetOfClass =
-        &registry.Register<TSettings>("PXGENERAL", [] { return TProjectContext::Current().settings; })
+        &registry
+             .Register<TSettings>("PXGENERAL",
+                                  [](const TLoadContext* context) {
+                                      const TProjectContext* project = ProjectOf(context);
+                                      return project ? project->settings : nullptr;
+                                  })
              .Bool("showCompileState", &TSettings::GetShowCompileState, &TSettings::SetShowCompileState)
              .Bool("consoleActive", &TSettings::GetConsoleActive, &TSettings::SetConsoleActive)
              .Bool("consoleRecActive", &TSettings::GetConsoleRecActive, &TSettings::SetConsoleRecActive)
@@ -82,8 +69,9 @@ void RegisterGeneral(TFLRegistry& registry) {
 }
 
 // A new port with its defaults, owned by the port list; none without a decoder.
-template <class TPort> TPort* NewPort() {
-    TTerminal* terminal = TProjectContext::Current().terminal;
+template <class TPort> TPort* NewPort(const TLoadContext* context) {
+    const TProjectContext* project = ProjectOf(context);
+    TTerminal* terminal = project ? project->terminal : nullptr;
     return terminal ? new TPort(*terminal) : nullptr;
 }
 
@@ -127,19 +115,26 @@ TFLSet* PortSet(const TPXPort& port) {
 
 } // namespace
 
+TFLRegistry& ProjectSections() {
+    // The entry sets are class-wide (each class keeps a pointer to its own), so the program has
+    // exactly one registry of them, filled on first use.
+    static TFLRegistry registry;
+    if (!registry.Find("PXSHEET")) {
+        RegisterSheet(registry);
+        RegisterGeneral(registry);
+        RegisterPorts(registry);
+        RegisterDisplaySections(registry);
+        RegisterOutputSections(registry);
+    }
+    return registry;
+}
+
 void RegisterProjectSections() {
-    TFLRegistry& registry = ProjectFileLoad().Registry();
-    if (registry.Find("PXSHEET"))
-        return;
-    RegisterSheet(registry);
-    RegisterGeneral(registry);
-    RegisterPorts(registry);
-    RegisterDisplaySections(registry);
-    RegisterOutputSections(registry);
+    ProjectSections();
 }
 
 TFLSet* SheetEntrySet() {
-    return sheetSet;
+    return ProjectSections().Find("PXSHEET");
 }
 
 void WriteProject(TFLWriter& writer, const TProjectContext& context) {
@@ -152,11 +147,11 @@ void WriteProject(TFLWriter& writer, const TProjectContext& context) {
         if (TFLSet* set = PortSet(*port))
             writer.WriteSet(*set, *port);
     }
+    TFLSet* sheetSet = SheetEntrySet();
     if (!context.run || !sheetSet)
         return;
     for (TSheet* sheet : context.run->Sheets()) {
-        SheetView().sheet = sheet;
-        writer.WriteSet(*sheetSet, SheetView());
+        writer.WriteSet(*sheetSet, *sheet);
         for (TPXElement* e : sheet->Instruments())
             if (!e->subElement && e->entrySet)
                 writer.WriteSet(*e->entrySet, *e);

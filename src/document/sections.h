@@ -1,12 +1,17 @@
 #pragma once
 // The project-file sections of the program's classes. RegisterProjectSections declares them
 // once, in the program's fixed section order; WriteProject writes a whole project in file order.
+class TFLRegistry;
 class TFLSet;
 class TFLWriter;
 struct TProjectContext;
 
-// Registers the entry sets of the sheet, the general settings, the serial and UDP ports and the
-// instrument classes with ProjectFileLoad(), and hands each class its set. Later calls do nothing.
+// The program's registry of entry sets: the sheet, the general settings, the serial and UDP ports
+// and the instrument classes, in the fixed section order. Registered on the first call, which
+// also hands each class its set.
+TFLRegistry& ProjectSections();
+// Makes sure the sets are registered (before the first port or instrument is made, so that it
+// carries its class's set).
 void RegisterProjectSections();
 
 // The entry set of the sheets (PXSHEET); null before registration.

@@ -1,5 +1,6 @@
 #include "document/sections_display.h"
 
+#include "codec/entry_set.h"
 #include "instruments/display/analog_display.h"
 #include "instruments/display/bar_graph.h"
 #include "instruments/display/beep.h"
@@ -11,8 +12,6 @@
 #include "instruments/instrument_section.h"
 #include "panel/fl_font.h"
 #include "panel/run_sheet.h"
-#include "codec/entry_set.h"
-#include "codec/project_context.h"
 #include <QLabel>
 #include <algorithm>
 #include <type_traits>

@@ -71,6 +71,8 @@ class TInterpreter {
 public:
     // Runs a program on the shared interpreter, reading channel values from terminal's channel
     // table. Never fails as a whole: problems yield NaN or 0 and a trace line. No allocation.
+    // The caller holds terminal's decoder lock: it guards the shared value stack and keeps the
+    // channel values still while the formula reads them (checked in debug builds).
     static double Run(const TProgram& program, const TTerminal& terminal);
 
     // sheet(n): the handler gets the requested sheet number (1-based; 0 when n is NaN or beyond

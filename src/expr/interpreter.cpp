@@ -4,6 +4,7 @@
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 
+#include <cassert>
 #include <utility>
 
 namespace {
@@ -36,6 +37,7 @@ TInterpreter& TInterpreter::Shared() {
 }
 
 double TInterpreter::Run(const TProgram& program, const TTerminal& terminal) {
+    assert(terminal.Lock().HeldByThisThread() && "formulas are evaluated under the decoder lock");
     TInterpreter& in = Shared();
     in.terminal = &terminal;
     in.stack.Clear();

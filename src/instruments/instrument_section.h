@@ -1,12 +1,12 @@
 #pragma once
 // The project-file section of an instrument class: instances read from a file are created on
-// the sheet being loaded (the run page's current sheet), or not at all without a run page.
-#include "panel/run_sheet.h"
+// the sheet being loaded (the current sheet of the load's run page), or not at all without one.
 #include "codec/entry_set.h"
-#include "codec/project_context.h"
+#include "panel/load_context.h"
+#include "panel/run_sheet.h"
 
-template <class T> T* NewInstrument() {
-    TRunSheet* run = TProjectContext::Current().run;
+template <class T> T* NewInstrument(const TLoadContext* context) {
+    TRunSheet* run = LoadRunPage(context);
     TSheet* sheet = run ? run->CurrentSheet() : nullptr;
     return sheet ? static_cast<T*>(T::Factory(sheet)) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "panel/run_sheet.h"
 
+#include "codec/file_load.h"
 #include "expr/expr.h"
 #include "panel/anim.h"
 #include "panel/edit/edit_state.h"
@@ -268,4 +269,12 @@ void TRunSheet::resizeEvent(QResizeEvent* event) {
     for (TSheet* s : sheets_)
         s->setGeometry(0, 0, w, std::max(0, h - kTabBarHeight - 1));
     tabBar_->setGeometry(0, h - kTabBarHeight, w, kTabBarHeight);
+}
+
+std::string TRunSheet::ProjectDirectory() const {
+    return project_ ? project_->ProjectDirectory() : std::string();
+}
+
+bool TRunSheet::Loading() const {
+    return project_ && project_->Loading();
 }

@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QKeyEvent;
+class TFileLoad;
 class TPXElement;
 class TSheet;
 class TEditState;
@@ -24,6 +26,12 @@ public:
     ~TRunSheet() override;
 
     TTerminal& Terminal() const { return terminal_; }
+    // The project shown on this page: stored file names resolve against its directory, and
+    // while it loads, instruments keep the sizes they read. Set by the project files; a page
+    // without one has no directory and never loads.
+    void SetProject(const TFileLoad* project) { project_ = project; }
+    std::string ProjectDirectory() const;
+    bool Loading() const;
     TInstrumentPasses& Passes() { return passes_; }
     TTabLeiste* TabBar() const { return tabBar_; }
     // Edit mode: overlays, marks, edit menus and the clipboard.
@@ -88,6 +96,7 @@ private:
     void PublishSheetState();
 
     TTerminal& terminal_;
+    const TFileLoad* project_ = nullptr;
     TTabLeiste* tabBar_;
     TEditState* edit_; // made before the first sheet, whose overlay reports to it
     std::vector<TSheet*> sheets_;

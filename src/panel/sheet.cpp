@@ -1,12 +1,11 @@
 #include "panel/sheet.h"
 
+#include "codec/file_names.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/tab_bar.h"
-#include "codec/file_names.h"
-#include "codec/project_context.h"
 #include "protocol/trace.h"
 #include <QGuiApplication>
 #include <QPainter>
@@ -105,7 +104,8 @@ void TSheetBckgnd::LoadPicture() {
     picture_ = QImage();
     image_ = QImage();
     // Names chosen inside the project directory are stored relative to it.
-    const std::string path = ResolveFileName(picFile_, ProjectFileLoad().ProjectDirectory());
+    const std::string path = ResolveFileName(
+        picFile_, sheet_ && sheet_->RunPage() ? sheet_->RunPage()->ProjectDirectory() : std::string());
     if (picFile_.empty() || !picture_.load(QString::fromStdString(path))) {
         picture_ = QImage();
         if (!picFile_.empty())

@@ -2,6 +2,7 @@
 // A sheet: a scrollable page of the run page holding instruments, painted with the run or edit
 // colour and an optional background picture.
 #include "panel/colors.h"
+#include "protocol/fl_object.h"
 #include <QImage>
 #include <QScrollArea>
 #include <string>
@@ -62,7 +63,8 @@ private:
     int picMode_ = kFixWidth;
 };
 
-class TSheet : public QScrollArea {
+// A sheet is also the object of its project-file section (name and background).
+class TSheet : public QScrollArea, public TFLObject {
     Q_OBJECT
 public:
     // Created hidden, as a child of the run page.
@@ -75,6 +77,7 @@ public:
     TSheetBckgnd& Background() { return background_; }
     const TSheetBckgnd& Background() const { return background_; }
     TRunSheet* RunPage() const { return runPage_; }
+    std::string_view FLClassTag() const override { return "TSheet"; }
 
     // Destroys every top-level instrument from the last to the first (sub-elements go with
     // their owners) and empties the list.

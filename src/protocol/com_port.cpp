@@ -68,7 +68,7 @@ void TComThread::Run(std::stop_token stop) {
             ssize_t n = read(fd_, buf, sizeof buf);
             if (n > 0) {
                 // One lock for all commands of the read instead of one per command.
-                std::lock_guard<std::recursive_mutex> batch(port_.Terminal().Lock());
+                std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
                 ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
                              port_.monitored(), onRaw, onCommand);
                 continue;

@@ -23,7 +23,7 @@ int ChannelDigits(std::string_view command) {
 } // namespace
 
 void TTerminal::Decoder(std::string_view command, const TPXPort* port, bool& forwarded, bool active) {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<TDecoderMutex> guard(lock_);
     forwarded = false;
     if (TraceEnabled())
         Trace("Decoder:Instruction=", command);
@@ -75,7 +75,7 @@ void TTerminal::SendCommand(int channel, std::string_view command, bool& sent) {
     sent = false;
     if (!Connected())
         return;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<TDecoderMutex> guard(lock_);
     TPXPort::SendToPorts(channel, command, sent);
 }
 

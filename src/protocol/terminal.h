@@ -2,11 +2,11 @@
 // The command decoder: owns the channel table and the decoder lock; decodes received
 // commands and delivers values; sends commands through the port list.
 #include "protocol/channel_table.h"
+#include "protocol/decoder_mutex.h"
 #include "protocol/receiver.h"
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 class TPXPort;
@@ -38,7 +38,9 @@ public:
     bool Connected() const { return connected_.load(std::memory_order_acquire); }
     void SetConnected(bool on) { connected_.store(on, std::memory_order_release); }
 
-    std::recursive_mutex& Lock() { return lock_; }
+    // The decoder lock: held while a value is stored and delivered and while a command is sent.
+    TDecoderMutex& Lock() { return lock_; }
+    const TDecoderMutex& Lock() const { return lock_; }
 
     // Channel table.
     TKanal& Kanal(int channel) { return (*channels_)[channel]; }
@@ -57,7 +59,7 @@ public:
 
 private:
     std::unique_ptr<std::array<TKanal, kChannelCount>> channels_;
-    std::recursive_mutex lock_;
+    TDecoderMutex lock_;
     std::atomic<bool> connected_{false};
     TConsoleSink* console_ = nullptr;
     std::atomic<TMonitorSink*> monitor_{nullptr};

@@ -101,7 +101,7 @@ void TUDPThread::Run(std::stop_token stop) {
         assembler.Reset();
         bool monitored = port_.monitored();
         // One lock for all commands of the datagram instead of one per command.
-        std::lock_guard<std::recursive_mutex> batch(port_.Terminal().Lock());
+        std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
         ScanReceived(assembler, std::string_view(buf.data(), static_cast<size_t>(n)), true, monitored, onRaw,
                      onCommand);
         if (monitored)

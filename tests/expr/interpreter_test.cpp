@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -26,7 +28,12 @@ protected:
         program_.clear();
         EXPECT_TRUE(TLexer::Tokenise(formula, tokens_, channels).success) << formula;
         EXPECT_TRUE(TParser::Parse(tokens_, program_)) << formula;
-        return TInterpreter::Run(program_, terminal);
+        return RunLocked(program_);
+    }
+    // Formulas are evaluated under the decoder lock, as every delivery does.
+    double RunLocked(const TProgram& program) {
+        std::lock_guard lock(terminal.Lock());
+        return TInterpreter::Run(program, terminal);
     }
 
     TTerminal terminal;
@@ -146,13 +153,26 @@ TEST_F(InterpreterTest, TokensWithoutImplementationAreReported) {
     TFunctionToken sheet(4, nullptr);
     TStringToken text("x");
     const TProgram program{&one, &two, &text, &bracket, &sheet};
-    EXPECT_EQ(TInterpreter::Run(program, terminal), 2);
+    EXPECT_EQ(RunLocked(program), 2);
     EXPECT_EQ(lines, (std::vector<std::string>{"Unknown Operator (", "Unknown Function sheet"}));
 }
 
 TEST_F(InterpreterTest, EmptyProgramPopsFromEmptyStack) {
-    EXPECT_EQ(TInterpreter::Run({}, terminal), 0);
+    EXPECT_EQ(RunLocked({}), 0);
     EXPECT_EQ(lines, std::vector<std::string>{"Cant perform pop operation from empty UPNstack!"});
+}
+
+TEST_F(InterpreterTest, EvaluatingWithoutTheDecoderLockIsCaughtInDebugBuilds) {
+    TIntToken one(1);
+    const TProgram program{&one};
+    EXPECT_DEBUG_DEATH(TInterpreter::Run(program, terminal), "decoder lock");
+    std::thread other([&] {
+        // Held by another thread is not held here.
+        std::lock_guard lock(terminal.Lock());
+        EXPECT_TRUE(terminal.Lock().HeldByThisThread());
+    });
+    other.join();
+    EXPECT_FALSE(terminal.Lock().HeldByThisThread());
 }
 
 // Pushes beyond the capacity are dropped; the count stays at the capacity and every Pop reads a

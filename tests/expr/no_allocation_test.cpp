@@ -4,6 +4,8 @@
 #include "protocol/terminal.h"
 #include "support/counting_new.h"
 
+#include <mutex>
+
 namespace {
 
 TEST(NoAllocation, EvaluationDoesNotAllocate) {
@@ -18,6 +20,7 @@ TEST(NoAllocation, EvaluationDoesNotAllocate) {
         TProgram program;
         ASSERT_TRUE(TLexer::Tokenise(formula, tokens, channels).success);
         ASSERT_TRUE(TParser::Parse(tokens, program));
+        std::lock_guard lock(terminal.Lock());
         const long before = CountedAllocations();
         for (int i = 0; i < 100; ++i)
             TInterpreter::Run(program, terminal);

@@ -10,7 +10,6 @@
 #include "app/sheet_select.h"
 #include "app/term_box.h"
 #include "app/terminal_page.h"
-#include "codec/project_context.h"
 #include "document/project_files.h"
 #include "document/settings.h"
 #include "protocol/fake_port.h"
@@ -162,7 +161,7 @@ protected:
         cons = form->ConsoleSheet();
     }
     void TearDown() override {
-        ProjectFileLoad().SetProjectDirectory({});
+        form->ProjectFiles()->FileLoad().SetProjectDirectory({});
         AppTest::TearDown();
     }
 
@@ -321,7 +320,7 @@ TEST_F(ConsoleTerminalTest, ChannelZeroTextsBecomeLinesWhileTheConsoleIsOn) {
 TEST_F(ConsoleTerminalTest, RecordFileOpensOnConnectAndAppendsOnReconnect) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ProjectFileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
+    form->ProjectFiles()->FileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
     std::string name = "log.txt";
     Settings().SetConsoleRecFile(name);
     AddFake("A");
@@ -362,7 +361,7 @@ TEST_F(ConsoleTerminalTest, RecordFileOpensOnConnectAndAppendsOnReconnect) {
     form = std::make_unique<TMainForm>();
     TPXPort::FreeAll();
     AddFake("A");
-    ProjectFileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
+    form->ProjectFiles()->FileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
     Settings().SetConsoleRecFile(name);
     bool on = true;
     Settings().SetConsoleRecActive(on);
@@ -376,7 +375,7 @@ TEST_F(ConsoleTerminalTest, RecordFileNamesAndErrors) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string base = dir.path().toStdString() + "/";
-    ProjectFileLoad().SetProjectDirectory(base);
+    form->ProjectFiles()->FileLoad().SetProjectDirectory(base);
     struct TCase {
         std::string name;
         std::string file; // expected file, empty: open error

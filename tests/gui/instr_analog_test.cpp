@@ -1,12 +1,12 @@
 // The analog display: needle and value mapping, the sending slider, captions that keep the
 // scale's size, orientation swap, scale labels, file section, listing rows and menu entry.
+#include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/analog_display.h"
 #include "instruments/display/register.h"
 #include "panel/edit/ee_entries.h"
 #include "panel/instrument_class.h"
-#include "document/sections.h"
 #include "protocol/number_text.h"
 
 #include <QComboBox>
@@ -392,7 +392,7 @@ TEST_F(AnalogTest, SectionRoundTripAndDuplicate) {
               std::string::npos)
         << text;
 
-    ProjectFileLoad().LoadText(text);
+    LoadText(text);
     auto* loaded = Last<TPXAnalogDisp>();
     ASSERT_NE(loaded, d);
     EXPECT_EQ(Section(*loaded), text);

@@ -1,12 +1,12 @@
 // The bar graph: lit segments by value, segment heights, glow, the mouse setting that sends,
 // orientation swap, captions and marks, file section, listing and menu entry.
+#include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/bar_graph.h"
 #include "instruments/display/register.h"
 #include "panel/edit/ee_entries.h"
 #include "panel/instrument_class.h"
-#include "document/sections.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -279,7 +279,7 @@ TEST_F(BarGraphTest, SectionRoundTripAndDuplicate) {
     uint32_t light = 0x00FF00;
     b->SetLightColor(light);
     const std::string text = Section(*b);
-    ProjectFileLoad().LoadText(text);
+    LoadText(text);
     auto* loaded = Last<TPXBargraph>();
     ASSERT_NE(loaded, b);
     EXPECT_EQ(Section(*loaded), text);

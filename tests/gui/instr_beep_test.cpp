@@ -1,11 +1,11 @@
 // The beep: the start/stop rule per mode, pulse phases driven by the tick, the shared sound list,
 // clamps, its file section, listing and menu entry. A recorder stands in for the sound card.
+#include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/beep.h"
 #include "instruments/display/register.h"
 #include "panel/instrument_class.h"
-#include "document/sections.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -280,7 +280,7 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
     EXPECT_NE(text.find("mode impuls\nonTime 1,25\nfrequency 2000\nhideInRun true\nshowAnim false\n"),
               std::string::npos)
         << text;
-    ProjectFileLoad().LoadText(text);
+    LoadText(text);
     auto* loaded = Last<TPXBeep>();
     ASSERT_NE(loaded, beep);
     EXPECT_EQ(Section(*loaded), text);
@@ -292,7 +292,7 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
     copy->SetTop(y = 30);
     EXPECT_EQ(Section(*copy), text);
     // A file value beyond the range is clamped on load.
-    ProjectFileLoad().LoadText("PXBEEP\nmode pulsed\nonTime 0\nfrequency 99999\n");
+    LoadText("PXBEEP\nmode pulsed\nonTime 0\nfrequency 99999\n");
     auto* clamped = Last<TPXBeep>();
     EXPECT_EQ(clamped->Mode(), TPXBeep::kPulsed);
     EXPECT_EQ(clamped->Frequency(), 15000);

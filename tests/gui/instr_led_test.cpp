@@ -1,12 +1,12 @@
 // The lamp instruments: LED colour choice, blink LED phases, multi-LED binary row, their file
 // sections, listings and menu entries.
+#include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/led.h"
 #include "instruments/display/multi_led.h"
 #include "instruments/display/register.h"
 #include "panel/instrument_class.h"
-#include "document/sections.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -31,7 +31,7 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
     template <class T> T* Load(const std::string& text) {
-        ProjectFileLoad().LoadText(text);
+        LoadText(text);
         return Last<T>();
     }
 };
@@ -159,7 +159,7 @@ TEST_F(LedTest, SectionsRoundTripAndDuplicate) {
         e->SetLeft(x);
         e->SetTop(y);
         const std::string text = Section(*e);
-        ProjectFileLoad().LoadText(text);
+        LoadText(text);
         TPXElement* loaded = page->CurrentSheet()->Instruments().back();
         ASSERT_NE(loaded, e);
         EXPECT_EQ(Section(*loaded), text);
@@ -191,7 +191,7 @@ TEST_F(LedTest, SectionsRoundTripAndDuplicate) {
 }
 
 TEST_F(LedTest, SectionsSitAtTheirPlaceInTheFixedOrder) {
-    const TFLRegistry& r = ProjectFileLoad().Registry();
+    const TFLRegistry& r = ProjectSections();
     std::vector<std::string> names;
     for (size_t i = 0; i < r.Count(); ++i)
         names.push_back(r.Set(i).Name());

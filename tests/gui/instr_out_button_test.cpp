@@ -138,7 +138,8 @@ TEST_F(ButtonTest, FileSectionCarriesOnlyTheEntryOfItsMode) {
 TEST_F(ButtonTest, LoadAndDuplicateKeepEverySetting) {
     OutputFiles().LoadText("PXBUTTON\ndenom \"Pumpe\"\nsource \"#9\"\nshowDenom true\nshowSource true\n"
                            "position x=20 y=30\nsize x=140 y=60\nmode freeText\nfreeText \"go\"\n"
-                           "frameColor $000000FF\nframewidth 3\n");
+                           "frameColor $000000FF\nframewidth 3\n",
+                           &loadContext);
     auto* b = Last<TPXButton>();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->Button()->text(), "Pumpe =>#9");

@@ -168,7 +168,7 @@ TEST_F(ClockTest, FileSectionAndReload) {
     EXPECT_EQ(text, "PXCLOCK\ndenom \"Taktausgabe\"\ninSource \"time()\"\noutSource \"#7\"\nshowDenom true\n"
                     "showInSource true\nshowOutSource true\nposition x=0 y=0\nsize x=120 y=60\n"
                     "interval 2,5\nhideInRun false\nshowAnim true\n");
-    OutputFiles().LoadText(text + "PXCLOCK\ninterval 0,01\n");
+    OutputFiles().LoadText(text + "PXCLOCK\ninterval 0,01\n", &loadContext);
     const std::vector<TPXClock*> clocks = All<TPXClock>();
     ASSERT_EQ(clocks.size(), 3u);
     TPXClock* loaded = clocks[1];

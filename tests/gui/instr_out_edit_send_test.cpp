@@ -176,7 +176,7 @@ TEST_F(EditSendTest, FileSectionsRoundTrip) {
         << nt;
     EXPECT_TRUE(nt.ends_with("edittext \"12\"\n")) << nt;
 
-    OutputFiles().LoadText(st + nt);
+    OutputFiles().LoadText(st + nt, &loadContext);
     auto* s2 = Last<TPXStringSend>();
     auto* n2 = Last<TPXNumericOut>();
     ASSERT_TRUE(s2 && n2 && s2 != s && n2 != n);

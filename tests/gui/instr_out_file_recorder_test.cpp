@@ -14,12 +14,12 @@ protected:
     void SetUp() override {
         OutputTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        savedDirectory = ProjectFileLoad().ProjectDirectory();
-        ProjectFileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
+        savedDirectory = project.ProjectDirectory();
+        project.SetProjectDirectory(dir.path().toStdString() + "/");
     }
     void TearDown() override {
         OutputTest::TearDown();
-        ProjectFileLoad().SetProjectDirectory(savedDirectory);
+        project.SetProjectDirectory(savedDirectory);
     }
 
     TPXFileRec* NewRecorder(std::vector<std::string> columns, std::string file = "rec.dat") {
@@ -230,7 +230,7 @@ TEST_F(RecorderTest, ChannelQtyAndFileSection) {
               "PXFILEREC\ndenom \"Rekorder\"\nchannelQty 3\nsource \"#5\"\nsource2 \"\"\nsource3 \"#3\"\n"
               "showDenom true\nshowSource true\nposition x=0 y=0\nsize x=120 y=40\nfile \"rec.dat\"\n"
               "ordinal true\ntimestamp false\ncsvfile false\nhideInRun true\n");
-    OutputFiles().LoadText(text);
+    OutputFiles().LoadText(text, &loadContext);
     auto* loaded = Last<TPXFileRec>();
     ASSERT_NE(loaded, r);
     EXPECT_EQ(Section(*loaded), text);

@@ -2,11 +2,10 @@
 // Output instruments on a run page with a port that records what is sent. "Connect" opens the
 // port, sets the decoder's connected flag and runs the connect notification, as the main
 // window does; deliveries come through the manual receive field.
+#include "codec/file_load.h"
 #include "gui/panel_fixture.h"
 #include "instruments/output/register.h"
 #include "panel/anim.h"
-#include "codec/file_load.h"
-#include "codec/project_context.h"
 #include "protocol/fake_port.h"
 #include "protocol/trace.h"
 
@@ -32,8 +31,6 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         OutputFiles();
-        TProjectContext::Current().run = page.get();
-        TProjectContext::Current().terminal = &terminal;
         port = new TFakePort(terminal);
         SetTraceSink([this](std::string_view line) {
             std::lock_guard lock(traceLock);
@@ -45,8 +42,6 @@ protected:
         Disconnect();
         delete port;
         SetTraceSink({});
-        TProjectContext::Current().run = nullptr;
-        TProjectContext::Current().terminal = nullptr;
         page.reset();
     }
 

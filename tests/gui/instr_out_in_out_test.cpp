@@ -132,7 +132,8 @@ TEST_F(InOutTest, LabelsDefaultsAndFileSection) {
     EXPECT_EQ(text, "PXINOUT\ndenom \"E/A-Kanal\"\ninSource \"#5\"\noutSource \"#6\"\nshowDenom false\n"
                     "position x=0 y=0\nsize x=120 y=60\nhideInRun false\nshowAnim false\n");
     OutputFiles().LoadText("PXINOUT\ndenom \"X\"\ninSource \"#1\"\noutSource \"#2\"\nshowDenom true\n"
-                           "position x=5 y=6\nsize x=150 y=70\nhideInRun true\nshowAnim true\n");
+                           "position x=5 y=6\nsize x=150 y=70\nhideInRun true\nshowAnim true\n",
+                           &loadContext);
     auto* loaded = Last<TPXInOut>();
     ASSERT_NE(loaded, e);
     EXPECT_EQ(Section(*loaded), "PXINOUT\ndenom \"X\"\ninSource \"#1\"\noutSource \"#2\"\nshowDenom true\n"

@@ -178,7 +178,8 @@ TEST_F(SwitchTest, FileSectionWritesUsedCaptionsAndSwappedShowKeys) {
     // A stored file's "showSource true" is the name-show flag; loading starts at element 0.
     OutputFiles().LoadText("PXSWITCH\ndenom \"Licht\"\nsource \"#8\"\nshowDenom false\nshowSource true\n"
                            "orientation vert\nmode switchbar\nswitchQty 3\ncaption0 \"a\"\ncaption1 \"b\"\n"
-                           "caption2 \"c\"\n");
+                           "caption2 \"c\"\n",
+                           &loadContext);
     auto* loaded = Last<TPXSwitch>();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->CaptionLabel()->text(), "Licht");

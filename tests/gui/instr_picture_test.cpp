@@ -1,12 +1,12 @@
 // The picture instrument: choice by value and hiding, sizing per view mode, unreadable files,
 // its file section, listing and menu entry.
+#include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/picture.h"
 #include "instruments/display/register.h"
 #include "panel/edit/edit_state.h"
 #include "panel/instrument_class.h"
-#include "document/sections.h"
 
 #include <QComboBox>
 #include <QDataStream>
@@ -58,7 +58,7 @@ protected:
         RegisterProjectSections();
     }
     void TearDown() override {
-        ProjectFileLoad().SetProjectDirectory("");
+        project.SetProjectDirectory("");
         OutputTest::TearDown();
     }
     void Send(const std::string& value) {
@@ -66,7 +66,7 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
     TPXPicture* Load(const std::string& text) {
-        ProjectFileLoad().LoadText(text);
+        LoadText(text);
         return Last<TPXPicture>();
     }
     static void SetFile(TPXPicture* p, int index, std::string name) { p->SetFileName(index, name); }
@@ -245,7 +245,7 @@ TEST_F(PictureTest, BadFilesLeaveTheImageEmpty) {
 
 TEST_F(PictureTest, RelativeNamesResolveAgainstTheProjectDirectory) {
     files.Make("pump.png", 40, 20, Qt::blue);
-    ProjectFileLoad().SetProjectDirectory(files.Dir());
+    project.SetProjectDirectory(files.Dir());
     auto* p = Load("PXPICTURE\nviewMode fit\npicQty 1\npicFile1 \"pump.png\"\n");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->ImageControl(1)->HasPicture());

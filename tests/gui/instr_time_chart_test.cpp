@@ -1,11 +1,11 @@
 // The time chart: sample and hold, draining into the curves, paging of the time window, the
 // control channel, axis marks, settings limits, file section, listing and menu entry.
+#include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/display/register.h"
 #include "instruments/display/time_chart.h"
 #include "panel/instrument_class.h"
-#include "document/sections.h"
 
 #include <QImage>
 #include <cmath>
@@ -384,7 +384,7 @@ TEST_F(TimeChartTest, SectionWritesOnlyUsedCurvesAndAxesAndRoundTrips) {
     EXPECT_EQ(text.find("source4"), std::string::npos);
     EXPECT_TRUE(text.ends_with("curve1axis 1\ncurve2axis 1\ncurve3axis 2\n")) << text;
 
-    ProjectFileLoad().LoadText(text);
+    LoadText(text);
     auto* loaded = Last<TPXTimeChart>();
     ASSERT_NE(loaded, chart);
     EXPECT_EQ(Section(*loaded), text);

@@ -1,6 +1,9 @@
 #pragma once
 // A run page with its decoder, shown offscreen, for the panel and instrument tests.
+#include "codec/file_load.h"
+#include "document/sections.h"
 #include "instruments/display/numeric_display.h"
+#include "panel/load_context.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"
@@ -12,6 +15,8 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         page = std::make_unique<TRunSheet>(terminal);
+        page->SetProject(&project);
+        loadContext.run = page.get();
         page->resize(800, 600);
         page->show();
     }
@@ -32,6 +37,11 @@ protected:
         return forwarded;
     }
 
+    // Reads a project text into the page, as opening a file does.
+    void LoadText(std::string_view text) { project.LoadText(text, &loadContext); }
+
     TTerminal terminal;
+    TFileLoad project{ProjectSections()};
+    TPanelLoadContext loadContext;
     std::unique_ptr<TRunSheet> page;
 };

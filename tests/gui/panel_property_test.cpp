@@ -3,7 +3,6 @@
 #include "instruments/display/numeric_display.h"
 #include "panel/edit/background_listing.h"
 #include "panel/fl_font.h"
-#include "codec/project_context.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -337,7 +336,7 @@ TEST_F(PropertyTest, LanguageChangeKeepsTheShownListingAndItsValues) {
 
 TEST_F(PropertyTest, ChosenFilesInTheProjectDirectoryAreStoredRelative) {
     TProbe probe;
-    ProjectFileLoad().SetProjectDirectory("/data/");
+    SetEntryProjectDirectory([] { return std::string("/data/"); });
     QString offered;
     TEEEDateiauswahl::SetDialogs({},
                                  [&](QWidget*, const QString& title, const QString& filter, const QString&) {
@@ -360,7 +359,7 @@ TEST_F(PropertyTest, ChosenFilesInTheProjectDirectoryAreStoredRelative) {
     offered.clear(); // cancelled: nothing changes
     file->Button()->click();
     EXPECT_EQ(probe.file, "/other/pic.png");
-    ProjectFileLoad().SetProjectDirectory("");
+    SetEntryProjectDirectory({});
 }
 
 TEST_F(PropertyTest, BackgroundListingWorksOnTheSheetAndEnablesSizeFieldsByMode) {

@@ -1,5 +1,4 @@
 #include "gui/panel_fixture.h"
-#include "codec/project_context.h"
 
 #include "expr/expr.h"
 #include "panel/tab_bar.h"
@@ -245,12 +244,12 @@ TEST_F(TabBarTest, BackgroundPictureScaling) {
     EXPECT_EQ(path, missing) << "the file name is kept";
 
     // A name stored relative to the project is found there, whatever the working directory.
-    const std::string formerDir = ProjectFileLoad().ProjectDirectory();
-    ProjectFileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
+    const std::string formerDir = project.ProjectDirectory();
+    project.SetProjectDirectory(dir.path().toStdString() + "/");
     std::string relative = "bg.png";
     bg.SetPicFile(relative);
     EXPECT_FALSE(bg.Image().isNull());
-    ProjectFileLoad().SetProjectDirectory(formerDir);
+    project.SetProjectDirectory(formerDir);
 }
 
 TEST_F(TabBarTest, KeysGoToHookFirstThenSaveAndOpen) {

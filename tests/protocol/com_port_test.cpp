@@ -112,7 +112,7 @@ TEST_F(ComPortTest, SendsWholeCommandsWhileReceivingWithoutDeadlock) {
         port.Send("#100SA" + std::to_string(i) + ";");
     device.join();
     auto complete = [&] {
-        std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+        std::lock_guard<TDecoderMutex> g(terminal.Lock());
         return terminal.Value(11) == kCount - 1;
     };
     EXPECT_TRUE(WaitFor(complete));

@@ -208,11 +208,11 @@ inline void MonitorPort(const TPXPort& port) {
 
 // A channel's stored value and text, read under the decoder lock (receive threads write them).
 inline double StoredValue(TTerminal& terminal, int channel) {
-    std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+    std::lock_guard<TDecoderMutex> g(terminal.Lock());
     return terminal.Value(channel);
 }
 inline std::string StoredText(TTerminal& terminal, int channel) {
-    std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+    std::lock_guard<TDecoderMutex> g(terminal.Lock());
     return terminal.Kanal(channel).text;
 }
 

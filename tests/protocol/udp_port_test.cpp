@@ -62,7 +62,7 @@ TEST_F(UdpPortTest, CutsDatagramsIntoCommandsNeverAcrossDatagrams) {
         SCOPED_TRACE(c.what);
         std::deque<TChannelRecorder> local;
         {
-            std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+            std::lock_guard<TDecoderMutex> g(terminal.Lock());
             terminal.ClearReceivers();
             terminal.Kanal(3).value = 0;
             terminal.AddReceiver(49, &marker);
@@ -77,7 +77,7 @@ TEST_F(UdpPortTest, CutsDatagramsIntoCommandsNeverAcrossDatagrams) {
         EXPECT_EQ(r2.Seen(), c.ch2);
         EXPECT_EQ(r3.Seen(), c.ch3);
         EXPECT_EQ(StoredValue(terminal, 3), c.stored3);
-        std::lock_guard<std::recursive_mutex> g(terminal.Lock());
+        std::lock_guard<TDecoderMutex> g(terminal.Lock());
         terminal.ClearReceivers(); // before the local recorders go
     }
 }

@@ -5,9 +5,9 @@
 #include "panel/fl_font.h"
 #include "panel/format_decimals.h"
 #include "panel/instrument_class.h"
+#include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
-#include "codec/project_context.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -55,8 +55,9 @@ constexpr TTextEntry kTexts[] = {
     {"tmainform.menuitem_pxbargraph.caption", "Balkenanzeige"},
 };
 
-bool Loading() {
-    return ProjectFileLoad().Loading();
+// While a project loads, the stored size is the one to keep.
+bool Loading(const TPXElement& e) {
+    return e.RunPage() && e.RunPage()->Loading();
 }
 } // namespace
 
@@ -253,7 +254,7 @@ void TAnalogDisp::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- the instrument ----
 
-std::unique_lock<std::recursive_mutex> DecoderLock(const TPXElement& e) {
+std::unique_lock<TDecoderMutex> DecoderLock(const TPXElement& e) {
     if (!e.Terminal())
         return {};
     return std::unique_lock(e.Terminal()->Lock());
@@ -492,7 +493,7 @@ void TPXAnalogDisp::Send() {
 template <class F> void TPXAnalogDisp::KeepScaleSize(F change) {
     const QSize before = scale_->size();
     change();
-    if (!Loading()) {
+    if (!Loading(*this)) {
         // Twice, since the layout depends on the size.
         for (int i = 0; i < 2; ++i) {
             const QSize now = scale_->size();
@@ -603,7 +604,7 @@ void TPXAnalogDisp::SetVertical(int& v) {
     const QSize old = scale_->size();
     scale_->vertical = vertical;
     RebuildLabels();
-    if (!Loading()) {
+    if (!Loading(*this)) {
         const int f = FrameWidth();
         if (vertical)
             resize(2 * f + old.height() + (scaleLabeling_ ? widestLabel_ + 5 : 0),

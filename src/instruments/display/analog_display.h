@@ -1,8 +1,9 @@
 #pragma once
 // The analog display: a needle on a linear scale for the input value and a slider knob that
 // sends a number when released, on a horizontal or vertical scale with captions and labels.
-#include "panel/element.h"
 #include "codec/entries.h"
+#include "panel/element.h"
+#include "protocol/decoder_mutex.h"
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -25,7 +26,7 @@ TColor BlendColor(TColor a, TColor b, double share);
 double RoundEven(double x);
 // Holds the decoder lock of e's decoder (none before the first compile pass), for GUI-thread
 // writes of the current value that a receive thread also writes.
-std::unique_lock<std::recursive_mutex> DecoderLock(const TPXElement& e);
+std::unique_lock<TDecoderMutex> DecoderLock(const TPXElement& e);
 // A hidden caption or value label of a scale instrument, transparent for the mouse.
 QLabel* NewScaleLabel(QWidget* parent, Qt::Alignment align, const QString& text = QString());
 // The mouse modes shared by the scale instruments.

@@ -1,11 +1,10 @@
 // The project-file sections and menu entries of the scale instruments, keys in write order.
+#include "codec/entry_set.h"
 #include "instruments/display/analog_display.h"
 #include "instruments/display/bar_graph.h"
 #include "instruments/instrument_section.h"
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
-#include "codec/entry_set.h"
-#include "codec/project_context.h"
 
 namespace {
 template <class T> void Geometry(TFLSetBuilder<T>& b) {

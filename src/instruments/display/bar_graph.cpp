@@ -3,8 +3,8 @@
 #include "instruments/output/output_common.h"
 #include "panel/anim.h"
 #include "panel/instrument_class.h"
+#include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "codec/project_context.h"
 #include "protocol/number_text.h"
 #include "protocol/trace.h"
 #include <QImage>
@@ -308,7 +308,7 @@ void TPXBargraph::SetVertical(int& v) {
         return;
     const QSize old = bar_->size();
     bar_->vertical = vertical;
-    if (!ProjectFileLoad().Loading()) {
+    if (!(RunPage() && RunPage()->Loading())) {
         // The gap under a caption counts too, so the bar exactly swaps its sides.
         const int f = FrameWidth(), head = captionHeight_ > 0 ? captionHeight_ + 5 : 0;
         if (vertical)

@@ -1,15 +1,14 @@
 #include "instruments/display/picture.h"
 
+#include "codec/file_load.h"
+#include "codec/file_names.h"
 #include "panel/edit/edit_state.h"
+#include "panel/edit/property_editor.h"
 #include "panel/fl_font.h"
 #include "panel/instrument_class.h"
-#include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
-#include "codec/file_load.h"
-#include "codec/file_names.h"
-#include "codec/project_context.h"
 #include "protocol/trace.h"
 #include <QImageReader>
 #include <QPainter>
@@ -214,7 +213,8 @@ void TPXPicture::LoadPicture(int n) {
     if (name.empty())
         return;
     // Names chosen inside the project directory are stored relative to it.
-    img->SetImage(ReadPicture(ResolveFileName(name, ProjectFileLoad().ProjectDirectory())));
+    img->SetImage(
+        ReadPicture(ResolveFileName(name, RunPage() ? RunPage()->ProjectDirectory() : std::string())));
     if (n != current_)
         img->hide();
     if (img->HasPicture())

@@ -339,7 +339,7 @@ void TPXTimeChart::Sample(int64_t elapsedMs) {
     {
         // The values are written by the receive threads under the decoder lock.
         TTerminal* t = Terminal();
-        std::unique_lock<std::recursive_mutex> lock;
+        std::unique_lock<TDecoderMutex> lock;
         if (t)
             lock = std::unique_lock(t->Lock());
         for (int i = 1; i <= qty; ++i)

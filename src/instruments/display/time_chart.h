@@ -1,9 +1,10 @@
 #pragma once
 // The time chart: up to 10 curves sampled at a fixed cycle time while connected (sample and
 // hold), drawn over a time window that pages forward by its width, with up to 6 value axes.
+#include "codec/entries.h"
+#include "codec/load_context.h"
 #include "instruments/display/time_chart_plot.h"
 #include "panel/element.h"
-#include "codec/entries.h"
 #include "protocol/buffers.h"
 #include "protocol/compare_timer.h"
 #include <QLabel>
@@ -208,4 +209,5 @@ private:
 
 class TFLRegistry;
 // Registers the "PXTIMECHART" section; factory makes the chart a section fills.
-void RegisterTimeChartSection(TFLRegistry& registry, std::function<TPXTimeChart*()> factory);
+void RegisterTimeChartSection(TFLRegistry& registry,
+                              std::function<TPXTimeChart*(const TLoadContext*)> factory);

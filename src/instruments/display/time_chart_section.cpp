@@ -1,8 +1,9 @@
 // The time chart's project-file section.
-#include "instruments/display/time_chart.h"
 #include "codec/entry_set.h"
+#include "instruments/display/time_chart.h"
 
-void RegisterTimeChartSection(TFLRegistry& registry, std::function<TPXTimeChart*()> factory) {
+void RegisterTimeChartSection(TFLRegistry& registry,
+                              std::function<TPXTimeChart*(const TLoadContext*)> factory) {
     using T = TPXTimeChart;
     TFLSetBuilder<T> b = registry.Register<T>(T::kSection, std::move(factory));
     const auto curveGroup = [&](const std::string& prefix, const std::string& suffix, int slot, auto add) {

@@ -1,10 +1,10 @@
 #include "instruments/output/file_recorder.h"
 
-#include "instruments/output/output_common.h"
-#include "panel/sheet.h"
 #include "codec/entries.h"
 #include "codec/file_names.h"
-#include "codec/project_context.h"
+#include "instruments/output/output_common.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -202,14 +202,15 @@ void TPXFileRec::CloseFile() {
 void TPXFileRec::StreamStart() {
     Trace("Filerec:StreamStart");
     CloseFile();
-    const std::string path = ResolveFileName(file_, ProjectFileLoad().ProjectDirectory());
+    const std::string path =
+        ResolveFileName(file_, RunPage() ? RunPage()->ProjectDirectory() : std::string());
     Trace("Filename:", path);
     openPath_ = path;
     const bool append = started_;
     bool ok = OpenFile(path, append);
     {
         // Deliveries may already run: restart the rows and the clock between two of them.
-        std::unique_lock<std::recursive_mutex> lock;
+        std::unique_lock<TDecoderMutex> lock;
         if (TTerminal* terminal = Terminal())
             lock = std::unique_lock(terminal->Lock());
         rows_.Clear();
@@ -244,7 +245,7 @@ void TPXFileRec::StreamStop() {
     if (!streaming_)
         return;
     streaming_ = false;
-    std::unique_lock<std::recursive_mutex> lock;
+    std::unique_lock<TDecoderMutex> lock;
     if (TTerminal* terminal = Terminal())
         lock = std::unique_lock(terminal->Lock());
     WriteRows();

@@ -8,7 +8,6 @@
 #include "instruments/output/register.h"
 #include "instruments/output/switch_bar.h"
 #include "panel/run_sheet.h"
-#include "codec/project_context.h"
 
 namespace {
 template <class T> void Denom(TFLSetBuilder<T>& b) {

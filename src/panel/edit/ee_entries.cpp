@@ -1,13 +1,12 @@
 #include "panel/edit/ee_entries.h"
 
+#include "codec/file_names.h"
 #include "panel/colors.h"
 #include "panel/edit/ee_listing.h"
-#include "panel/element.h"
-#include "panel/fl_font.h"
 #include "panel/edit/property_editor.h"
 #include "panel/edit/property_texts.h"
-#include "codec/file_names.h"
-#include "codec/project_context.h"
+#include "panel/element.h"
+#include "panel/fl_font.h"
 #include "protocol/number_text.h"
 
 #include <QApplication>
@@ -112,6 +111,20 @@ template <class V> bool ParseValue(const QString& text, V& v) {
 } // namespace
 
 // ---- helpers ----
+
+namespace {
+TProjectDirectoryFn& ProjectDirectory() {
+    static TProjectDirectoryFn directory;
+    return directory;
+}
+std::string CurrentProjectDirectory() {
+    return ProjectDirectory() ? ProjectDirectory()() : std::string();
+}
+} // namespace
+
+void SetEntryProjectDirectory(TProjectDirectoryFn directory) {
+    ProjectDirectory() = std::move(directory);
+}
 
 void SetEntryDialogs(TColorDialogFn color, TFontDialogFn font) {
     if (color)
@@ -652,7 +665,7 @@ TEEEDateiauswahl::TEEEDateiauswahl(QWidget* parent, bool picture)
         TFLObject* obj = Target();
         if (!obj)
             return;
-        const std::string dir = ProjectFileLoad().ProjectDirectory();
+        const std::string dir = CurrentProjectDirectory();
         const QString start = QString::fromStdString(MakeAbsolute(edit_->text().toStdString(), dir));
         const QString name =
             picture_ ? OpenDialog()(window(), PropertyText("upropertyeditor.seepicfiletitle"),
@@ -664,7 +677,7 @@ TEEEDateiauswahl::TEEEDateiauswahl(QWidget* parent, bool picture)
 }
 
 void TEEEDateiauswahl::Choose(TFLObject& obj, const QString& fileName) {
-    const std::string relative = MakeRelative(fileName.toStdString(), ProjectFileLoad().ProjectDirectory());
+    const std::string relative = MakeRelative(fileName.toStdString(), CurrentProjectDirectory());
     edit_->setText(QString::fromStdString(relative));
     Apply(obj);
 }

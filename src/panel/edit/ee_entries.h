@@ -474,3 +474,6 @@ QIcon EEArrowIcon(bool right);
 using TColorDialogFn = std::function<bool(QWidget* parent, uint32_t& color)>;
 using TFontDialogFn = std::function<bool(QWidget* parent, TFLFont& font)>;
 void SetEntryDialogs(TColorDialogFn color, TFontDialogFn font);
+// The directory chosen file names are stored relative to (the project's); none without it.
+using TProjectDirectoryFn = std::function<std::string()>;
+void SetEntryProjectDirectory(TProjectDirectoryFn directory);
