@@ -1,13 +1,14 @@
 // Project files with the program's own objects: save and load of 1000 numeric displays on 5
 // sheets (the widgets are created, laid out and destroyed for real), and the value copy of one
 // display as Duplicate and Paste use it. The codec alone on plain objects is codec_bench.
-#include "instruments/display/numeric_display.h"
-#include "panel/run_sheet.h"
-#include "panel/sheet.h"
 #include "codec/file_load.h"
 #include "codec/project_context.h"
 #include "document/sections.h"
 #include "document/settings.h"
+#include "instruments/display/numeric_display.h"
+#include "panel/edit/edit_state.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "widget_bench_main.h"
@@ -24,7 +25,8 @@ constexpr int kSheets = 5;
 constexpr int kDisplays = 1000;
 
 struct Project {
-    Project() : run(std::make_unique<TRunSheet>(terminal)), settings(run->Passes()) {
+    Project()
+        : run(std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make)), settings(run->Passes()) {
         run->resize(1280, 680);
         run->show();
         RegisterProjectSections();

@@ -11,20 +11,20 @@
 #include "app/tab_bar.h"
 #include "app/terminal_page.h"
 #include "app/view_mode.h"
+#include "document/project_files.h"
+#include "document/settings.h"
 #include "instruments/display/register.h"
 #include "instruments/output/register.h"
 #include "panel/anim.h"
-#include "panel/edit/background_listing.h"
 #include "panel/channel_table_view.h"
+#include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
+#include "panel/edit/property_editor.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/passes.h"
-#include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "document/project_files.h"
-#include "document/settings.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -189,7 +189,8 @@ void TMainForm::StartUp() {
 
     // The decoder comes first here: the run page and its passes work on its channel table.
     terminal_ = std::make_unique<TTerminal>();
-    run_ = new TRunSheet(*terminal_, panel1_);
+    run_ = new TRunSheet(*terminal_, panel1_, &TEditState::Make);
+    editState_ = TEditState::Of(*run_);
     run_->setFont(font());
     run_->InstallSheetHandler();
     TPropertyEditor::Init(panelProperties_);
@@ -214,7 +215,7 @@ void TMainForm::StartUp() {
     files.disconnect = [this] { connection_->Disconnect(); };
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
     files.clearPropertyEditor = [] { TPropertyEditor::Clear(); };
-    files.clearEditMarks = [this] { run_->Edit().ClearMarks(); };
+    files.clearEditMarks = [this] { editState_->ClearMarks(); };
     files.translate = [](std::string_view key, const QString& builtIn) {
         const QString text = Tx(key);
         return text == QLatin1String(key) ? builtIn : text;
@@ -330,12 +331,12 @@ void TMainForm::Wire() {
         channelTable_->Hide();
         ShowBackgroundListing(run_->CurrentSheet());
     });
-    TEditState& edit = run_->Edit();
+    TEditState& edit = *editState_;
     connect(r.edit.remove, &TRibbonButton::clicked, &edit, &TEditState::DeleteMarked);
     connect(&edit, &TEditState::SelectionChanged, this, &TMainForm::ShowProperties);
     connect(&edit, &TEditState::HideChannelList, channelTable_, &TChannelTable::Hide);
     channelTable_->markHook = [this](const std::vector<TPXElement*>& list) {
-        run_->Edit().MarkInstruments(list);
+        editState_->MarkInstruments(list);
     };
     connect(run_, &TRunSheet::SheetChanged, this, [] { TPropertyEditor::Clear(); });
 

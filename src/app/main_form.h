@@ -24,6 +24,7 @@ class TSheetSelect;
 class TTabBar;
 class TTerminal;
 class TConsoleSheet;
+class TEditState;
 class TTerminalSheet;
 class TViewMode;
 
@@ -58,6 +59,7 @@ public:
     // Parts, for the program's own wiring and for tests.
     TTerminal& Terminal() const { return *terminal_; }
     TRunSheet* RunPage() const { return run_; }
+    TEditState& EditState() const { return *editState_; }
     TRibbon* Ribbon() const { return ribbon_; }
     TTabBar* PageBar() const { return pageBar_; }
     TConnection* Connection() const { return connection_; }
@@ -119,6 +121,7 @@ private:
     TRibbon* ribbon_ = nullptr;
     QWidget* panel1_ = nullptr;
     TRunSheet* run_ = nullptr;
+    TEditState* editState_ = nullptr; // the run page's
     TInterfaceSheet* interface_ = nullptr;
     TTerminalSheet* terminalPage_ = nullptr;
     TConsoleSheet* console_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A run page with its decoder, shown offscreen, for the panel and instrument tests.
 #include "instruments/display/numeric_display.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"
@@ -11,7 +12,7 @@
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        page = std::make_unique<TRunSheet>(terminal);
+        page = std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make);
         page->resize(800, 600);
         page->show();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A window with a 400-pixel property panel at its right and a run page, for the property editor
 // tests; plus a plain test object with one accessor pair per entry kind.
+#include "panel/edit/edit_state.h"
 #include "panel/edit/ee_listing.h"
 #include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        run = new TRunSheet(terminal, window.get());
+        run = new TRunSheet(terminal, window.get(), &TEditState::Make);
         run->setGeometry(0, 120, 1280, 680);
         host = new QWidget(window.get());
         host->setGeometry(1280 - 400, 120, 400, 680);
