@@ -17,7 +17,6 @@
 #include "instruments/output/register.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
-#include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/property_editor.h"
 #include "panel/element.h"
@@ -193,7 +192,7 @@ void TMainForm::StartUp() {
     editState_ = TEditState::Of(*run_);
     run_->setFont(font());
     run_->InstallSheetHandler();
-    TPropertyEditor::Init(panelProperties_);
+    editor_ = std::make_unique<TPropertyEditor>(panelProperties_);
     channelTable_ = new TChannelTable(panelChannelArea_, *run_);
     auto* grid = static_cast<QGridLayout*>(panel1_->layout());
     grid->addWidget(run_, 0, 0);
@@ -214,7 +213,7 @@ void TMainForm::StartUp() {
     files.window = this;
     files.disconnect = [this] { connection_->Disconnect(); };
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
-    files.clearPropertyEditor = [] { TPropertyEditor::Clear(); };
+    files.clearPropertyEditor = [this] { editor_->Clear(); };
     files.clearEditMarks = [this] { editState_->ClearMarks(); };
     files.translate = [](std::string_view key, const QString& builtIn) {
         const QString text = Tx(key);
@@ -324,12 +323,12 @@ void TMainForm::Wire() {
     }
     // Property panel and channel list share the area at the right.
     connect(r.edit.channelList, &TRibbonButton::clicked, this, [this] {
-        TPropertyEditor::Clear();
+        editor_->Clear();
         channelTable_->Show();
     });
     connect(r.edit.background, &TRibbonButton::clicked, this, [this] {
         channelTable_->Hide();
-        ShowBackgroundListing(run_->CurrentSheet());
+        editor_->ShowBackground(run_->CurrentSheet());
     });
     TEditState& edit = *editState_;
     connect(r.edit.remove, &TRibbonButton::clicked, &edit, &TEditState::DeleteMarked);
@@ -338,7 +337,7 @@ void TMainForm::Wire() {
     channelTable_->markHook = [this](const std::vector<TPXElement*>& list) {
         editState_->MarkInstruments(list);
     };
-    connect(run_, &TRunSheet::SheetChanged, this, [] { TPropertyEditor::Clear(); });
+    connect(run_, &TRunSheet::SheetChanged, this, [this] { editor_->Clear(); });
 
     connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
     connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
@@ -397,7 +396,7 @@ void TMainForm::Retranslate() {
     interface_->Retranslate();
     terminalPage_->Retranslate();
     about_->Retranslate();
-    TPropertyEditor::LanguageChanged();
+    editor_->LanguageChanged();
     channelTable_->LanguageChanged();
     ShowState(connection_->State());
 }
@@ -406,9 +405,9 @@ void TMainForm::Retranslate() {
 
 void TMainForm::ShowProperties(TPXElement* element) {
     if (element)
-        TPropertyEditor::ShowElement(element);
+        editor_->ShowElement(element);
     else
-        TPropertyEditor::Clear();
+        editor_->Clear();
 }
 
 void TMainForm::ShowState(TConnection::TState state) {
@@ -526,7 +525,7 @@ void TMainForm::Layout() {
     const int top = menue_->isHidden() ? 0 : kMenueHeight;
     panel1_->setGeometry(0, top, w, std::max(0, h - top));
     // The property panel keeps the side the editor chose for the shown instrument.
-    panelProperties_->setGeometry(TPropertyEditor::AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
+    panelProperties_->setGeometry(editor_ && editor_->AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
                                   kPropertiesWidth, h - kMenueHeight);
     panelChannelArea_->setGeometry(w - kPropertiesWidth, kMenueHeight, kPropertiesWidth, h - kMenueHeight);
     fullWindowMenu_->move(w - fullWindowMenu_->width(), 0);

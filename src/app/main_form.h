@@ -25,6 +25,7 @@ class TTabBar;
 class TTerminal;
 class TConsoleSheet;
 class TEditState;
+class TPropertyEditor;
 class TTerminalSheet;
 class TViewMode;
 
@@ -60,6 +61,7 @@ public:
     TTerminal& Terminal() const { return *terminal_; }
     TRunSheet* RunPage() const { return run_; }
     TEditState& EditState() const { return *editState_; }
+    TPropertyEditor& PropertyEditor() const { return *editor_; }
     TRibbon* Ribbon() const { return ribbon_; }
     TTabBar* PageBar() const { return pageBar_; }
     TConnection* Connection() const { return connection_; }
@@ -126,6 +128,7 @@ private:
     TTerminalSheet* terminalPage_ = nullptr;
     TConsoleSheet* console_ = nullptr;
     QWidget* panelProperties_ = nullptr;
+    std::unique_ptr<TPropertyEditor> editor_; // shows its form in panelProperties_
     QWidget* panelChannelArea_ = nullptr;
     TChannelTable* channelTable_ = nullptr;
     QWidget* fullWindowMenu_ = nullptr;

@@ -143,6 +143,9 @@ signals:
     void SelectionFrameFollow();
     // Position or size changed through a setter: the edit overlay redraws its marks.
     void EditMarksChanged();
+    // Settings changed other than through the property listing: a property editor showing this
+    // instrument shows the new values.
+    void PropertiesChanged() const;
 
 protected:
     void SetClassTag(std::string tag);

@@ -15,7 +15,7 @@ TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {
     TEditComp* image = d->selectionFrame;
     ASSERT_NE(image, nullptr);
     TEditState::Of(*run)->MarkInstruments({d});
-    TPropertyEditor::ShowElement(d);
+    editor->ShowElement(d);
     TEEListing* l = d->GetListing();
 
     // The unit's setter does not ask for the image itself; the listing does.

@@ -27,7 +27,7 @@ TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings)
     ASSERT_TRUE(edit.background->isEnabled());
     QTest::mouseClick(edit.background, Qt::LeftButton);
     EXPECT_FALSE(form->PropertiesPanel()->isHidden());
-    EXPECT_EQ(TPropertyEditor::CurrentListing(), BackgroundListing());
+    EXPECT_EQ(form->PropertyEditor().CurrentListing(), form->PropertyEditor().BackgroundListing());
     EXPECT_EQ(form->PropertiesPanel()->x(), 1280 - 400);
 
     QTest::mouseClick(edit.channelList, Qt::LeftButton);
@@ -46,7 +46,7 @@ TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings)
     // The selection of a single instrument at the right border puts the panel at the left,
     // where it stays when the window grows.
     emit form->EditState().SelectionChanged(d);
-    EXPECT_EQ(TPropertyEditor::CurrentListing(), d->GetListing());
+    EXPECT_EQ(form->PropertyEditor().CurrentListing(), d->GetListing());
     EXPECT_FALSE(form->PropertiesPanel()->isHidden());
     EXPECT_EQ(form->PropertiesPanel()->x(), 0);
     form->resize(1400, 800);

@@ -3,7 +3,6 @@
 #include "panel/edit/edit_state.h"
 #include "panel/fl_font.h"
 #include "panel/instrument_class.h"
-#include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -297,8 +296,7 @@ void TPXPicture::PanelResize(QObject*) {
 
 void TPXPicture::UpdateSizeRow() const {
     // The size row's fields are enabled by the mode; the values shown follow the new size.
-    if (TPropertyEditor::CurrentObject() == this)
-        TPropertyEditor::RefreshAll();
+    emit PropertiesChanged();
 }
 
 void TPXPicture::UpdateCaption() {

@@ -1,13 +1,12 @@
 #include "panel/edit/ee_entries.h"
 
-#include "panel/colors.h"
-#include "panel/edit/ee_listing.h"
-#include "panel/element.h"
-#include "panel/fl_font.h"
-#include "panel/edit/property_editor.h"
-#include "panel/edit/property_texts.h"
 #include "codec/file_names.h"
 #include "codec/project_context.h"
+#include "panel/colors.h"
+#include "panel/edit/ee_host.h"
+#include "panel/edit/property_texts.h"
+#include "panel/element.h"
+#include "panel/fl_font.h"
 #include "protocol/number_text.h"
 
 #include <QApplication>
@@ -168,7 +167,9 @@ TEEEintrag::TEEEintrag(QWidget* parent, int height) : QWidget(parent) {
 }
 
 int TEEEintrag::AccessIndex() const {
-    return indexed_ ? index_ : TPropertyEditor::CurrentIndex();
+    if (indexed_)
+        return index_;
+    return host_ ? host_->CurrentIndex() : 0;
 }
 
 void TEEEintrag::Refresh(TFLObject&) {}
@@ -200,8 +201,8 @@ void TEEEintrag::EnableControls(unsigned mask) {
             w->setEnabled(mask & 1u);
 }
 
-TFLObject* TEEEintrag::Target() {
-    return TPropertyEditor::CurrentObject();
+TFLObject* TEEEintrag::Target() const {
+    return host_ ? host_->CurrentObject() : nullptr;
 }
 
 void TEEEintrag::AfterSet(TFLObject& obj) {
@@ -210,8 +211,10 @@ void TEEEintrag::AfterSet(TFLObject& obj) {
     if (auto* element = dynamic_cast<TPXElement*>(&obj))
         emit element->SelectionFrameFollow();
     if (relayoutAfterSet_) {
-        TPropertyEditor::RefreshAll();
-        TPropertyEditor::LayoutShown();
+        if (host_) {
+            host_->RefreshAll();
+            host_->LayoutShown();
+        }
     } else {
         Refresh(obj);
     }
@@ -264,7 +267,7 @@ void TEEEintrag::ShowBool(QCheckBox* box, const TFLAccessor<bool>& acc, TFLObjec
 }
 
 void TEEEintrag::OnEdited(QLineEdit* edit, std::function<void(TFLObject&)> f) {
-    connect(edit, &QLineEdit::editingFinished, this, [f = std::move(f)] {
+    connect(edit, &QLineEdit::editingFinished, this, [this, f = std::move(f)] {
         if (TFLObject* obj = Target())
             f(*obj);
     });
@@ -678,7 +681,7 @@ TEEESubLister::TEEESubLister(QWidget* parent) : TEEEintrag(parent), button_(NewD
 
 void TEEESubLister::Open() {
     if (sub_ && Target())
-        sub_->Show(AccessIndex());
+        Host()->OpenSubListing(sub_, AccessIndex());
 }
 
 TEEEEingColSub::TEEEEingColSub(QWidget* parent)
@@ -735,5 +738,5 @@ void TEEEEingColSub::ChooseColor(TFLObject& obj, uint32_t color) {
 
 void TEEEEingColSub::Open() {
     if (sub_ && Target())
-        sub_->Show(AccessIndex());
+        Host()->OpenSubListing(sub_, AccessIndex());
 }
