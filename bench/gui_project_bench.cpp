@@ -6,6 +6,7 @@
 #include "document/sections.h"
 #include "document/settings.h"
 #include "instruments/display/numeric_display.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/port.h"
@@ -25,7 +26,7 @@ constexpr int kDisplays = 1000;
 
 struct Project {
     Project()
-        : run(std::make_unique<TRunSheet>(terminal)), settings(run->Passes()),
+        : run(std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make)), settings(run->Passes()),
           context(run.get(), &terminal, &settings) {
         run->resize(1280, 680);
         run->show();

@@ -2,6 +2,7 @@
 // last pass: the label updates alone, and with the repaint that the event loop does after it.
 // Deliveries run outside the measured time. "pct_of_400ms" is the share of the refresh period.
 #include "instruments/display/numeric_display.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"
@@ -19,7 +20,7 @@ constexpr int kDisplays = 1000;
 constexpr double kPeriod = 0.4; // s
 
 struct Panel {
-    Panel() : page(std::make_unique<TRunSheet>(terminal)) {
+    Panel() : page(std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make)) {
         page->resize(1280, 680);
         page->show();
         for (int i = 0; i < kDisplays; ++i) {

@@ -1,6 +1,7 @@
 // Frame time of a time chart at 900 x 400 with 10 curves of 100000 points each: a full replot
 // of the plot, and one refresh pass that drains 40 sampled rows and then replots.
 #include "instruments/display/time_chart.h"
+#include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kPoints = 100000;
 
 struct Chart {
-    Chart() : page(std::make_unique<TRunSheet>(terminal)) {
+    Chart() : page(std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make)) {
         page->resize(1280, 680);
         page->show();
         chart = new TPXTimeChart(page->CurrentSheet());

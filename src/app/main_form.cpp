@@ -19,7 +19,6 @@
 #include "panel/channel_table_view.h"
 #include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
-#include "panel/edit/ee_entries.h"
 #include "panel/edit/property_editor.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
@@ -79,7 +78,6 @@ TMainForm::~TMainForm() {
     // The pages go with the window's children, after the decoder: it must not reach them.
     terminal_->SetMonitorSink(nullptr);
     terminal_->SetConsoleSink(nullptr);
-    SetEntryProjectDirectory({});
     TPXPort::FreeAll();
     delete projectFiles_; // its sections work on the run page
     projectFiles_ = nullptr;
@@ -191,10 +189,11 @@ void TMainForm::StartUp() {
 
     // The decoder comes first here: the run page and its passes work on its channel table.
     terminal_ = std::make_unique<TTerminal>();
-    run_ = new TRunSheet(*terminal_, panel1_);
+    run_ = new TRunSheet(*terminal_, panel1_, &TEditState::Make);
+    editState_ = TEditState::Of(*run_);
     run_->setFont(font());
     run_->InstallSheetHandler();
-    TPropertyEditor::Init(panelProperties_);
+    editor_ = std::make_unique<TPropertyEditor>(panelProperties_);
     channelTable_ = new TChannelTable(panelChannelArea_, *run_);
     auto* grid = static_cast<QGridLayout*>(panel1_->layout());
     grid->addWidget(run_, 0, 0);
@@ -215,15 +214,15 @@ void TMainForm::StartUp() {
     files.window = this;
     files.disconnect = [this] { connection_->Disconnect(); };
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
-    files.clearPropertyEditor = [] { TPropertyEditor::Clear(); };
-    files.clearEditMarks = [this] { run_->Edit().ClearMarks(); };
+    files.clearPropertyEditor = [this] { editor_->Clear(); };
+    files.clearEditMarks = [this] { editState_->ClearMarks(); };
     files.translate = [](std::string_view key, const QString& builtIn) {
         const QString text = Tx(key);
         return text == QLatin1String(key) ? builtIn : text;
     };
     projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
     // Files chosen in the property editor are stored relative to the project.
-    SetEntryProjectDirectory([files = projectFiles_] { return files->FileLoad().ProjectDirectory(); });
+    editor_->SetProjectDirectory([files = projectFiles_] { return files->FileLoad().ProjectDirectory(); });
     projectFiles_->Settings().BindCheckBoxes(ribbon_->run.compileState, ribbon_->console.active,
                                              ribbon_->console.record);
     // The console follows the general settings, so it comes after them.
@@ -328,21 +327,21 @@ void TMainForm::Wire() {
     }
     // Property panel and channel list share the area at the right.
     connect(r.edit.channelList, &TRibbonButton::clicked, this, [this] {
-        TPropertyEditor::Clear();
+        editor_->Clear();
         channelTable_->Show();
     });
     connect(r.edit.background, &TRibbonButton::clicked, this, [this] {
         channelTable_->Hide();
-        ShowBackgroundListing(run_->CurrentSheet());
+        editor_->ShowBackground(run_->CurrentSheet());
     });
-    TEditState& edit = run_->Edit();
+    TEditState& edit = *editState_;
     connect(r.edit.remove, &TRibbonButton::clicked, &edit, &TEditState::DeleteMarked);
     connect(&edit, &TEditState::SelectionChanged, this, &TMainForm::ShowProperties);
     connect(&edit, &TEditState::HideChannelList, channelTable_, &TChannelTable::Hide);
     channelTable_->markHook = [this](const std::vector<TPXElement*>& list) {
-        run_->Edit().MarkInstruments(list);
+        editState_->MarkInstruments(list);
     };
-    connect(run_, &TRunSheet::SheetChanged, this, [] { TPropertyEditor::Clear(); });
+    connect(run_, &TRunSheet::SheetChanged, this, [this] { editor_->Clear(); });
 
     connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
     connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
@@ -401,7 +400,7 @@ void TMainForm::Retranslate() {
     interface_->Retranslate();
     terminalPage_->Retranslate();
     about_->Retranslate();
-    TPropertyEditor::LanguageChanged();
+    editor_->LanguageChanged();
     channelTable_->LanguageChanged();
     ShowState(connection_->State());
 }
@@ -410,9 +409,9 @@ void TMainForm::Retranslate() {
 
 void TMainForm::ShowProperties(TPXElement* element) {
     if (element)
-        TPropertyEditor::ShowElement(element);
+        editor_->ShowElement(element);
     else
-        TPropertyEditor::Clear();
+        editor_->Clear();
 }
 
 void TMainForm::ShowState(TConnection::TState state) {
@@ -530,7 +529,7 @@ void TMainForm::Layout() {
     const int top = menue_->isHidden() ? 0 : kMenueHeight;
     panel1_->setGeometry(0, top, w, std::max(0, h - top));
     // The property panel keeps the side the editor chose for the shown instrument.
-    panelProperties_->setGeometry(TPropertyEditor::AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
+    panelProperties_->setGeometry(editor_ && editor_->AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
                                   kPropertiesWidth, h - kMenueHeight);
     panelChannelArea_->setGeometry(w - kPropertiesWidth, kMenueHeight, kPropertiesWidth, h - kMenueHeight);
     fullWindowMenu_->move(w - fullWindowMenu_->width(), 0);

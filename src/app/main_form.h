@@ -24,6 +24,8 @@ class TSheetSelect;
 class TTabBar;
 class TTerminal;
 class TConsoleSheet;
+class TEditState;
+class TPropertyEditor;
 class TTerminalSheet;
 class TViewMode;
 
@@ -58,6 +60,8 @@ public:
     // Parts, for the program's own wiring and for tests.
     TTerminal& Terminal() const { return *terminal_; }
     TRunSheet* RunPage() const { return run_; }
+    TEditState& EditState() const { return *editState_; }
+    TPropertyEditor& PropertyEditor() const { return *editor_; }
     TRibbon* Ribbon() const { return ribbon_; }
     TTabBar* PageBar() const { return pageBar_; }
     TConnection* Connection() const { return connection_; }
@@ -119,10 +123,12 @@ private:
     TRibbon* ribbon_ = nullptr;
     QWidget* panel1_ = nullptr;
     TRunSheet* run_ = nullptr;
+    TEditState* editState_ = nullptr; // the run page's
     TInterfaceSheet* interface_ = nullptr;
     TTerminalSheet* terminalPage_ = nullptr;
     TConsoleSheet* console_ = nullptr;
     QWidget* panelProperties_ = nullptr;
+    std::unique_ptr<TPropertyEditor> editor_; // shows its form in panelProperties_
     QWidget* panelChannelArea_ = nullptr;
     TChannelTable* channelTable_ = nullptr;
     QWidget* fullWindowMenu_ = nullptr;

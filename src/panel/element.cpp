@@ -1,28 +1,21 @@
 #include "panel/element.h"
 
 #include "expr/expr.h"
-#include "panel/edit/edit_comp.h"
+#include "panel/instrument_host.h"
 #include "panel/posted_events.h"
-#include "panel/run_sheet.h"
-#include "panel/sheet.h"
+#include "panel/sheet_host.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include <QCoreApplication>
 #include <QPainter>
 
 namespace {
-// The nearest sheet up the parent chain: a sheet for top-level instruments, the owner's sheet
-// for sub-elements.
-TSheet* FindSheet(QWidget* w) {
+// The nearest H up the parent chain: the sheet for top-level instruments, the owner's sheet for
+// sub-elements; the run page above them.
+template <class H> H* FindUp(QWidget* w) {
     for (; w; w = w->parentWidget())
-        if (auto* s = qobject_cast<TSheet*>(w))
-            return s;
-    return nullptr;
-}
-TRunSheet* FindRunPage(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* r = qobject_cast<TRunSheet*>(w))
-            return r;
+        if (auto* h = dynamic_cast<H*>(w))
+            return h;
     return nullptr;
 }
 } // namespace
@@ -46,39 +39,49 @@ void CutToChars(std::string& text, int count) {
 TTriggerEvent::TTriggerEvent(TPXElement* e, int a) : QEvent(kTriggerEvent), element(e), argument(a) {}
 
 TPXElement::TPXElement(QWidget* owner) {
-    auto* sheet = qobject_cast<TSheet*>(owner);
-    setParent(sheet ? sheet->Content() : owner);
-    sheet = FindSheet(parentWidget());
-    TRunSheet* page = sheet ? sheet->RunPage() : FindRunPage(parentWidget());
+    auto* ownerSheet = dynamic_cast<TInstrumentHost*>(owner);
+    setParent(ownerSheet ? ownerSheet->Content() : owner);
+    TInstrumentHost* host = FindUp<TInstrumentHost>(parentWidget());
+    TSheetHost* page = host ? &host->Page() : FindUp<TSheetHost>(parentWidget());
     // A sub-element made with the run page as owner (and re-parented into its instrument
     // later) belongs to the sheet that is shown.
-    if (!sheet && page)
-        sheet = page->CurrentSheet();
-    sheet_ = sheet;
-    runPage_ = page;
+    if (!host && page)
+        host = page->CurrentHost();
+    host_ = host;
+    page_ = page;
+    sheet_ = dynamic_cast<QWidget*>(host);
+    runPage_ = dynamic_cast<QWidget*>(page);
     if (page)
         terminal_ = &page->Terminal();
-    if (sheet)
-        sheet->AddInstrument(this);
+    if (host)
+        host->AddInstrument(this);
     setFrameShape(QFrame::NoFrame);
     setGeometry(0, 0, 0, 0);
 }
 
 TPXElement::~TPXElement() {
-    if (TRunSheet* page = RunPage())
-        page->Passes().Forget(this);
-    if (TSheet* sheet = Sheet())
-        sheet->RemoveInstrument(this);
-    delete selectionFrame;
+    if (TSheetHost* page = Page())
+        page->ForgetInstrument(this);
+    // Leaving the sheet also takes the edit-mode image (selectionFrame) along.
+    if (TInstrumentHost* host = Host())
+        host->RemoveInstrument(this);
     Trace("TPXElement.Destroy");
 }
 
+TInstrumentHost* TPXElement::Host() const {
+    return sheet_ ? host_ : nullptr;
+}
+
 TSheet* TPXElement::Sheet() const {
-    return static_cast<TSheet*>(sheet_.data());
+    return sheet_ ? host_->HostSheet() : nullptr;
 }
 
 TRunSheet* TPXElement::RunPage() const {
-    return static_cast<TRunSheet*>(runPage_.data());
+    return runPage_ ? page_->RunPage() : nullptr;
+}
+
+TSheetHost* TPXElement::Page() const {
+    return runPage_ ? page_ : nullptr;
 }
 
 void TPXElement::SetClassTag(std::string tag) {
@@ -180,8 +183,8 @@ void TPXElement::CalculateStr() {
 // ---- accessors ----
 
 void TPXElement::GeometryEdited() {
-    if (TSheet* sheet = Sheet())
-        sheet->UpdateExtent();
+    if (TInstrumentHost* host = Host())
+        host->UpdateExtent();
     emit SelectionFrameFollow();
     emit EditMarksChanged();
 }

@@ -15,7 +15,9 @@
 class TFLSet;     // project-file entry set of the class (project files)
 class TEEListing; // property listing of the class (property editor)
 class TEditComp;  // edit-mode selection frame (edit mode)
+class TInstrumentHost;
 class TSheet;
+class TSheetHost;
 class TRunSheet;
 class TTerminal;
 
@@ -105,8 +107,11 @@ public:
     // if the instrument lies on the current sheet). Safe from any thread.
     void PostAnimation(int kind);
 
+    // The sheet the instrument sits on and that sheet's run page (null once gone); Page() is the
+    // run page as its sheets and instruments see it.
     TSheet* Sheet() const;
     TRunSheet* RunPage() const;
+    TSheetHost* Page() const;
     // The decoder this instrument reads channel values from and sends through.
     TTerminal* Terminal() const { return terminal_; }
     void SetTerminal(TTerminal* terminal) { terminal_ = terminal; }
@@ -138,6 +143,9 @@ signals:
     void SelectionFrameFollow();
     // Position or size changed through a setter: the edit overlay redraws its marks.
     void EditMarksChanged();
+    // Settings changed other than through the property listing: a property editor showing this
+    // instrument shows the new values.
+    void PropertiesChanged() const;
 
 protected:
     void SetClassTag(std::string tag);
@@ -149,6 +157,7 @@ protected:
     QRect InnerRect() const;
 
 private:
+    TInstrumentHost* Host() const;
     void GeometryEdited();
 
     std::string denom_;
@@ -158,8 +167,10 @@ private:
     TColor frameColor_ = px_color::kSilver;
     TColor penColor_ = px_color::kSilver;
     TColor backColor_ = px_color::kWhite;
-    // Guarded, since a receive thread may post through them (held as QWidget so this header
-    // needs no sheet headers).
+    // The hosts are guarded through their widgets, since a receive thread may post through the
+    // run page and the sheet may go first.
+    TInstrumentHost* host_ = nullptr;
+    TSheetHost* page_ = nullptr;
     QPointer<QWidget> sheet_;
     QPointer<QWidget> runPage_;
     TTerminal* terminal_ = nullptr;

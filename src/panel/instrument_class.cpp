@@ -1,7 +1,7 @@
 #include "panel/instrument_class.h"
-#include "panel/element.h"
-#include "panel/run_sheet.h"
 #include "codec/entry_set.h"
+#include "panel/element.h"
+#include "panel/sheet_host.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ std::vector<const TInstrumentClass*> TInstrumentClasses::InCategory(TInstrumentC
 }
 
 TSheet* ShownSheet(const TPXElement& e) {
-    return e.RunPage() ? e.RunPage()->CurrentSheet() : e.Sheet();
+    return e.Page() ? e.Page()->CurrentSheet() : e.Sheet();
 }
 
 TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*)) {

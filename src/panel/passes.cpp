@@ -2,15 +2,13 @@
 
 #include "expr/expr.h"
 #include "panel/element.h"
-#include "panel/run_sheet.h"
-#include "panel/sheet.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include <algorithm>
 #include <mutex>
 #include <string>
 
-TInstrumentPasses::TInstrumentPasses(TRunSheet& runPage, TTerminal& terminal)
+TInstrumentPasses::TInstrumentPasses(TPassesHost& runPage, TTerminal& terminal)
     : runPage_(runPage), terminal_(terminal) {
     timer_.setInterval(kRefreshInterval);
     connect(&timer_, &QTimer::timeout, this, [this] {

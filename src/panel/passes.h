@@ -3,18 +3,30 @@
 // hidden-in-run visibility, connect notification and clearing values. Owned by the run page.
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 class TPXElement;
-class TRunSheet;
 class TTerminal;
+
+// What the passes run over: the instruments of every sheet and the mode of the page holding them.
+// The run page implements it; the passes need nothing else of it.
+class TPassesHost {
+public:
+    // Calls f for every instrument of every sheet, in sheet and list order.
+    virtual void ForEachInstrument(const std::function<void(TPXElement*)>& f) const = 0;
+    virtual bool EditMode() const = 0;
+
+protected:
+    ~TPassesHost() = default;
+};
 
 class TInstrumentPasses : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRefreshInterval = 400; // ms
 
-    TInstrumentPasses(TRunSheet& runPage, TTerminal& terminal);
+    TInstrumentPasses(TPassesHost& runPage, TTerminal& terminal);
 
     // Tokenises and parses every formula and registers the instruments with their channels;
     // rebuilds the refresh list. Does nothing while connected.
@@ -60,7 +72,7 @@ signals:
     void RefreshTick();
 
 private:
-    TRunSheet& runPage_;
+    TPassesHost& runPage_;
     TTerminal& terminal_;
     std::vector<TPXElement*> refreshList_;
     QTimer timer_;

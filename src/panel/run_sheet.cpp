@@ -3,7 +3,6 @@
 #include "codec/file_load.h"
 #include "expr/expr.h"
 #include "panel/anim.h"
-#include "panel/edit/edit_state.h"
 #include "panel/element.h"
 #include "panel/posted_events.h"
 #include "panel/sheet.h"
@@ -18,11 +17,28 @@
 namespace {
 // The page that currently serves sheet(n), so a destroyed page can uninstall only itself.
 TRunSheet* sheetHandlerOwner = nullptr;
+
+// Edit mode of a page made without one: no overlays, no keys taken.
+class TNoEdit : public TEditHook {
+public:
+    TSheetEditHook* SheetCreated(TSheet&) override { return nullptr; }
+    bool OverlayActive() const override { return active_; }
+    void SetOverlayActive(bool on) override { active_ = on; }
+    void SheetChanged() override {}
+    void ClearMarks() override {}
+    bool KeyPress(QKeyEvent*) override { return false; }
+    void LanguageChanged() override {}
+
+private:
+    bool active_ = false;
+};
 } // namespace
 
-TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent)
-    : QWidget(parent), terminal_(terminal), tabBar_(new TTabLeiste(this)), edit_(new TEditState(*this)),
-      passes_(*this, terminal) {
+TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent, const TEditHookFactory& makeEdit)
+    : QWidget(parent), terminal_(terminal), tabBar_(new TTabLeiste(this)), passes_(*this, terminal) {
+    edit_ = makeEdit ? makeEdit(*this) : nullptr;
+    if (!edit_)
+        edit_ = std::make_unique<TNoEdit>();
     setAutoFillBackground(true);
     SetPageColor(px_color::kSheetEdit);
     connect(tabBar_, &TTabLeiste::Changed, this, &TRunSheet::OnTabChanged);
@@ -48,8 +64,12 @@ TRunSheet::~TRunSheet() {
     qDeleteAll(findChildren<TPXElement*>(Qt::FindDirectChildrenOnly));
 }
 
+TInstrumentHost* TRunSheet::CurrentHost() const {
+    return current_;
+}
+
 TSheet* TRunSheet::CreateSheet(bool visible) {
-    auto* sheet = new TSheet(this);
+    auto* sheet = new TSheet(*this, this);
     sheet->setGeometry(0, 0, width(), std::max(0, height() - kTabBarHeight - 1));
     sheet->SetEditMode(editMode_);
     sheet->setVisible(visible);

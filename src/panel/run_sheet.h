@@ -1,10 +1,13 @@
 #pragma once
 // The run page: hosts the sheets and the sheet tab bar along its bottom, owns the instrument
 // passes and handles the two private messages (send animation request, trigger).
+#include "panel/edit_hook.h"
 #include "panel/passes.h"
+#include "panel/sheet_host.h"
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,35 +15,38 @@ class QKeyEvent;
 class TFileLoad;
 class TPXElement;
 class TSheet;
-class TEditState;
 class TTabLeiste;
 class TTerminal;
 
-class TRunSheet : public QWidget {
+class TRunSheet : public QWidget, public TSheetHost, public TPassesHost {
     Q_OBJECT
 public:
     static constexpr int kTabBarHeight = 20;
 
-    // Creates the tab bar ("Blatt 1") and the first sheet, which is current and marked free.
-    explicit TRunSheet(TTerminal& terminal, QWidget* parent = nullptr);
+    // Creates the tab bar ("Blatt 1"), edit mode through makeEdit (without one the page has no
+    // edit overlays) and the first sheet, which is current and marked free.
+    explicit TRunSheet(TTerminal& terminal, QWidget* parent = nullptr, const TEditHookFactory& makeEdit = {});
     ~TRunSheet() override;
 
-    TTerminal& Terminal() const { return terminal_; }
+    TRunSheet* RunPage() override { return this; }
+    TTerminal& Terminal() const override { return terminal_; }
     // The project shown on this page: stored file names resolve against its directory, and
     // while it loads, instruments keep the sizes they read. Set by the project files; a page
     // without one has no directory and never loads.
     void SetProject(const TFileLoad* project) { project_ = project; }
-    std::string ProjectDirectory() const;
+    std::string ProjectDirectory() const override;
     bool Loading() const;
     TInstrumentPasses& Passes() { return passes_; }
-    TTabLeiste* TabBar() const { return tabBar_; }
+    void ForgetInstrument(TPXElement* element) override { passes_.Forget(element); }
+    TTabLeiste* TabBar() const override { return tabBar_; }
     // Edit mode: overlays, marks, edit menus and the clipboard.
-    TEditState& Edit() const { return *edit_; }
+    TEditHook& Edit() const override { return *edit_; }
 
     // ---- the sheet list (index i belongs to tab i) ----
-    const std::vector<TSheet*>& Sheets() const { return sheets_; }
+    const std::vector<TSheet*>& Sheets() const override { return sheets_; }
     int SheetCount() const { return int(sheets_.size()); }
-    TSheet* CurrentSheet() const { return current_; }
+    TSheet* CurrentSheet() const override { return current_; }
+    TInstrumentHost* CurrentHost() const override;
     int CurrentIndex() const;
     // Shows sheet index through the tab bar (ignored if out of range or already shown).
     void SelectSheet(int index);
@@ -57,12 +63,12 @@ public:
     void ResetSheets();
 
     // Calls f for every instrument of every sheet, in sheet and list order.
-    void ForEachInstrument(const std::function<void(TPXElement*)>& f) const;
+    void ForEachInstrument(const std::function<void(TPXElement*)>& f) const override;
 
     // ---- modes ----
     void EnterRunMode();  // edit overlays off, run colours
     void EnterEditMode(); // edit overlays on, edit colours, focus the current sheet
-    bool EditMode() const { return editMode_; }
+    bool EditMode() const override { return editMode_; }
     void LanguageChanged();
 
     // sheet(n) of the formula language: installs this page as the handler (on the GUI thread
@@ -98,7 +104,7 @@ private:
     TTerminal& terminal_;
     const TFileLoad* project_ = nullptr;
     TTabLeiste* tabBar_;
-    TEditState* edit_; // made before the first sheet, whose overlay reports to it
+    std::unique_ptr<TEditHook> edit_; // made before the first sheet, whose overlay reports to it
     std::vector<TSheet*> sheets_;
     TSheet* current_ = nullptr;
     bool firstSheetFree_ = true;

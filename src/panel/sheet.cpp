@@ -1,10 +1,8 @@
 #include "panel/sheet.h"
 
 #include "codec/file_names.h"
-#include "panel/edit/edit_panel.h"
-#include "panel/edit/edit_state.h"
+#include "panel/edit_hook.h"
 #include "panel/element.h"
-#include "panel/run_sheet.h"
 #include "panel/tab_bar.h"
 #include "protocol/trace.h"
 #include <QGuiApplication>
@@ -56,9 +54,9 @@ void TSheetBckgnd::SetBckColor(TColor& v) {
 void TSheetBckgnd::SetEditColor(TColor& v) {
     editColor_ = v;
     Repaint();
-    if (TRunSheet* page = sheet_ ? sheet_->RunPage() : nullptr)
-        if (page->CurrentSheet())
-            page->TabBar()->SetTabColor(page->CurrentSheet()->Background().EditColor());
+    if (sheet_)
+        if (TSheet* current = sheet_->Page().CurrentSheet())
+            sheet_->Page().TabBar()->SetTabColor(current->Background().EditColor());
 }
 
 void TSheetBckgnd::SetPicMode(int& v) {
@@ -105,7 +103,7 @@ void TSheetBckgnd::LoadPicture() {
     image_ = QImage();
     // Names chosen inside the project directory are stored relative to it.
     const std::string path = ResolveFileName(
-        picFile_, sheet_ && sheet_->RunPage() ? sheet_->RunPage()->ProjectDirectory() : std::string());
+        picFile_, sheet_ ? sheet_->Page().ProjectDirectory() : std::string());
     if (picFile_.empty() || !picture_.load(QString::fromStdString(path))) {
         picture_ = QImage();
         if (!picFile_.empty())
@@ -155,34 +153,38 @@ void TSheetBckgnd::Reset() {
     const QSize s = ScreenSize();
     picWidth_ = s.width();
     picHeight_ = s.height();
-    if (TRunSheet* page = sheet_ ? sheet_->RunPage() : nullptr)
-        page->TabBar()->SetTabColor(editColor_);
+    if (sheet_)
+        sheet_->Page().TabBar()->SetTabColor(editColor_);
     Repaint();
 }
 
 // ---- sheet ----
 
-TSheet::TSheet(TRunSheet* runPage)
-    : QScrollArea(runPage), runPage_(runPage), content_(new TSheetContent(this)), background_(this) {
+TSheet::TSheet(TSheetHost& host, QWidget* page)
+    : QScrollArea(page), host_(host), content_(new TSheetContent(this)), background_(this) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setWidget(content_);
     hide();
-    editOverlay = new TEditPanel(this);
+    editOverlay_ = host.Edit().SheetCreated(*this);
 }
 
 TSheet::~TSheet() {
     DeleteAllInstruments();
+    // The overlay goes with the content, after this destructor.
+    editOverlay_ = nullptr;
 }
 
 void TSheet::AddInstrument(TPXElement* element) {
     instruments_.push_back(element);
-    if (editOverlay)
-        editOverlay->InstrumentAdded(element);
+    if (editOverlay_)
+        editOverlay_->InstrumentAdded(element);
 }
 
 void TSheet::RemoveInstrument(TPXElement* element) {
     std::erase(instruments_, element);
+    if (editOverlay_)
+        editOverlay_->InstrumentRemoved(element);
 }
 
 void TSheet::MoveInstrument(TPXElement* element, bool toFront) {
@@ -206,16 +208,16 @@ void TSheet::DeleteAllInstruments() {
 }
 
 void TSheet::GetName(std::string& v) const {
-    const auto& sheets = runPage_->Sheets();
+    const auto& sheets = host_.Sheets();
     const auto it = std::find(sheets.begin(), sheets.end(), this);
-    v = runPage_->TabBar()->Caption(int(it - sheets.begin())).toStdString();
+    v = host_.TabBar()->Caption(int(it - sheets.begin())).toStdString();
 }
 
 void TSheet::SetName(std::string& v) {
-    const auto& sheets = runPage_->Sheets();
+    const auto& sheets = host_.Sheets();
     const auto it = std::find(sheets.begin(), sheets.end(), this);
     if (it != sheets.end())
-        runPage_->TabBar()->SetCaption(int(it - sheets.begin()), QString::fromStdString(v));
+        host_.TabBar()->SetCaption(int(it - sheets.begin()), QString::fromStdString(v));
 }
 
 void TSheet::SetEditMode(bool on) {
@@ -242,7 +244,7 @@ void TSheet::resizeEvent(QResizeEvent* event) {
 }
 
 void TSheet::keyPressEvent(QKeyEvent* event) {
-    if (runPage_->Edit().KeyPress(event))
+    if (host_.Edit().KeyPress(event))
         return;
     QScrollArea::keyPressEvent(event);
 }

@@ -2,6 +2,8 @@
 // A sheet: a scrollable page of the run page holding instruments, painted with the run or edit
 // colour and an optional background picture.
 #include "panel/colors.h"
+#include "panel/instrument_host.h"
+#include "panel/sheet_host.h"
 #include "protocol/fl_object.h"
 #include <QImage>
 #include <QScrollArea>
@@ -11,7 +13,7 @@
 class TPXElement;
 class TRunSheet;
 class TSheet;
-class TEditPanel; // edit overlay (edit mode)
+class TSheetEditHook;
 
 // Background of one sheet: colours and picture with its scaling mode.
 class TSheetBckgnd {
@@ -64,19 +66,23 @@ private:
 };
 
 // A sheet is also the object of its project-file section (name and background).
-class TSheet : public QScrollArea, public TFLObject {
+class TSheet : public QScrollArea, public TInstrumentHost, public TFLObject {
     Q_OBJECT
 public:
-    // Created hidden, as a child of the run page.
-    explicit TSheet(TRunSheet* runPage);
+    // Created hidden, as a child widget of page: the run page, which is also host.
+    TSheet(TSheetHost& host, QWidget* page);
     ~TSheet() override; // deletes its instruments first
 
     // The widget instruments are placed on (the scrolled content).
-    QWidget* Content() const { return content_; }
+    QWidget* Content() const override { return content_; }
     const std::vector<TPXElement*>& Instruments() const { return instruments_; }
     TSheetBckgnd& Background() { return background_; }
     const TSheetBckgnd& Background() const { return background_; }
-    TRunSheet* RunPage() const { return runPage_; }
+    TRunSheet* RunPage() const { return host_.RunPage(); }
+    TSheetHost& Page() const override { return host_; }
+    TSheet* HostSheet() override { return this; }
+    // The edit overlay, or null when the run page has no edit mode.
+    TSheetEditHook* EditOverlay() const { return editOverlay_; }
     std::string_view FLClassTag() const override { return "TSheet"; }
 
     // Destroys every top-level instrument from the last to the first (sub-elements go with
@@ -92,13 +98,11 @@ public:
     bool EditMode() const { return editMode_; }
 
     // Grows the scrolled area so every instrument can be reached.
-    void UpdateExtent();
-
-    TEditPanel* editOverlay = nullptr;
+    void UpdateExtent() override;
 
     // Called by the instrument base only.
-    void AddInstrument(TPXElement* element);
-    void RemoveInstrument(TPXElement* element);
+    void AddInstrument(TPXElement* element) override;
+    void RemoveInstrument(TPXElement* element) override;
     // Moves element to the end (front of the stack) or the start (back) of the instrument list,
     // which is also the order of the project file and so the stacking order after loading.
     void MoveInstrument(TPXElement* element, bool toFront);
@@ -112,8 +116,9 @@ private:
     friend class TSheetContent;
     void PaintBackground(QWidget* target);
 
-    TRunSheet* runPage_;
+    TSheetHost& host_;
     QWidget* content_;
+    TSheetEditHook* editOverlay_ = nullptr; // a widget on content_, gone with it
     std::vector<TPXElement*> instruments_;
     TSheetBckgnd background_;
     bool editMode_ = false;

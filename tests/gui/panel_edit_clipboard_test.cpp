@@ -2,10 +2,10 @@
 // clipboards the program did not fill, and reading one section from memory.
 #include "gui/panel_edit_fixture.h"
 
-#include "panel/copy_paste.h"
-#include "panel/tab_bar.h"
 #include "codec/entries.h"
 #include "codec/file_load.h"
+#include "panel/copy_paste.h"
+#include "panel/tab_bar.h"
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>
@@ -109,7 +109,7 @@ TEST_F(ClipboardTest, CopyAndPasteCarryEverySetting) {
     ASSERT_EQ(Sheet()->Instruments().size(), 1u);
     EXPECT_EQ(Sheet()->Instruments()[0]->pos(), QPoint(0, 0));
     EXPECT_EQ(page->Sheets()[0]->Instruments().size(), 2u);
-    EXPECT_EQ(Image(Sheet()->Instruments()[0])->Overlay(), Sheet()->editOverlay);
+    EXPECT_EQ(Image(Sheet()->Instruments()[0])->Overlay(), Overlay(Sheet()));
 }
 
 TEST_F(ClipboardTest, MenusCopyAndPaste) {

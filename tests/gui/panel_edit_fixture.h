@@ -1,14 +1,13 @@
 #pragma once
 // A run page in edit mode with helpers that press, drag and release the mouse on what lies at a
 // point of the current sheet (as the window system would pick it) and type keys on the sheet.
+#include "document/sections.h"
 #include "instruments/display/numeric_display.h"
 #include "instruments/display/register.h"
-#include "panel/edit/edit_comp.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "document/sections.h"
 #include "protocol/terminal.h"
 #include <QApplication>
 #include <QTest>
@@ -21,7 +20,7 @@ protected:
     void SetUp() override {
         RegisterDisplayInstruments();
         RegisterProjectSections(); // the entry sets, for the clipboard
-        page = std::make_unique<TRunSheet>(terminal);
+        page = std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make);
         page->resize(800, 600);
         page->show();
         page->EnterEditMode();
@@ -30,7 +29,8 @@ protected:
         QObject::connect(&Edit(), &TEditState::HideChannelList, [this] { ++channelListHides; });
     }
 
-    TEditState& Edit() const { return page->Edit(); }
+    TEditState& Edit() const { return *TEditState::Of(*page); }
+    static TEditPanel* Overlay(TSheet* sheet) { return TEditPanel::Of(*sheet); }
     TSheet* Sheet() const { return page->CurrentSheet(); }
     QWidget* Content() const { return Sheet()->Content(); }
 

@@ -2,7 +2,7 @@
 #include "gui/project_fixture.h"
 
 #include "instruments/display/numeric_display.h"
-#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -39,8 +39,8 @@ TEST_F(ProjectTest, ToBackThenSaveAndLoadKeepsTheOrder) {
         d->SetTop(v);
     }
     TPXElement* c = sheet->Instruments()[2];
-    run->Edit().SetMenuImage(c->selectionFrame);
-    run->Edit().ToBack();
+    form->EditState().SetMenuImage(c->selectionFrame);
+    form->EditState().ToBack();
     const std::vector<std::string> order{"C", "A", "B"};
     ASSERT_EQ(Names(sheet->Instruments()), order);
 

@@ -3,7 +3,7 @@
 #include "gui/panel_property_fixture.h"
 
 #include "instruments/display/numeric_display.h"
-#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/ee_entries.h"
 #include <QCheckBox>
@@ -14,8 +14,8 @@ TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {
     QApplication::processEvents();
     TEditComp* image = d->selectionFrame;
     ASSERT_NE(image, nullptr);
-    run->Edit().MarkInstruments({d});
-    TPropertyEditor::ShowElement(d);
+    TEditState::Of(*run)->MarkInstruments({d});
+    editor->ShowElement(d);
     TEEListing* l = d->GetListing();
 
     // The unit's setter does not ask for the image itself; the listing does.
@@ -31,6 +31,6 @@ TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {
     auto* pos = l->Find<TEEEIntPaar>();
     Type(pos->Edit(0), "130");
     EXPECT_EQ(image->pos(), QPoint(130, 0));
-    ASSERT_EQ(run->Edit().MarkFrames().size(), 1u);
-    EXPECT_EQ(run->Edit().MarkFrames()[0]->geometry(), d->geometry().adjusted(-3, -3, 3, 3));
+    ASSERT_EQ(TEditState::Of(*run)->MarkFrames().size(), 1u);
+    EXPECT_EQ(TEditState::Of(*run)->MarkFrames()[0]->geometry(), d->geometry().adjusted(-3, -3, 3, 3));
 }

@@ -21,15 +21,15 @@ TEST_F(EditTest, ImagesCoverTheInstrumentsAndTakeTheMouse) {
     auto* d = Display(40, 30);
     ASSERT_NE(Image(d), nullptr);
     EXPECT_EQ(Image(d)->geometry(), d->geometry());
-    EXPECT_EQ(Image(d)->Overlay(), Sheet()->editOverlay);
+    EXPECT_EQ(Image(d)->Overlay(), Overlay(Sheet()));
     EXPECT_EQ(At(Inside(d)), Image(d)) << "the instrument under the overlay never sees the mouse";
-    EXPECT_EQ(At(QPoint(500, 400)), Sheet()->editOverlay);
+    EXPECT_EQ(At(QPoint(500, 400)), Overlay(Sheet()));
 
     // Sub-elements belong to their owner's picture and get no image of their own.
     auto* sub = new TPXElement(d);
     sub->subElement = true;
     EXPECT_EQ(sub->selectionFrame, nullptr);
-    EXPECT_EQ(Sheet()->editOverlay->Images().size(), 1u);
+    EXPECT_EQ(Overlay(Sheet())->Images().size(), 1u);
 
     // The image follows the accessors and shows the instrument as it looks now.
     d->SetBackColor(0x0000FF);
@@ -43,7 +43,7 @@ TEST_F(EditTest, ImagesCoverTheInstrumentsAndTakeTheMouse) {
         << "the overlay paints the edit colour";
 
     delete d;
-    EXPECT_TRUE(Sheet()->editOverlay->Images().empty()) << "the image goes with its instrument";
+    EXPECT_TRUE(Overlay(Sheet())->Images().empty()) << "the image goes with its instrument";
 }
 
 TEST_F(EditTest, CtrlClickMarksBothPlainClickMarksOnlyTheThird) {
@@ -222,7 +222,7 @@ TEST_F(EditTest, DeleteWithAndWithoutMarks) {
     EXPECT_TRUE(ga.isNull());
     EXPECT_TRUE(gc.isNull());
     EXPECT_EQ(Sheet()->Instruments(), std::vector<TPXElement*>{b});
-    EXPECT_EQ(Sheet()->editOverlay->Images().size(), 1u);
+    EXPECT_EQ(Overlay(Sheet())->Images().size(), 1u);
     EXPECT_TRUE(Marked().empty());
     EXPECT_TRUE(Edit().MarkFrames().empty());
     EXPECT_EQ(selections, std::vector<TPXElement*>{nullptr}) << "the property editor lets go first";
@@ -266,7 +266,7 @@ TEST_F(EditTest, ToFrontAndToBackKeepListAndStackInStep) {
     EXPECT_EQ(Sheet()->Instruments(), backFirst);
     EXPECT_EQ(stack(), backFirst);
     EXPECT_EQ(At(QPoint(55, 55)), Image(b)) << "the image went behind the others too";
-    EXPECT_EQ(Content()->children().last(), Sheet()->editOverlay) << "the overlay stays on top";
+    EXPECT_EQ(Content()->children().last(), Overlay(Sheet())) << "the overlay stays on top";
 
     Edit().SetMenuImage(Image(a));
     Edit().ToFront();
@@ -281,18 +281,18 @@ TEST_F(EditTest, OverlaysFollowTheModeAndTheSheet) {
     TSheet* second = page->AppendSheet();
     auto* far = Display(10, 10, second);
     ASSERT_NE(Image(far), nullptr);
-    EXPECT_EQ(Image(far)->Overlay(), second->editOverlay);
+    EXPECT_EQ(Image(far)->Overlay(), Overlay(second));
 
     Click(Inside(a));
     page->SelectSheet(1);
     EXPECT_TRUE(Marked().empty()) << "a sheet change ends the marks";
-    EXPECT_TRUE(second->editOverlay->isVisible());
+    EXPECT_TRUE(Overlay(second)->isVisible());
     Click(Inside(far));
     EXPECT_EQ(ElementsOf(Marked()), std::vector<TPXElement*>{far});
 
     page->EnterRunMode();
     EXPECT_TRUE(Marked().empty());
-    EXPECT_FALSE(second->editOverlay->isVisible());
+    EXPECT_FALSE(Overlay(second)->isVisible());
     QWidget* hit = At(Inside(far));
     EXPECT_TRUE(hit == far || far->isAncestorOf(hit)) << "in run mode the instruments take the mouse";
     Key(Qt::Key_V, Qt::ControlModifier);
@@ -303,7 +303,7 @@ TEST_F(EditTest, OverlaysFollowTheModeAndTheSheet) {
     TSheet* third = page->AppendSheet();
     page->SelectSheet(2);
     auto* late = Display(0, 0, third);
-    EXPECT_TRUE(third->editOverlay->isVisible());
+    EXPECT_TRUE(Overlay(third)->isVisible());
     EXPECT_EQ(At(Inside(late)), Image(late));
 }
 

@@ -5,7 +5,6 @@
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "instruments/display/numeric_display.h"
-#include "panel/edit/edit_comp.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
@@ -24,15 +23,15 @@ TEST_F(AppTest, RemoveButtonDeletesTheMarkedInstruments) {
     EXPECT_EQ(sheet->Instruments().size(), 2u) << "nothing marked, nothing deleted";
 
     QTest::mouseClick(b->selectionFrame, Qt::LeftButton);
-    ASSERT_EQ(run->Edit().Marked().size(), 1u);
+    ASSERT_EQ(form->EditState().Marked().size(), 1u);
     ASSERT_TRUE(form->PropertiesPanel()->isVisible());
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(sheet->Instruments(), std::vector<TPXElement*>{a});
     EXPECT_FALSE(form->PropertiesPanel()->isVisible()) << "the listing of the deleted instrument is gone";
 
     // Run mode ends the marks.
-    run->Edit().MarkInstruments({a});
+    form->EditState().MarkInstruments({a});
     ClickTab(TSheetSelect::kRun);
-    EXPECT_TRUE(run->Edit().Marked().empty());
-    EXPECT_FALSE(sheet->editOverlay->isVisible());
+    EXPECT_TRUE(form->EditState().Marked().empty());
+    EXPECT_FALSE(TEditPanel::Of(*sheet)->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "codec/file_load.h"
 #include "document/sections.h"
 #include "instruments/display/numeric_display.h"
+#include "panel/edit/edit_state.h"
 #include "panel/load_context.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -14,7 +15,7 @@
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        page = std::make_unique<TRunSheet>(terminal);
+        page = std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make);
         page->SetProject(&project);
         loadContext.run = page.get();
         page->resize(800, 600);

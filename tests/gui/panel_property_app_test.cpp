@@ -5,8 +5,8 @@
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "instruments/display/numeric_display.h"
-#include "panel/edit/background_listing.h"
 #include "panel/channel_table_view.h"
+#include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/ee_listing.h"
 #include "panel/edit/property_editor.h"
@@ -27,7 +27,7 @@ TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings)
     ASSERT_TRUE(edit.background->isEnabled());
     QTest::mouseClick(edit.background, Qt::LeftButton);
     EXPECT_FALSE(form->PropertiesPanel()->isHidden());
-    EXPECT_EQ(TPropertyEditor::CurrentListing(), BackgroundListing());
+    EXPECT_EQ(form->PropertyEditor().CurrentListing(), form->PropertyEditor().BackgroundListing());
     EXPECT_EQ(form->PropertiesPanel()->x(), 1280 - 400);
 
     QTest::mouseClick(edit.channelList, Qt::LeftButton);
@@ -38,15 +38,15 @@ TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings)
     EXPECT_EQ(table->InputList().Items()[0]->Channel(), 3);
     // Marking goes to the edit overlay.
     table->Select(table->InputList().Items()[1]);
-    ASSERT_EQ(form->RunPage()->Edit().Marked().size(), 1u);
+    ASSERT_EQ(form->EditState().Marked().size(), 1u);
 
-    emit form->RunPage()->Edit().HideChannelList();
+    emit form->EditState().HideChannelList();
     EXPECT_FALSE(table->Visible());
 
     // The selection of a single instrument at the right border puts the panel at the left,
     // where it stays when the window grows.
-    emit form->RunPage()->Edit().SelectionChanged(d);
-    EXPECT_EQ(TPropertyEditor::CurrentListing(), d->GetListing());
+    emit form->EditState().SelectionChanged(d);
+    EXPECT_EQ(form->PropertyEditor().CurrentListing(), d->GetListing());
     EXPECT_FALSE(form->PropertiesPanel()->isHidden());
     EXPECT_EQ(form->PropertiesPanel()->x(), 0);
     form->resize(1400, 800);
@@ -55,10 +55,10 @@ TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings)
     QTest::mouseClick(edit.background, Qt::LeftButton);
     EXPECT_EQ(form->PropertiesPanel()->x(), 1400 - 400);
 
-    emit form->RunPage()->Edit().SelectionChanged(nullptr);
+    emit form->EditState().SelectionChanged(nullptr);
     EXPECT_TRUE(form->PropertiesPanel()->isHidden());
 
-    emit form->RunPage()->Edit().SelectionChanged(d);
+    emit form->EditState().SelectionChanged(d);
     ClickTab(0);
     EXPECT_TRUE(form->PropertiesPanel()->isHidden());
 }

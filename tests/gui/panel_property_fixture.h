@@ -1,6 +1,7 @@
 #pragma once
 // A window with a 400-pixel property panel at its right and a run page, for the property editor
 // tests; plus a plain test object with one accessor pair per entry kind.
+#include "panel/edit/edit_state.h"
 #include "panel/edit/ee_listing.h"
 #include "panel/edit/property_editor.h"
 #include "panel/run_sheet.h"
@@ -43,17 +44,17 @@ protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        run = new TRunSheet(terminal, window.get());
+        run = new TRunSheet(terminal, window.get(), &TEditState::Make);
         run->setGeometry(0, 120, 1280, 680);
         host = new QWidget(window.get());
         host->setGeometry(1280 - 400, 120, 400, 680);
-        TPropertyEditor::Init(host);
+        editor = std::make_unique<TPropertyEditor>(host);
         window->show();
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window.get());
     }
     void TearDown() override {
-        TPropertyEditor::Clear();
+        editor->Clear();
         window.reset();
     }
 
@@ -69,6 +70,7 @@ protected:
     std::unique_ptr<QWidget> window;
     TRunSheet* run = nullptr;
     QWidget* host = nullptr;
+    std::unique_ptr<TPropertyEditor> editor;
 };
 
 // An instrument's own property listing: Show<T>() makes one on the current sheet and shows its
@@ -78,9 +80,9 @@ protected:
     template <class T> T* Show() {
         auto* e = new T(run->CurrentSheet());
         e->show();
-        TPropertyEditor::ShowElement(e);
+        editor->ShowElement(e);
         listing = e->GetListing();
-        EXPECT_EQ(TPropertyEditor::CurrentListing(), listing);
+        EXPECT_EQ(editor->CurrentListing(), listing);
         return e;
     }
     // The entries of kind E in listing order.

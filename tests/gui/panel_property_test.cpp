@@ -56,7 +56,7 @@ TEST_F(PropertyTest, RealAndIntegerFieldsTakeCommaOrPointAndIgnoreLetters) {
     TProbe probe;
     probe.integer = 5;
     probe.real = 1.5;
-    TPropertyEditor::Show(ProbeListing(), &probe);
+    editor->Show(ProbeListing(), &probe);
     auto* intField = ProbeListing()->Find<TEEEIntFeld>();
     auto* realField = ProbeListing()->Find<TEEERealFeld>();
     ASSERT_TRUE(intField && realField);
@@ -90,16 +90,16 @@ TEST_F(PropertyTest, RealAndIntegerFieldsTakeCommaOrPointAndIgnoreLetters) {
         // Accepted input shows the stored value; rejected input stays until the next refresh.
         EXPECT_EQ(edit->text(), c.shown) << c.typed;
     }
-    TPropertyEditor::RefreshAll();
+    editor->RefreshAll();
     EXPECT_EQ(intField->Edit()->text(), "-7");
 }
 
 TEST_F(PropertyTest, EditsReachTheNumericDisplay) {
     auto* d = new TPXNumericDisp(run->CurrentSheet());
     d->show();
-    TPropertyEditor::ShowElement(d);
+    editor->ShowElement(d);
     TEEListing* l = d->GetListing();
-    ASSERT_EQ(TPropertyEditor::CurrentListing(), l);
+    ASSERT_EQ(editor->CurrentListing(), l);
     EXPECT_FALSE(host->isHidden());
 
     auto* name = l->Find<TEEEZeichenUAuswahl>();
@@ -177,9 +177,9 @@ TEST_F(PropertyTest, EditsReachTheNumericDisplay) {
 TEST_F(PropertyTest, TextLabelListingHasTheRowsOfItsClass) {
     auto* label = new TPXRemoteLabel(run->CurrentSheet());
     label->show();
-    TPropertyEditor::ShowElement(label);
+    editor->ShowElement(label);
     TEEListing* l = label->GetListing();
-    ASSERT_EQ(TPropertyEditor::CurrentListing(), l);
+    ASSERT_EQ(editor->CurrentListing(), l);
     std::vector<std::string> kinds;
     for (TEEEintrag* e : l->Entries())
         kinds.push_back(typeid(*e).name());
@@ -217,12 +217,12 @@ TEST_F(PropertyTest, PanelGoesLeftOnlyForAnInstrumentAtTheRightBorder) {
         d->SetLeft(v);
         v = c.width;
         d->SetWidth(v);
-        TPropertyEditor::ShowElement(d);
-        EXPECT_EQ(TPropertyEditor::AtLeft(), c.atLeft) << c.left << "+" << c.width;
+        editor->ShowElement(d);
+        EXPECT_EQ(editor->AtLeft(), c.atLeft) << c.left << "+" << c.width;
         EXPECT_EQ(host->x(), c.atLeft ? 0 : 1280 - 400) << c.left << "+" << c.width;
         EXPECT_EQ(host->width(), 400);
     }
-    TPropertyEditor::Clear();
+    editor->Clear();
     EXPECT_TRUE(host->isHidden());
 }
 
@@ -231,17 +231,17 @@ TEST_F(PropertyTest, SubListingsOpenWithTheirIndexAndReturnThroughTheBackPanel) 
     probe.group[3] = 33;
     probe.formula[7] = "#7";
     TEEListing* l = ProbeListing();
-    TPropertyEditor::Show(l, &probe);
-    TPropertyForm* form = TPropertyEditor::Form();
+    editor->Show(l, &probe);
+    TPropertyForm* form = editor->Form();
     EXPECT_TRUE(form->BackPanel()->isHidden());
 
     auto* opener = l->Find<TEEEEingColSub>();
     ASSERT_TRUE(opener);
     EXPECT_EQ(opener->Caption(), "Eingang 3");
     opener->Button()->click();
-    TEESubListing* member = TPropertyEditor::CurrentSubListing();
+    TEESubListing* member = editor->CurrentSubListing();
     ASSERT_TRUE(member);
-    EXPECT_EQ(TPropertyEditor::CurrentIndex(), 3);
+    EXPECT_EQ(editor->CurrentIndex(), 3);
     EXPECT_FALSE(member->ScrollBox()->isHidden());
     EXPECT_TRUE(l->ScrollBox()->isHidden());
     EXPECT_FALSE(form->BackPanel()->isHidden());
@@ -254,19 +254,19 @@ TEST_F(PropertyTest, SubListingsOpenWithTheirIndexAndReturnThroughTheBackPanel) 
 
     // A sub-listing opened from a sub-listing returns to it, with its index.
     member->Find<TEEESubLister>()->Button()->click();
-    TEESubListing* nested = TPropertyEditor::CurrentSubListing();
+    TEESubListing* nested = editor->CurrentSubListing();
     ASSERT_NE(nested, member);
-    EXPECT_EQ(TPropertyEditor::CurrentIndex(), 7);
+    EXPECT_EQ(editor->CurrentIndex(), 7);
     EXPECT_EQ(nested->Find<TEEEEingang>()->Edit()->text(), "#7");
     EXPECT_TRUE(member->ScrollBox()->isHidden());
     form->BackButton()->click();
-    EXPECT_EQ(TPropertyEditor::CurrentSubListing(), member);
-    EXPECT_EQ(TPropertyEditor::CurrentIndex(), 3);
+    EXPECT_EQ(editor->CurrentSubListing(), member);
+    EXPECT_EQ(editor->CurrentIndex(), 3);
     EXPECT_FALSE(form->BackPanel()->isHidden());
     EXPECT_FALSE(member->ScrollBox()->isHidden());
 
     form->BackButton()->click();
-    EXPECT_EQ(TPropertyEditor::CurrentSubListing(), nullptr);
+    EXPECT_EQ(editor->CurrentSubListing(), nullptr);
     EXPECT_TRUE(form->BackPanel()->isHidden());
     EXPECT_FALSE(l->ScrollBox()->isHidden());
     EXPECT_TRUE(member->ScrollBox()->isHidden());
@@ -274,8 +274,8 @@ TEST_F(PropertyTest, SubListingsOpenWithTheirIndexAndReturnThroughTheBackPanel) 
     // Showing an object again starts on the main listing.
     opener->Button()->click();
     TProbe other;
-    TPropertyEditor::Show(l, &other);
-    EXPECT_EQ(TPropertyEditor::CurrentSubListing(), nullptr);
+    editor->Show(l, &other);
+    EXPECT_EQ(editor->CurrentSubListing(), nullptr);
     EXPECT_TRUE(form->BackPanel()->isHidden());
 }
 
@@ -283,7 +283,7 @@ TEST_F(PropertyTest, CountShowsTheFirstRowsAndLaysThemOut) {
     TProbe probe;
     probe.count = 10;
     TEEListing* l = ProbeListing();
-    TPropertyEditor::Show(l, &probe);
+    editor->Show(l, &probe);
     auto rows = Indexed(l);
     ASSERT_EQ(rows.size(), 10u);
     const int firstTop = rows[0]->y();
@@ -305,7 +305,7 @@ TEST_F(PropertyTest, CountShowsTheFirstRowsAndLaysThemOut) {
 
     // Indexed rows read and write their own member.
     probe.group[2] = 22;
-    TPropertyEditor::RefreshAll();
+    editor->RefreshAll();
     EXPECT_EQ(static_cast<TEEEIntFeld*>(rows[1])->Edit()->text(), "22");
     Type(static_cast<TEEEIntFeld*>(rows[0])->Edit(), "11");
     EXPECT_EQ(probe.group[1], 11);
@@ -315,14 +315,14 @@ TEST_F(PropertyTest, LanguageChangeKeepsTheShownListingAndItsValues) {
     TProbe probe;
     probe.integer = 17;
     TEEListing* l = ProbeListing();
-    TPropertyEditor::Show(l, &probe);
+    editor->Show(l, &probe);
     auto* intField = l->Find<TEEEIntFeld>();
     const size_t entries = l->Entries().size();
     // Typed but not yet confirmed text survives too.
     intField->Edit()->setText("18");
 
     probeIntCaption = "Integer";
-    TPropertyEditor::LanguageChanged();
+    editor->LanguageChanged();
     probeIntCaption = "Ganzzahl";
     EXPECT_EQ(l->Find<TEEEIntFeld>(), intField);
     EXPECT_EQ(l->Entries().size(), entries);
@@ -330,13 +330,13 @@ TEST_F(PropertyTest, LanguageChangeKeepsTheShownListingAndItsValues) {
     EXPECT_EQ(intField->Edit()->text(), "18");
     EXPECT_FALSE(l->ScrollBox()->isHidden());
     EXPECT_EQ(l->Find<TEEEAuswahlbox>()->Combo()->count(), 3);
-    TPropertyEditor::LanguageChanged();
+    editor->LanguageChanged();
     EXPECT_EQ(intField->Caption(), "Ganzzahl");
 }
 
 TEST_F(PropertyTest, ChosenFilesInTheProjectDirectoryAreStoredRelative) {
     TProbe probe;
-    SetEntryProjectDirectory([] { return std::string("/data/"); });
+    editor->SetProjectDirectory([] { return std::string("/data/"); });
     QString offered;
     TEEEDateiauswahl::SetDialogs({},
                                  [&](QWidget*, const QString& title, const QString& filter, const QString&) {
@@ -345,7 +345,7 @@ TEST_F(PropertyTest, ChosenFilesInTheProjectDirectoryAreStoredRelative) {
                                      return offered;
                                  });
     TEEListing* l = ProbeListing();
-    TPropertyEditor::Show(l, &probe);
+    editor->Show(l, &probe);
     auto* file = l->Find<TEEEBildDatei>();
     for (const auto& [chosen, stored] :
          std::vector<std::pair<QString, std::string>>{{"/data/pic.png", "pic.png"},
@@ -359,15 +359,15 @@ TEST_F(PropertyTest, ChosenFilesInTheProjectDirectoryAreStoredRelative) {
     offered.clear(); // cancelled: nothing changes
     file->Button()->click();
     EXPECT_EQ(probe.file, "/other/pic.png");
-    SetEntryProjectDirectory({});
+    editor->SetProjectDirectory({});
 }
 
 TEST_F(PropertyTest, BackgroundListingWorksOnTheSheetAndEnablesSizeFieldsByMode) {
     TSheet* sheet = run->CurrentSheet();
-    ShowBackgroundListing(sheet);
-    TEEListing* l = BackgroundListing();
-    ASSERT_EQ(TPropertyEditor::CurrentListing(), l);
-    EXPECT_EQ(TPropertyEditor::AtLeft(), false);
+    editor->ShowBackground(sheet);
+    TEEListing* l = editor->BackgroundListing();
+    ASSERT_EQ(editor->CurrentListing(), l);
+    EXPECT_EQ(editor->AtLeft(), false);
     auto* runColor = l->Find<TEEEFarbe>();
     EXPECT_EQ(runColor->Caption(), "Ausführen");
     EXPECT_EQ(runColor->Edit()->text(), "$00E9DCD1");
@@ -403,24 +403,24 @@ TEST_F(PropertyTest, BackgroundListingWorksOnTheSheetAndEnablesSizeFieldsByMode)
 TEST_F(PropertyTest, ObjectsOfOtherClassesAndDestroyedObjectsAreNotTouched) {
     auto* d = new TPXNumericDisp(run->CurrentSheet());
     auto* label = new TPXRemoteLabel(run->CurrentSheet());
-    TPropertyEditor::Show(d->GetListing(), label); // refused
+    editor->Show(d->GetListing(), label); // refused
     EXPECT_TRUE(host->isHidden());
 
-    TPropertyEditor::ShowElement(d);
+    editor->ShowElement(d);
     auto* name = d->GetListing()->Find<TEEEZeichenUAuswahl>();
     delete d;
-    EXPECT_EQ(TPropertyEditor::CurrentObject(), nullptr);
+    EXPECT_EQ(editor->CurrentObject(), nullptr);
     Type(name->Edit(), "weg"); // no object: nothing happens
-    TPropertyEditor::RefreshAll();
+    editor->RefreshAll();
 }
 
 TEST_F(PropertyTest, ClearCompletesTheFieldBeingEdited) {
     TProbe probe;
-    TPropertyEditor::Show(ProbeListing(), &probe);
+    editor->Show(ProbeListing(), &probe);
     auto* text = ProbeListing()->Find<TEEEZeichenfeld>();
     text->Edit()->setFocus();
     QTest::keyClicks(text->Edit(), "halb");
-    TPropertyEditor::Clear();
+    editor->Clear();
     EXPECT_EQ(probe.text, "halb");
     EXPECT_TRUE(host->isHidden());
 }
@@ -429,16 +429,40 @@ TEST_F(PropertyTest, SwitchingObjectsCompletesTheFieldForTheObjectItWasTypedFor)
     TProbe first, second;
     first.text = "eins";
     second.text = "zwei";
-    TPropertyEditor::Show(ProbeListing(), &first);
+    editor->Show(ProbeListing(), &first);
     auto* text = ProbeListing()->Find<TEEEZeichenfeld>();
     text->Edit()->setFocus();
     text->Edit()->selectAll();
     QTest::keyClicks(text->Edit(), "neu");
-    TPropertyEditor::Show(ProbeListing(), &second);
+    editor->Show(ProbeListing(), &second);
     EXPECT_EQ(first.text, "neu");
     EXPECT_EQ(second.text, "zwei");
     EXPECT_EQ(text->Edit()->text(), "zwei");
     // Leaving the field now changes nothing more.
-    TPropertyEditor::Form()->setFocus();
+    editor->Form()->setFocus();
     EXPECT_EQ(second.text, "zwei");
+}
+
+TEST_F(PropertyTest, AListingShownByAnotherEditorMovesIntoThatEditorsForm) {
+    TProbe first, second;
+    second.integer = 7;
+    TEEListing* l = ProbeListing();
+    editor->Show(l, &first);
+    TPropertyEditor other; // without a host, as a second window would have its own
+
+    other.Show(l, &second);
+    EXPECT_EQ(l->ScrollBox()->parentWidget(), other.Form());
+    EXPECT_EQ(editor->CurrentListing(), nullptr);
+    EXPECT_TRUE(host->isHidden()) << "the first editor no longer shows it";
+    auto* intField = l->Find<TEEEIntFeld>();
+    EXPECT_EQ(intField->Edit()->text(), "7");
+    Type(intField->Edit(), "8");
+    EXPECT_EQ(second.integer, 8);
+    EXPECT_EQ(first.integer, 0);
+
+    // Back to the first editor: built again in its own form, bound to its object.
+    editor->Show(l, &first);
+    EXPECT_EQ(l->ScrollBox()->parentWidget(), editor->Form());
+    EXPECT_EQ(other.CurrentListing(), nullptr);
+    EXPECT_EQ(l->Find<TEEEIntFeld>()->Edit()->text(), "0");
 }

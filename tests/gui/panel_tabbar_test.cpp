@@ -208,6 +208,26 @@ TEST_F(TabBarTest, ModesSetSheetAndTabColours) {
     EXPECT_EQ(page->CurrentSheet()->grab().toImage().pixel(5, 5), ToQColor(px_color::kSheetRun).rgb());
 }
 
+// A run page made without edit mode: no overlays and no images, yet the modes still switch the
+// colours and report whether edit mode is on.
+TEST(RunPageWithoutEditMode, HasNoOverlaysButSwitchesModes) {
+    TTerminal terminal;
+    TRunSheet page(terminal);
+    page.resize(400, 300);
+    page.show();
+    auto* d = new TPXNumericDisp(page.CurrentSheet());
+    EXPECT_EQ(page.CurrentSheet()->EditOverlay(), nullptr);
+    EXPECT_EQ(d->selectionFrame, nullptr);
+    page.EnterEditMode();
+    EXPECT_TRUE(page.Edit().OverlayActive());
+    EXPECT_EQ(page.TabBar()->TabColor(), px_color::kSheetEdit);
+    EXPECT_EQ(page.CurrentSheet()->grab().toImage().pixel(300, 200), ToQColor(px_color::kSheetEdit).rgb());
+    page.EnterRunMode();
+    EXPECT_FALSE(page.Edit().OverlayActive());
+    delete d;
+    EXPECT_TRUE(page.CurrentSheet()->Instruments().empty());
+}
+
 TEST_F(TabBarTest, BackgroundPictureScaling) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bg.png");

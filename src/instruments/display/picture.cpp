@@ -297,8 +297,7 @@ void TPXPicture::PanelResize(QObject*) {
 
 void TPXPicture::UpdateSizeRow() const {
     // The size row's fields are enabled by the mode; the values shown follow the new size.
-    if (TPropertyEditor::CurrentObject() == this)
-        TPropertyEditor::RefreshAll();
+    emit PropertiesChanged();
 }
 
 void TPXPicture::UpdateCaption() {

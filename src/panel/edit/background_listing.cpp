@@ -1,25 +1,10 @@
 #include "panel/edit/background_listing.h"
 
 #include "panel/edit/ee_listing.h"
-#include "panel/edit/property_editor.h"
 #include "panel/edit/property_texts.h"
 #include "panel/sheet.h"
 
-#include <QPointer>
-
 namespace {
-
-// What the background listing is bound to: the background of one sheet (the current one).
-class TBackgroundTarget : public TFLObject {
-public:
-    std::string_view FLClassTag() const override { return "SheetBckgnd"; }
-    QPointer<TSheet> sheet;
-};
-
-TBackgroundTarget& Target() {
-    static TBackgroundTarget target;
-    return target;
-}
 
 // Calls f with the target's background, if its sheet still exists.
 template <class V, class F> auto On(F f) {
@@ -48,9 +33,9 @@ unsigned SizeFieldsEnabled(TBackgroundTarget& t, int) {
 
 } // namespace
 
-TEEListing* BackgroundListing() {
+TBackgroundListing::TBackgroundListing() {
     using B = TSheetBckgnd;
-    static TEEListing* listing = TEEListing::Create<TBackgroundTarget>([](TEEBuilder<TBackgroundTarget>& b) {
+    listing_ = TEEListing::Make<TBackgroundTarget>([](TEEBuilder<TBackgroundTarget>& b) {
         b.Title(PropertyText("usheetbckgnd.stitel"));
         b.Line();
         b.Color(PropertyText("usheetbckgnd.srun"), On<uint32_t>([](B& g, uint32_t& v) { g.GetBckColor(v); }),
@@ -81,12 +66,11 @@ TEEListing* BackgroundListing() {
         b.Description(100, PropertyText("usheetbckgnd.sdescr"));
         b.Line();
     });
-    return listing;
 }
 
-void ShowBackgroundListing(TSheet* sheet) {
-    if (!sheet)
-        return;
-    Target().sheet = sheet;
-    TPropertyEditor::Show(BackgroundListing(), &Target());
+TBackgroundListing::~TBackgroundListing() = default;
+
+TBackgroundTarget* TBackgroundListing::Bind(TSheet* sheet) {
+    target_.sheet = sheet;
+    return &target_;
 }

@@ -1,6 +1,5 @@
 #include "panel/edit/edit_state.h"
 
-#include "panel/edit/edit_comp.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
@@ -60,7 +59,15 @@ QString EditText(std::string_view key) {
     return LookupText(kTexts, key);
 }
 
-TEditState::TEditState(TRunSheet& run) : QObject(&run), run_(run) {
+std::unique_ptr<TEditHook> TEditState::Make(TRunSheet& run) {
+    return std::make_unique<TEditState>(run);
+}
+
+TEditState* TEditState::Of(const TRunSheet& run) {
+    return dynamic_cast<TEditState*>(&run.Edit());
+}
+
+TEditState::TEditState(TRunSheet& run) : run_(run) {
     instrumentMenu_ = new QMenu(&run);
     actToFront_ = instrumentMenu_->addAction(QString(), this, &TEditState::ToFront);
     actToBack_ = instrumentMenu_->addAction(QString(), this, &TEditState::ToBack);
@@ -89,7 +96,7 @@ void TEditState::LanguageChanged() {
     SetMenuTexts();
     // Instruments show new captions: the images of the shown sheet follow.
     if (TSheet* sheet = run_.CurrentSheet(); active_ && sheet)
-        for (TEditComp* image : sheet->editOverlay->Images())
+        for (TEditComp* image : TEditPanel::Of(*sheet)->Images())
             image->Follow();
 }
 
@@ -104,12 +111,16 @@ void TEditState::SetMenuTexts() {
 
 // ---- overlays ----
 
+TSheetEditHook* TEditState::SheetCreated(TSheet& sheet) {
+    return new TEditPanel(&sheet, *this);
+}
+
 void TEditState::SetOverlayActive(bool on) {
     if (on == active_)
         return;
     active_ = on;
     for (TSheet* sheet : run_.Sheets()) {
-        if (TEditPanel* overlay = sheet->editOverlay) {
+        if (TEditPanel* overlay = TEditPanel::Of(*sheet)) {
             overlay->setVisible(on);
             if (on)
                 overlay->raise();

@@ -4,7 +4,8 @@
 // and pasting instruments, and the two popup menus that edit mode opens. One per run page.
 #include "panel/colors.h"
 #include "panel/copy_paste.h"
-#include "panel/edit/edit_comp.h"
+#include "panel/edit/edit_panel.h"
+#include "panel/edit_hook.h"
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -17,8 +18,9 @@ class QMouseEvent;
 class QWidget;
 class TPXElement;
 class TRunSheet;
+class TSheet;
 
-class TEditState : public QObject {
+class TEditState : public QObject, public TEditHook, public TEditInput {
     Q_OBJECT
 public:
     static constexpr int kMaxMarked = 100;
@@ -30,12 +32,19 @@ public:
     explicit TEditState(TRunSheet& run);
     ~TEditState() override;
 
+    // The factory a run page with edit mode is made with (a TEditHookFactory).
+    static std::unique_ptr<TEditHook> Make(TRunSheet& run);
+    // The edit state of run, or null when it was made without one.
+    static TEditState* Of(const TRunSheet& run);
+
     // ---- overlays ----
-    bool OverlayActive() const { return active_; }
+    // Makes the sheet's overlay.
+    TSheetEditHook* SheetCreated(TSheet& sheet) override;
+    bool OverlayActive() const override { return active_; }
     // On: every sheet shows its overlay on top. Off: hides them and clears the marks.
-    void SetOverlayActive(bool on);
+    void SetOverlayActive(bool on) override;
     // The shown sheet changed: marks and a press in progress end.
-    void SheetChanged();
+    void SheetChanged() override;
 
     // ---- marks ----
     const std::vector<TEditComp*>& Marked() const { return marked_; }
@@ -43,13 +52,13 @@ public:
     const std::vector<QPointer<QWidget>>& MarkFrames() const { return frames_; }
     // Nothing if the image is marked already or kMaxMarked images are.
     void Mark(TEditComp* image);
-    void ClearMarks();
+    void ClearMarks() override;
     // The marks become the images of these instruments (the channel list marks the instruments
     // of a channel).
     void MarkInstruments(const std::vector<TPXElement*>& elements);
     // Places every mark frame around its image, shows it on top, and redraws.
-    void FollowMarks();
-    void RaiseMarkFrames();
+    void FollowMarks() override;
+    void RaiseMarkFrames() override;
     // Deletes the marked instruments (no question, no undo); the property editor is cleared
     // first.
     void DeleteMarked();
@@ -68,18 +77,18 @@ public:
     // The run page's two popup menus, opened by edit mode only.
     QMenu* InstrumentMenu() const { return instrumentMenu_; }
     QMenu* SheetMenu() const { return sheetMenu_; }
-    void LanguageChanged();
+    void LanguageChanged() override;
 
     // ---- input from the overlays and the run page ----
     // A key of the run page, first of all handlers. True if edit mode used it (the key goes no
     // further): Ctrl+V always, Ctrl+C, the arrows and Delete while something is marked.
-    bool KeyPress(QKeyEvent* event);
-    void ImagePress(TEditComp* image, QMouseEvent* event);
-    void OverlayPress(QMouseEvent* event);
+    bool KeyPress(QKeyEvent* event) override;
+    void ImagePress(TEditComp* image, QMouseEvent* event) override;
+    void OverlayPress(QMouseEvent* event) override;
     // pos in the coordinates of the current sheet's content.
-    void PointerMove(QPoint pos, Qt::KeyboardModifiers modifiers);
-    void PointerRelease(QMouseEvent* event);
-    void ImageDestroyed(TEditComp* image);
+    void PointerMove(QPoint pos, Qt::KeyboardModifiers modifiers) override;
+    void PointerRelease(QMouseEvent* event) override;
+    void ImageDestroyed(TEditComp* image) override;
 
 signals:
     // The property editor shows element's listing; nullptr clears it.

@@ -2,8 +2,7 @@
 
 #include "codec/file_names.h"
 #include "panel/colors.h"
-#include "panel/edit/ee_listing.h"
-#include "panel/edit/property_editor.h"
+#include "panel/edit/ee_host.h"
 #include "panel/edit/property_texts.h"
 #include "panel/element.h"
 #include "panel/fl_font.h"
@@ -112,20 +111,6 @@ template <class V> bool ParseValue(const QString& text, V& v) {
 
 // ---- helpers ----
 
-namespace {
-TProjectDirectoryFn& ProjectDirectory() {
-    static TProjectDirectoryFn directory;
-    return directory;
-}
-std::string CurrentProjectDirectory() {
-    return ProjectDirectory() ? ProjectDirectory()() : std::string();
-}
-} // namespace
-
-void SetEntryProjectDirectory(TProjectDirectoryFn directory) {
-    ProjectDirectory() = std::move(directory);
-}
-
 void SetEntryDialogs(TColorDialogFn color, TFontDialogFn font) {
     if (color)
         ColorDialog() = std::move(color);
@@ -181,7 +166,9 @@ TEEEintrag::TEEEintrag(QWidget* parent, int height) : QWidget(parent) {
 }
 
 int TEEEintrag::AccessIndex() const {
-    return indexed_ ? index_ : TPropertyEditor::CurrentIndex();
+    if (indexed_)
+        return index_;
+    return host_ ? host_->CurrentIndex() : 0;
 }
 
 void TEEEintrag::Refresh(TFLObject&) {}
@@ -213,8 +200,8 @@ void TEEEintrag::EnableControls(unsigned mask) {
             w->setEnabled(mask & 1u);
 }
 
-TFLObject* TEEEintrag::Target() {
-    return TPropertyEditor::CurrentObject();
+TFLObject* TEEEintrag::Target() const {
+    return host_ ? host_->CurrentObject() : nullptr;
 }
 
 void TEEEintrag::AfterSet(TFLObject& obj) {
@@ -223,8 +210,10 @@ void TEEEintrag::AfterSet(TFLObject& obj) {
     if (auto* element = dynamic_cast<TPXElement*>(&obj))
         emit element->SelectionFrameFollow();
     if (relayoutAfterSet_) {
-        TPropertyEditor::RefreshAll();
-        TPropertyEditor::LayoutShown();
+        if (host_) {
+            host_->RefreshAll();
+            host_->LayoutShown();
+        }
     } else {
         Refresh(obj);
     }
@@ -277,7 +266,7 @@ void TEEEintrag::ShowBool(QCheckBox* box, const TFLAccessor<bool>& acc, TFLObjec
 }
 
 void TEEEintrag::OnEdited(QLineEdit* edit, std::function<void(TFLObject&)> f) {
-    connect(edit, &QLineEdit::editingFinished, this, [f = std::move(f)] {
+    connect(edit, &QLineEdit::editingFinished, this, [this, f = std::move(f)] {
         if (TFLObject* obj = Target())
             f(*obj);
     });
@@ -665,7 +654,7 @@ TEEEDateiauswahl::TEEEDateiauswahl(QWidget* parent, bool picture)
         TFLObject* obj = Target();
         if (!obj)
             return;
-        const std::string dir = CurrentProjectDirectory();
+        const std::string dir = Host() ? Host()->ProjectDirectory() : std::string();
         const QString start = QString::fromStdString(MakeAbsolute(edit_->text().toStdString(), dir));
         const QString name =
             picture_ ? OpenDialog()(window(), PropertyText("upropertyeditor.seepicfiletitle"),
@@ -677,7 +666,7 @@ TEEEDateiauswahl::TEEEDateiauswahl(QWidget* parent, bool picture)
 }
 
 void TEEEDateiauswahl::Choose(TFLObject& obj, const QString& fileName) {
-    const std::string relative = MakeRelative(fileName.toStdString(), CurrentProjectDirectory());
+    const std::string relative = MakeRelative(fileName.toStdString(), Host() ? Host()->ProjectDirectory() : std::string());
     edit_->setText(QString::fromStdString(relative));
     Apply(obj);
 }
@@ -691,7 +680,7 @@ TEEESubLister::TEEESubLister(QWidget* parent) : TEEEintrag(parent), button_(NewD
 
 void TEEESubLister::Open() {
     if (sub_ && Target())
-        sub_->Show(AccessIndex());
+        Host()->OpenSubListing(sub_, AccessIndex());
 }
 
 TEEEEingColSub::TEEEEingColSub(QWidget* parent)
@@ -748,5 +737,5 @@ void TEEEEingColSub::ChooseColor(TFLObject& obj, uint32_t color) {
 
 void TEEEEingColSub::Open() {
     if (sub_ && Target())
-        sub_->Show(AccessIndex());
+        Host()->OpenSubListing(sub_, AccessIndex());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Entries of a property listing: one row of the property panel each, with its caption and the
 // accessor pairs of the class it edits. Entries hold their accessors without an object; the
-// object is the one the editor shows (TPropertyEditor::CurrentObject()), supplied at each call.
+// object is the one the editor shows (its CurrentObject(), reached through TEEHost), supplied at
+// each call.
 // Accessors are the codec's TFLAccessor (see project/codec/entry_set.h for the accepted shapes);
 // listings build them through TEEBuilder (ee_listing.h).
 //
@@ -25,6 +26,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
+class TEEHost;
 class TEESubListing;
 
 // A colour field with a hover border: $4080FF while the pointer is over it, $B4B4B4 otherwise.
@@ -77,6 +79,9 @@ public:
 
     explicit TEEEintrag(QWidget* parent, int height = kHeight);
 
+    // The editor showing the listing; set by the listing as it takes the entry.
+    void SetHost(TEEHost* host) { host_ = host; }
+
     // An indexed entry hands its own index to the accessors; any other entry hands the editor's
     // current index (the index a sub-listing was opened with).
     void SetIndex(int index) {
@@ -110,7 +115,8 @@ protected:
     // Enables the input controls by the bits of mask; the base enables all children by bit 0.
     virtual void EnableControls(unsigned mask);
     // The object the shown listing is bound to, or null.
-    static TFLObject* Target();
+    TFLObject* Target() const;
+    TEEHost* Host() const { return host_; }
     // After a set: refresh this entry, or the whole listing when it asks for that.
     void AfterSet(TFLObject& obj);
     QLabel* NewLabel(int x, int y, int w, int h = 20);
@@ -126,6 +132,7 @@ protected:
     QLabel* caption_ = nullptr;
 
 private:
+    TEEHost* host_ = nullptr;
     int index_ = 0;
     bool indexed_ = false;
     bool relayoutAfterSet_ = false;
@@ -474,6 +481,3 @@ QIcon EEArrowIcon(bool right);
 using TColorDialogFn = std::function<bool(QWidget* parent, uint32_t& color)>;
 using TFontDialogFn = std::function<bool(QWidget* parent, TFLFont& font)>;
 void SetEntryDialogs(TColorDialogFn color, TFontDialogFn font);
-// The directory chosen file names are stored relative to (the project's); none without it.
-using TProjectDirectoryFn = std::function<std::string()>;
-void SetEntryProjectDirectory(TProjectDirectoryFn directory);

@@ -1,10 +1,6 @@
 #include "panel/edit/ee_listing.h"
 
 #include "panel/colors.h"
-#include "panel/edit/property_editor.h"
-#include "protocol/trace.h"
-
-#include <string>
 
 // ---- scroll box ----
 
@@ -38,16 +34,13 @@ TEEListing::TEEListing(AcceptsFn accepts, BuildFn build, TEEListing* parent)
 
 TEEListing::~TEEListing() = default;
 
-void TEEListing::Register(TEEListing* listing) {
-    TPropertyEditor::Register(listing);
-}
-
 void TEEListing::MakeScrollBox() {
-    scrollBox_ = new TEEScrollBox(TPropertyEditor::Form(), parent_ ? TEESubListing::kBackGap : 0);
+    scrollBox_ = new TEEScrollBox(host_->ListingForm(), parent_ ? TEESubListing::kBackGap : 0);
 }
 
 void TEEListing::ForgetWidgets() {
     // The widgets went with the form; only the pointers are dropped here.
+    host_ = nullptr;
     scrollBox_ = nullptr;
     entries_.clear();
     subListings_.clear();
@@ -55,6 +48,15 @@ void TEEListing::ForgetWidgets() {
     rebuilding_ = false;
     rebuildPos_ = 0;
     subPos_ = 0;
+}
+
+void TEEListing::DropWidgets() {
+    // The sub-listings' scroll boxes are widgets of the form as well; the entries go with the
+    // scroll boxes.
+    for (auto& sub : subListings_)
+        sub->DropWidgets();
+    delete scrollBox_;
+    ForgetWidgets();
 }
 
 void TEEListing::BeginBuild() {
@@ -77,7 +79,9 @@ void TEEListing::EndBuild() {
     scrollBox_->hide();
 }
 
-void TEEListing::Build() {
+void TEEListing::Build(TEEHost& host) {
+    if (!Built())
+        host_ = &host;
     BeginBuild();
     if (build_)
         build_(*this);
@@ -88,6 +92,7 @@ void TEEListing::Append(TEEEintrag* e) {
     e->move(0, nextTop_);
     nextTop_ += e->height();
     e->show();
+    e->SetHost(host_);
     entries_.push_back(e);
 }
 
@@ -99,6 +104,7 @@ TEESubListing& TEEListing::NextSubListing() {
         subListings_.push_back(std::make_unique<TEESubListing>(accepts_, this));
         sub = subListings_.back().get();
     }
+    sub->host_ = host_;
     ++subPos_;
     sub->BeginBuild();
     return *sub;
@@ -128,7 +134,6 @@ void TEEListing::Layout() {
 TEESubListing::TEESubListing(AcceptsFn accepts, TEEListing* parent) : TEEListing(accepts, nullptr, parent) {}
 
 void TEESubListing::Show(int index) {
-    Trace("TEESubListing.Show:Index:", std::to_string(index));
-    index_ = index;
-    TPropertyEditor::OpenSubListing(this);
+    if (TEEHost* host = Host())
+        host->OpenSubListing(this, index);
 }

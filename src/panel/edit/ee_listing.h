@@ -21,15 +21,16 @@
 //   }
 //   TEEListing* TPXNumericDisp::GetListing() { return NumericDispListing(); }
 //
-// The build function runs when the listing is first shown (its widgets are made then), and
-// again after a language change (TPropertyEditor::LanguageChanged): the second run reuses the
-// entries in order and only sets their texts, so it must add the same entries in the same order
-// every time. Accessors take the shapes of the codec's entry sets: member functions of T or a
-// base (getter void(V&) const, setter void(V&)), indexed ones with the index first, or callables
-// taking T& first. Value types: std::string texts, int32_t integers, double reals, bool,
-// uint32_t colours ($BBGGRR), int choice indexes, TFLFont fonts.
-#include "panel/edit/ee_entries.h"
+// The build function runs when the listing is first shown (its widgets are made then, in the form
+// of the editor showing it), and again after a language change (the editor's LanguageChanged):
+// the second run reuses the entries in order and only sets their texts, so it must add the same
+// entries in the same order every time. Accessors take the shapes of the codec's entry sets:
+// member functions of T or a base (getter void(V&) const, setter void(V&)), indexed ones with the
+// index first, or callables taking T& first. Value types: std::string texts, int32_t integers,
+// double reals, bool, uint32_t colours ($BBGGRR), int choice indexes, TFLFont fonts.
 #include "codec/entry_set.h"
+#include "panel/edit/ee_entries.h"
+#include "panel/edit/ee_host.h"
 
 #include <QScrollArea>
 #include <QString>
@@ -68,17 +69,23 @@ public:
     TEEListing(const TEEListing&) = delete;
     TEEListing& operator=(const TEEListing&) = delete;
 
-    // A listing for objects of class T, registered with the editor (it lives as long as the
-    // program). build fills it through a TEEBuilder<T>.
-    template <class T> static TEEListing* Create(std::function<void(TEEBuilder<T>&)> build);
+    // A listing for objects of class T that the caller owns. build fills it through a
+    // TEEBuilder<T>.
+    template <class T> static std::unique_ptr<TEEListing> Make(std::function<void(TEEBuilder<T>&)> build);
+    // A class-wide listing for objects of class T (it lives as long as the program).
+    template <class T> static TEEListing* Create(std::function<void(TEEBuilder<T>&)> build) {
+        return Make<T>(std::move(build)).release();
+    }
 
     bool Accepts(const TFLObject& obj) const { return accepts_(obj); }
 
     // Runs the build function: the first time (or after the editor's form went away) it makes
-    // the scroll box and the entries; later it only sets the texts again. The scroll box is
-    // hidden afterwards.
-    void Build();
+    // the scroll box in host's form and the entries; later it only sets the texts again. The
+    // scroll box is hidden afterwards.
+    void Build(TEEHost& host);
     bool Built() const { return scrollBox_ != nullptr; }
+    // The editor whose form holds the widgets; null while none are built.
+    TEEHost* Host() const { return host_; }
     bool Rebuilding() const { return rebuilding_; }
 
     TEEScrollBox* ScrollBox() const { return scrollBox_; }
@@ -121,6 +128,8 @@ protected:
     TEEListing(AcceptsFn accepts, BuildFn build, TEEListing* parent);
     // The editor's form went away with all widgets: forget them (the next Build makes them).
     void ForgetWidgets();
+    // Deletes the widgets (another editor builds the listing into its form).
+    void DropWidgets();
     void MakeScrollBox();
     TEEListing* ParentListing() const { return parent_; }
 
@@ -129,11 +138,11 @@ private:
     void Append(TEEEintrag* e);
     void BeginBuild();
     void EndBuild();
-    static void Register(TEEListing* listing);
 
     AcceptsFn accepts_;
     BuildFn build_;
     TEEListing* parent_;
+    TEEHost* host_ = nullptr;
     TEEScrollBox* scrollBox_ = nullptr;
     std::vector<TEEEintrag*> entries_;
     std::vector<std::unique_ptr<TEESubListing>> subListings_;
@@ -154,10 +163,12 @@ public:
     // The index it was last opened with.
     int Index() const { return index_; }
     // Makes index current, refreshes the entries with the shown object, hides the parent's
-    // scroll box, shows its own and the back panel, focuses the back button.
+    // scroll box, shows its own and the back panel, focuses the back button (the editor's
+    // OpenSubListing).
     void Show(int index);
 
 private:
+    friend class TPropertyEditor;
     int index_ = 0;
 };
 
@@ -393,14 +404,13 @@ private:
     bool nextIndexed_ = false;
 };
 
-template <class T> TEEListing* TEEListing::Create(std::function<void(TEEBuilder<T>&)> build) {
+template <class T> std::unique_ptr<TEEListing> TEEListing::Make(std::function<void(TEEBuilder<T>&)> build) {
     static_assert(std::is_base_of_v<TFLObject, T>, "listed objects derive from TFLObject");
-    auto* listing = new TEEListing([](const TFLObject& o) { return dynamic_cast<const T*>(&o) != nullptr; },
-                                   [build = std::move(build)](TEEListing& l) {
-                                       TEEBuilder<T> b(l);
-                                       build(b);
-                                   },
-                                   nullptr);
-    Register(listing);
-    return listing;
+    return std::unique_ptr<TEEListing>(
+        new TEEListing([](const TFLObject& o) { return dynamic_cast<const T*>(&o) != nullptr; },
+                       [build = std::move(build)](TEEListing& l) {
+                           TEEBuilder<T> b(l);
+                           build(b);
+                       },
+                       nullptr));
 }

@@ -1,54 +1,17 @@
 #include "panel/edit/property_editor.h"
 
 #include "panel/colors.h"
+#include "panel/edit/background_listing.h"
 #include "panel/edit/ee_listing.h"
-#include "panel/element.h"
 #include "panel/edit/property_texts.h"
+#include "panel/element.h"
+#include "protocol/trace.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QToolButton>
-
-namespace {
-
-struct TEditorState {
-    QPointer<QWidget> host;
-    QPointer<TPropertyForm> form;
-    std::vector<TEEListing*> listings;
-    TEEListing* current = nullptr;
-    TEESubListing* currentSub = nullptr;
-    TFLObject* object = nullptr;
-    // Instruments are widgets: the guard notices one destroyed while it is shown.
-    QPointer<QObject> objectGuard;
-    bool guarded = false;
-    int index = 0;
-    bool atLeft = false;
-};
-
-TEditorState& State() {
-    static TEditorState state;
-    return state;
-}
-
-QWidget* PanelWidget() {
-    TEditorState& s = State();
-    return s.host ? s.host.data() : static_cast<QWidget*>(s.form.data());
-}
-
-// Moves the focus off a field that is being edited, so that it completes its entry for the
-// object it was typed for.
-void CompleteEditing() {
-    TEditorState& s = State();
-    QWidget* focus = QApplication::focusWidget();
-    if (!s.form || !focus || !s.form->isAncestorOf(focus))
-        return;
-    if (TEEListing* shown = TPropertyEditor::ShownListing(); shown && shown->ScrollBox())
-        shown->ScrollBox()->setFocus();
-    else
-        focus->clearFocus();
-}
-
-} // namespace
+#include <algorithm>
+#include <string>
 
 // ---- form ----
 
@@ -65,7 +28,6 @@ TPropertyForm::TPropertyForm(QWidget* host)
     backButton_->setIcon(EEArrowIcon(false));
     backButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     backButton_->setGeometry(10, 6, 110, 28);
-    connect(backButton_, &QToolButton::clicked, this, [] { TPropertyEditor::Back(); });
     backPanel_->hide();
     Retranslate();
     if (host) {
@@ -95,54 +57,62 @@ bool TPropertyForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- editor ----
 
-void TPropertyEditor::Register(TEEListing* listing) {
-    State().listings.push_back(listing);
-}
-
-const std::vector<TEEListing*>& TPropertyEditor::Listings() {
-    return State().listings;
-}
-
-void TPropertyEditor::Init(QWidget* host) {
-    TEditorState& s = State();
-    s.host = host;
-    if (s.form) {
-        if (s.form->parentWidget() != host) {
-            if (QWidget* old = s.form->parentWidget())
-                old->removeEventFilter(s.form);
-            s.form->setParent(host);
-            if (host) {
-                host->installEventFilter(s.form);
-                s.form->setGeometry(host->rect());
-            }
-            s.form->show();
-        }
-    } else {
-        Form();
-    }
+TPropertyEditor::TPropertyEditor(QWidget* host)
+    : host_(host), background_(std::make_unique<TBackgroundListing>()) {
+    Form();
     if (host)
         host->hide();
 }
 
-QWidget* TPropertyEditor::Host() {
-    return State().host;
+TPropertyEditor::~TPropertyEditor() {
+    // The listings forget their widgets while this editor still exists (FormDestroyed).
+    delete form_.data();
 }
 
 TPropertyForm* TPropertyEditor::Form() {
-    TEditorState& s = State();
-    if (!s.form) {
-        s.form = new TPropertyForm(s.host);
+    if (!form_) {
+        form_ = new TPropertyForm(host_);
+        connect(form_->BackButton(), &QToolButton::clicked, this, &TPropertyEditor::Back);
         // The form and every listing widget go when the host goes (the main window closes);
         // the listings stay and make their widgets again when next shown.
-        QObject::connect(s.form, &QObject::destroyed, [] {
-            TEditorState& st = State();
-            for (TEEListing* l : st.listings)
-                l->ForgetWidgets();
-            st.current = nullptr;
-            st.currentSub = nullptr;
-        });
+        connect(form_, &QObject::destroyed, this, &TPropertyEditor::FormDestroyed);
     }
-    return s.form;
+    return form_;
+}
+
+void TPropertyEditor::FormDestroyed() {
+    for (TEEListing* l : built_)
+        if (l->Host() == this)
+            l->ForgetWidgets();
+    built_.clear();
+    current_ = nullptr;
+    currentSub_ = nullptr;
+}
+
+void TPropertyEditor::ReleaseListing(TEEListing* listing) {
+    if (current_ == listing) {
+        Clear();
+        current_ = nullptr;
+        currentSub_ = nullptr;
+    }
+    std::erase(built_, listing);
+    listing->DropWidgets();
+}
+
+QWidget* TPropertyEditor::PanelWidget() const {
+    return host_ ? host_.data() : static_cast<QWidget*>(form_.data());
+}
+
+// Moves the focus off a field that is being edited, so that it completes its entry for the
+// object it was typed for.
+void TPropertyEditor::CompleteEditing() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!form_ || !focus || !form_->isAncestorOf(focus))
+        return;
+    if (TEEListing* shown = ShownListing(); shown && shown->ScrollBox())
+        shown->ScrollBox()->setFocus();
+    else
+        focus->clearFocus();
 }
 
 bool TPropertyEditor::PlaceLeft(int objectLeft, int objectRight, int clientWidth) {
@@ -150,44 +120,50 @@ bool TPropertyEditor::PlaceLeft(int objectLeft, int objectRight, int clientWidth
 }
 
 void TPropertyEditor::Place(TFLObject* object) {
-    TEditorState& s = State();
-    QWidget* host = s.host;
+    QWidget* host = host_;
     QWidget* window = host ? host->parentWidget() : nullptr;
     if (!window)
         return;
-    s.atLeft = false;
+    atLeft_ = false;
     if (auto* w = dynamic_cast<QWidget*>(object)) {
         const int left = window->isAncestorOf(w) ? w->mapTo(window, QPoint(0, 0)).x() : w->x();
-        s.atLeft = PlaceLeft(left, left + w->width(), window->width());
+        atLeft_ = PlaceLeft(left, left + w->width(), window->width());
     }
-    host->move(s.atLeft ? 0 : window->width() - kPanelWidth, host->y());
+    host->move(atLeft_ ? 0 : window->width() - kPanelWidth, host->y());
     host->raise();
 }
 
 void TPropertyEditor::Show(TEEListing* listing, TFLObject* object) {
     if (!listing || !object || !listing->Accepts(*object))
         return;
-    TEditorState& s = State();
     CompleteEditing();
     Form();
-    if (!listing->Built())
-        listing->Build();
+    if (listing->Built() && listing->Host() != this)
+        listing->Host()->ReleaseListing(listing);
+    if (!listing->Built()) {
+        listing->Build(*this);
+        built_.push_back(listing);
+    }
     Place(object);
     if (QWidget* panel = PanelWidget())
         panel->show();
-    s.object = object;
-    s.objectGuard = dynamic_cast<QObject*>(object);
-    s.guarded = s.objectGuard != nullptr;
+    object_ = object;
+    objectGuard_ = dynamic_cast<QObject*>(object);
+    guarded_ = objectGuard_ != nullptr;
+    // An instrument whose settings change other than through the listing asks for a refresh.
+    disconnect(objectWatch_);
+    if (auto* element = dynamic_cast<TPXElement*>(object))
+        objectWatch_ = connect(element, &TPXElement::PropertiesChanged, this, &TPropertyEditor::RefreshAll);
     // A sub-listing belongs to the object it was opened for: showing an object starts on the
     // main listing.
-    while (s.currentSub)
+    while (currentSub_)
         Back();
-    if (listing != s.current) {
-        if (s.current && s.current->ScrollBox())
-            s.current->ScrollBox()->hide();
-        s.current = listing;
+    if (listing != current_) {
+        if (current_ && current_->ScrollBox())
+            current_->ScrollBox()->hide();
+        current_ = listing;
     }
-    s.index = 0;
+    index_ = 0;
     listing->RefreshEntries(*object);
     listing->Layout();
     listing->ScrollBox()->show();
@@ -199,6 +175,15 @@ void TPropertyEditor::ShowElement(TPXElement* element) {
         Show(listing, element);
     else
         Clear();
+}
+
+void TPropertyEditor::ShowBackground(TSheet* sheet) {
+    if (sheet)
+        Show(background_->Listing(), background_->Bind(sheet));
+}
+
+TEEListing* TPropertyEditor::BackgroundListing() const {
+    return background_->Listing();
 }
 
 void TPropertyEditor::Clear() {
@@ -224,53 +209,52 @@ void TPropertyEditor::LayoutShown() {
 }
 
 void TPropertyEditor::LanguageChanged() {
-    TEditorState& s = State();
-    if (s.form)
-        s.form->Retranslate();
+    if (form_)
+        form_->Retranslate();
     TEEListing* shown = ShownListing();
-    for (TEEListing* l : s.listings)
+    for (TEEListing* l : built_)
         if (l->Built())
-            l->Build();
+            l->Build(*this);
     // The build hides every scroll box; the shown one comes back with its values untouched.
     if (shown && shown->ScrollBox())
         shown->ScrollBox()->show();
 }
 
-void TPropertyEditor::OpenSubListing(TEESubListing* sub) {
-    TEditorState& s = State();
+void TPropertyEditor::OpenSubListing(TEESubListing* sub, int index) {
+    Trace("TEESubListing.Show:Index:", std::to_string(index));
+    sub->index_ = index;
     TFLObject* obj = CurrentObject();
     if (!obj || !sub->ScrollBox())
         return;
-    s.index = sub->Index();
+    index_ = sub->Index();
     sub->RefreshEntries(*obj);
     sub->Layout();
     if (TEEListing* parent = sub->Parent(); parent && parent->ScrollBox())
         parent->ScrollBox()->hide();
     sub->ScrollBox()->show();
-    if (s.form) {
-        s.form->BackPanel()->show();
-        s.form->BackPanel()->raise();
-        s.form->BackButton()->setFocus();
+    if (form_) {
+        form_->BackPanel()->show();
+        form_->BackPanel()->raise();
+        form_->BackButton()->setFocus();
     }
-    s.currentSub = sub;
+    currentSub_ = sub;
 }
 
 void TPropertyEditor::Back() {
-    TEditorState& s = State();
-    TEESubListing* sub = s.currentSub;
+    TEESubListing* sub = currentSub_;
     if (!sub)
         return;
     if (sub->ScrollBox())
         sub->ScrollBox()->hide();
     TEEListing* parent = sub->Parent();
     if (auto* parentSub = dynamic_cast<TEESubListing*>(parent)) {
-        s.currentSub = parentSub;
-        s.index = parentSub->Index();
+        currentSub_ = parentSub;
+        index_ = parentSub->Index();
     } else {
-        s.currentSub = nullptr;
-        s.index = 0;
-        if (s.form)
-            s.form->BackPanel()->hide();
+        currentSub_ = nullptr;
+        index_ = 0;
+        if (form_)
+            form_->BackPanel()->hide();
     }
     if (parent && parent->ScrollBox())
         parent->ScrollBox()->show();
@@ -278,39 +262,17 @@ void TPropertyEditor::Back() {
     LayoutShown();
 }
 
-bool TPropertyEditor::Visible() {
+bool TPropertyEditor::Visible() const {
     QWidget* panel = PanelWidget();
     return panel && !panel->isHidden();
 }
 
-TEEListing* TPropertyEditor::CurrentListing() {
-    return State().current;
+TEEListing* TPropertyEditor::ShownListing() const {
+    return currentSub_ ? currentSub_ : current_;
 }
 
-TEESubListing* TPropertyEditor::CurrentSubListing() {
-    return State().currentSub;
-}
-
-TEEListing* TPropertyEditor::ShownListing() {
-    TEditorState& s = State();
-    return s.currentSub ? s.currentSub : s.current;
-}
-
-TFLObject* TPropertyEditor::CurrentObject() {
-    TEditorState& s = State();
-    if (s.guarded && !s.objectGuard)
+TFLObject* TPropertyEditor::CurrentObject() const {
+    if (guarded_ && !objectGuard_)
         return nullptr;
-    return s.object;
-}
-
-int TPropertyEditor::CurrentIndex() {
-    return State().index;
-}
-
-void TPropertyEditor::SetCurrentIndex(int index) {
-    State().index = index;
-}
-
-bool TPropertyEditor::AtLeft() {
-    return State().atLeft;
+    return object_;
 }

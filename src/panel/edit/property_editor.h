@@ -1,21 +1,30 @@
 #pragma once
 // The property editor: shows the listing of the selected instrument (or of the sheet
 // background) in the 400-pixel property panel and writes every change straight back through the
-// object's accessors. Class-wide: one editor, one form, one listing per class.
+// object's accessors. One editor per main window, which owns it and hands it to whoever shows
+// properties; the listings of the instrument classes are class-wide and are built into the form
+// of the editor that shows them first.
 //
-// Wiring (main window): TPropertyEditor::Init(PanelProperties) once; the host panel is then
-// shown, hidden and placed by the editor. The edit overlay calls ShowElement(e) for a click on a
-// single instrument and Clear() when the selection is cleared, a drag starts or instruments are
-// deleted; sheet and mode changes call Clear() as well.
+// Wiring (main window): the editor is made with the property panel as host; the host panel is
+// then shown, hidden and placed by the editor. The edit overlay's selection shows an element
+// (ShowElement) or clears the panel (Clear) when the selection is cleared, a drag starts or
+// instruments are deleted; sheet and mode changes call Clear() as well.
+#include "panel/edit/ee_host.h"
+#include <string>
+#include <functional>
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QToolButton;
+class TBackgroundListing;
 class TEEListing;
 class TEESubListing;
 class TFLObject;
 class TPXElement;
+class TSheet;
 
 // The borderless form inside the property panel, filling it: parent of the listings' scroll
 // boxes and of the back panel.
@@ -39,61 +48,84 @@ private:
     QToolButton* backButton_;
 };
 
-class TPropertyEditor {
+class TPropertyEditor : public QObject, public TEEHost {
+    Q_OBJECT
 public:
     static constexpr int kPanelWidth = 400;
 
-    // Creates the form inside host (the property panel) and hides host. A later call with
-    // another host moves the form there.
-    static void Init(QWidget* host);
-    static QWidget* Host();
-    // The form (made without a host if Init was not called, so listings can be built in tests).
-    static TPropertyForm* Form();
+    // Creates the form inside host (the property panel) and hides host. Without a host the form
+    // is a widget of its own (tests).
+    explicit TPropertyEditor(QWidget* host = nullptr);
+    // Deletes the form with the widgets of every listing built into it.
+    ~TPropertyEditor() override;
+
+    QWidget* Host() const { return host_; }
+    // The form; made again (without a host) if the host took it along when it went.
+    TPropertyForm* Form();
 
     // Places and shows the panel bound to object; switches listings (closing an open
     // sub-listing) when listing is not the current one; refreshes every entry. An object the
     // listing does not accept is refused (nothing changes).
-    static void Show(TEEListing* listing, TFLObject* object);
+    void Show(TEEListing* listing, TFLObject* object);
     // The listing of element (GetListing), or Clear when it has none.
-    static void ShowElement(TPXElement* element);
+    void ShowElement(TPXElement* element);
+    // The background listing bound to sheet (the current sheet).
+    void ShowBackground(TSheet* sheet);
+    TEEListing* BackgroundListing() const;
     // If the panel is visible: completes a field being edited (focus moves to the scroll box),
     // then hides the panel.
-    static void Clear();
-    // If the panel is visible: refreshes every entry of the shown listing with the object.
-    static void RefreshAll();
-    // Lays out the shown listing (after rows were shown or hidden).
-    static void LayoutShown();
-    // The language changed: every built listing runs its build function again (texts only);
-    // the shown listing stays shown with its values.
-    static void LanguageChanged();
+    void Clear();
+    // If the panel is visible: refreshes every entry of the shown listing with the object. An
+    // instrument that is shown asks for this itself when its settings change otherwise.
+    void RefreshAll() override;
+    void LayoutShown() override;
+    // The language changed: every listing built here runs its build function again (texts
+    // only); the shown listing stays shown with its values.
+    void LanguageChanged();
 
     // "Zurück": closes the shown sub-listing (its parent sub-listing, if any, comes back),
     // then refreshes.
-    static void Back();
+    void Back();
 
-    static bool Visible();
-    static TEEListing* CurrentListing();
-    static TEESubListing* CurrentSubListing();
+    bool Visible() const;
+    TEEListing* CurrentListing() const { return current_; }
+    TEESubListing* CurrentSubListing() const { return currentSub_; }
     // The listing whose scroll box is shown: the open sub-listing or the current listing.
-    static TEEListing* ShownListing();
-    // The object the shown listing is bound to; null when none or when it was destroyed.
-    static TFLObject* CurrentObject();
-    // The index handed to the accessors of entries that are not indexed themselves.
-    static int CurrentIndex();
-    static void SetCurrentIndex(int index);
+    TEEListing* ShownListing() const;
+    TFLObject* CurrentObject() const override;
+    int CurrentIndex() const override { return index_; }
+    void SetCurrentIndex(int index) { index_ = index; }
     // Whether the panel is placed at the left edge of the window (else at the right).
-    static bool AtLeft();
+    bool AtLeft() const { return atLeft_; }
     // The placement rule: left when the object's left edge is beyond 400 and its right edge
     // beyond clientWidth - 400.
     static bool PlaceLeft(int objectLeft, int objectRight, int clientWidth);
 
-    // All listings made, in order of creation (top-level ones; sub-listings hang below them).
-    static const std::vector<TEEListing*>& Listings();
+    void OpenSubListing(TEESubListing* sub, int index) override;
+    QWidget* ListingForm() override { return Form(); }
+    void ReleaseListing(TEEListing* listing) override;
+    // Where the project lies (chosen file names are stored relative to it); set by the owner.
+    void SetProjectDirectory(std::function<std::string()> directory) { projectDirectory_ = std::move(directory); }
+    std::string ProjectDirectory() const override { return projectDirectory_ ? projectDirectory_() : std::string(); }
 
 private:
-    friend class TEEListing;
-    friend class TEESubListing;
-    static void Register(TEEListing* listing);
-    static void OpenSubListing(TEESubListing* sub);
-    static void Place(TFLObject* object);
+    QWidget* PanelWidget() const;
+    void CompleteEditing();
+    void Place(TFLObject* object);
+    void FormDestroyed();
+
+    QPointer<QWidget> host_;
+    QPointer<TPropertyForm> form_;
+    std::vector<TEEListing*> built_; // listings whose widgets are in the form
+    TEEListing* current_ = nullptr;
+    TEESubListing* currentSub_ = nullptr;
+    TFLObject* object_ = nullptr;
+    // Instruments are widgets: the guard notices one destroyed while it is shown.
+    QPointer<QObject> objectGuard_;
+    bool guarded_ = false;
+    QMetaObject::Connection objectWatch_;
+    int index_ = 0;
+    bool atLeft_ = false;
+    std::unique_ptr<TBackgroundListing> background_;
+    std::function<std::string()> projectDirectory_;
 };

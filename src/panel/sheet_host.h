@@ -1,0 +1,35 @@
+#pragma once
+// What a sheet, and through it the instruments on it, need from the run page. The run page
+// implements it, so the sheet and the instrument base need no run page header.
+#include <string>
+#include <vector>
+
+class TEditHook;
+class TInstrumentHost;
+class TPXElement;
+class TRunSheet;
+class TSheet;
+class TTabLeiste;
+class TTerminal;
+
+class TSheetHost {
+public:
+    virtual TRunSheet* RunPage() = 0;
+    // The decoder the instruments read channel values from and send through.
+    virtual TTerminal& Terminal() const = 0;
+    // A destroyed instrument leaves the refresh list and the channel table.
+    virtual void ForgetInstrument(TPXElement* element) = 0;
+    // The sheet list (index i belongs to tab i) and the tab bar showing it.
+    virtual const std::vector<TSheet*>& Sheets() const = 0;
+    virtual TTabLeiste* TabBar() const = 0;
+    // The sheet that is shown, and the same as the host of instruments made outside any sheet.
+    virtual TSheet* CurrentSheet() const = 0;
+    virtual TInstrumentHost* CurrentHost() const = 0;
+    virtual TEditHook& Edit() const = 0;
+    // The directory of the project shown (stored file names resolve against it); empty without
+    // one.
+    virtual std::string ProjectDirectory() const = 0;
+
+protected:
+    ~TSheetHost() = default;
+};
