@@ -1,7 +1,7 @@
 // Project files with the program's own objects: save and load of 1000 numeric displays on 5
 // sheets (the widgets are created, laid out and destroyed for real), and the value copy of one
 // display as Duplicate and Paste use it. The codec alone on plain objects is codec_bench.
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "codec/file_load.h"

@@ -11,8 +11,6 @@
 #include "app/tab_bar.h"
 #include "app/terminal_page.h"
 #include "app/view_mode.h"
-#include "instruments/display/register.h"
-#include "instruments/output/register.h"
 #include "panel/anim.h"
 #include "panel/edit/background_listing.h"
 #include "panel/channel_table_view.h"
@@ -232,8 +230,6 @@ void TMainForm::StartUp() {
     }
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
-    RegisterDisplayInstruments();
-    RegisterOutputInstruments();
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
     connection_->drainPages = [this] {

@@ -1,13 +1,12 @@
-// Sections of the sheet, the general settings and the two port classes, and the order in which
-// a project is written.
+// Sections of the sheet, the general settings and the two port classes (the instruments bring
+// their own through the instrument registry), and the order in which a project is written.
 #include "document/sections.h"
 
-#include "instruments/output/register.h"
+#include "instruments/registry.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "codec/project_context.h"
-#include "document/sections_display.h"
 #include "document/settings.h"
 #include "protocol/com_port.h"
 #include "protocol/trace.h"
@@ -134,8 +133,7 @@ void RegisterProjectSections() {
     RegisterSheet(registry);
     RegisterGeneral(registry);
     RegisterPorts(registry);
-    RegisterDisplaySections(registry);
-    RegisterOutputSections(registry);
+    RegisterInstruments(registry);
 }
 
 TFLSet* SheetEntrySet() {

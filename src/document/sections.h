@@ -6,7 +6,8 @@ class TFLWriter;
 struct TProjectContext;
 
 // Registers the entry sets of the sheet, the general settings, the serial and UDP ports and the
-// instrument classes with ProjectFileLoad(), and hands each class its set. Later calls do nothing.
+// instrument classes with ProjectFileLoad(), and hands each class its set; also the instruments'
+// insert-menu classes. Later calls do nothing.
 void RegisterProjectSections();
 
 // The entry set of the sheets (PXSHEET); null before registration.

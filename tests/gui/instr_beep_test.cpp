@@ -2,8 +2,8 @@
 // clamps, its file section, listing and menu entry. A recorder stands in for the sound card.
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/beep.h"
-#include "instruments/display/register.h"
+#include "instruments/beep/beep.h"
+#include "instruments/registry.h"
 #include "panel/instrument_class.h"
 #include "document/sections.h"
 
@@ -300,7 +300,7 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
 }
 
 TEST_F(BeepTest, MenuEntryAfterThePicture) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
     std::vector<std::string> sections;
     for (const TInstrumentClass* c : optical)

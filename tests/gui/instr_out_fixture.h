@@ -3,7 +3,7 @@
 // port, sets the decoder's connected flag and runs the connect notification, as the main
 // window does; deliveries come through the manual receive field.
 #include "gui/panel_fixture.h"
-#include "instruments/output/register.h"
+#include "instruments/registry.h"
 #include "panel/anim.h"
 #include "codec/file_load.h"
 #include "codec/project_context.h"
@@ -21,7 +21,7 @@
 inline TFileLoad& OutputFiles() {
     static TFileLoad* fileLoad = [] {
         auto* f = new TFileLoad;
-        RegisterOutputSections(f->Registry());
+        RegisterInstrumentSections(f->Registry());
         return f;
     }();
     return *fileLoad;

@@ -6,6 +6,7 @@
 #include "panel/tab_bar.h"
 #include "codec/entries.h"
 #include "codec/file_load.h"
+#include "instruments/remote_label/remote_label.h"
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 // A run page with its decoder, shown offscreen, for the panel and instrument tests.
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"

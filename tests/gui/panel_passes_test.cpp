@@ -2,6 +2,7 @@
 
 #include "panel/element.h"
 #include "panel/passes.h"
+#include "instruments/remote_label/remote_label.h"
 #include <QImage>
 
 namespace {

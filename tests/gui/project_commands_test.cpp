@@ -5,7 +5,7 @@
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "app/view_mode.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/tab_bar.h"

@@ -2,7 +2,8 @@
 #include "project_fixture.h"
 
 #include "app/sheet_select.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
+#include "instruments/remote_label/remote_label.h"
 #include "panel/fl_font.h"
 #include "panel/passes.h"
 #include "panel/run_sheet.h"
