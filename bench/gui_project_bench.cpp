@@ -5,7 +5,7 @@
 #include "document/project_context.h"
 #include "document/sections.h"
 #include "document/settings.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"

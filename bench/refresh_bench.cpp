@@ -1,7 +1,7 @@
 // The 400 ms refresh pass over 1000 numeric displays that all received a new value since the
 // last pass: the label updates alone, and with the repaint that the event loop does after it.
 // Deliveries run outside the measured time. "pct_of_400ms" is the share of the refresh period.
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"

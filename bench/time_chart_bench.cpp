@@ -1,6 +1,6 @@
 // Frame time of a time chart at 900 x 400 with 10 curves of 100000 points each: a full replot
 // of the plot, and one refresh pass that drains 40 sampled rows and then replots.
-#include "instruments/display/time_chart.h"
+#include "instruments/time_chart/time_chart.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"

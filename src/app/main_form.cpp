@@ -13,8 +13,6 @@
 #include "app/view_mode.h"
 #include "document/project_files.h"
 #include "document/settings.h"
-#include "instruments/display/register.h"
-#include "instruments/output/register.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
 #include "panel/edit/background_listing.h"
@@ -236,8 +234,6 @@ void TMainForm::StartUp() {
     }
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
-    RegisterDisplayInstruments();
-    RegisterOutputInstruments();
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
     connection_->drainPages = [this] {

@@ -1,12 +1,11 @@
-// Sections of the sheet, the general settings and the two port classes, and the order in which
-// a project is written.
+// Sections of the sheet, the general settings and the two port classes (the instruments bring
+// their own through the instrument registry), and the order in which a project is written.
 #include "document/sections.h"
 
 #include "codec/file_load.h"
 #include "document/project_context.h"
-#include "document/sections_display.h"
 #include "document/settings.h"
-#include "instruments/output/register.h"
+#include "instruments/registry.h"
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -123,8 +122,7 @@ TFLRegistry& ProjectSections() {
         RegisterSheet(registry);
         RegisterGeneral(registry);
         RegisterPorts(registry);
-        RegisterDisplaySections(registry);
-        RegisterOutputSections(registry);
+        RegisterInstruments(registry);
     }
     return registry;
 }

@@ -8,7 +8,7 @@ struct TProjectContext;
 
 // The program's registry of entry sets: the sheet, the general settings, the serial and UDP ports
 // and the instrument classes, in the fixed section order. Registered on the first call, which
-// also hands each class its set.
+// also hands each class its set and registers the instruments' insert-menu classes.
 TFLRegistry& ProjectSections();
 // Makes sure the sets are registered (before the first port or instrument is made, so that it
 // carries its class's set).

@@ -1,6 +1,6 @@
 #pragma once
 // The instrument classes that exist, for the insert menus of the edit ribbon and for loading.
-// Filled by explicit registration calls at start-up (e.g. RegisterDisplayInstruments()).
+// Filled by explicit registration calls at start-up (RegisterInstruments() of the instrument registry).
 #include <QString>
 #include <functional>
 #include <string>

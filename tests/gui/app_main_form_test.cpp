@@ -7,7 +7,7 @@
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "app/view_mode.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/anim.h"
 #include "panel/passes.h"
 #include "panel/run_sheet.h"

@@ -3,8 +3,8 @@
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/analog_display.h"
-#include "instruments/display/register.h"
+#include "instruments/analog_display/analog_display.h"
+#include "instruments/registry.h"
 #include "panel/edit/ee_entries.h"
 #include "panel/instrument_class.h"
 #include "protocol/number_text.h"
@@ -405,7 +405,7 @@ TEST_F(AnalogTest, SectionRoundTripAndDuplicate) {
 }
 
 TEST_F(AnalogTest, MenuEntryInTheAnalogDigitalCategory) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     const TInstrumentClass* c = TInstrumentClasses::Find("PXANALOGDISP");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->category, TInstrumentCategory::AnalogDigital);

@@ -3,8 +3,8 @@
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/bar_graph.h"
-#include "instruments/display/register.h"
+#include "instruments/bar_graph/bar_graph.h"
+#include "instruments/registry.h"
 #include "panel/edit/ee_entries.h"
 #include "panel/instrument_class.h"
 
@@ -290,7 +290,7 @@ TEST_F(BarGraphTest, SectionRoundTripAndDuplicate) {
 }
 
 TEST_F(BarGraphTest, MenuEntriesOfTheAnalogDigitalCategory) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     std::vector<std::string> sections;
     for (const TInstrumentClass* c : TInstrumentClasses::InCategory(TInstrumentCategory::AnalogDigital))
         sections.push_back(c->section);

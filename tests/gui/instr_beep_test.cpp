@@ -3,8 +3,8 @@
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/beep.h"
-#include "instruments/display/register.h"
+#include "instruments/beep/beep.h"
+#include "instruments/registry.h"
 #include "panel/instrument_class.h"
 
 #include <QCheckBox>
@@ -300,7 +300,7 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
 }
 
 TEST_F(BeepTest, MenuEntryAfterThePicture) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
     std::vector<std::string> sections;
     for (const TInstrumentClass* c : optical)

@@ -3,9 +3,10 @@
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/led.h"
-#include "instruments/display/multi_led.h"
-#include "instruments/display/register.h"
+#include "instruments/blink_led/blink_led.h"
+#include "instruments/led/led.h"
+#include "instruments/multi_led/multi_led.h"
+#include "instruments/registry.h"
 #include "panel/instrument_class.h"
 
 #include <QCheckBox>
@@ -453,7 +454,7 @@ TEST_F(MultiLedTest, CaptionFlagsGrowAndShrinkTheInstrument) {
 }
 
 TEST_F(LedTest, MenuEntriesInTheOpticalCategory) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
     std::vector<std::string> sections;
     std::vector<QString> captions;

@@ -1,6 +1,7 @@
 #include "gui/panel_fixture.h"
 
-#include "instruments/display/register.h"
+#include "instruments/registry.h"
+#include "instruments/remote_label/remote_label.h"
 #include "panel/format_decimals.h"
 #include "panel/instrument_class.h"
 
@@ -120,8 +121,8 @@ TEST_F(PanelTest, NameLabelAndLayout) {
 }
 
 TEST_F(PanelTest, RegisteredDisplayClassesCreateOnSheet) {
-    RegisterDisplayInstruments();
-    RegisterDisplayInstruments(); // registering twice keeps one entry each
+    RegisterInstrumentClasses();
+    RegisterInstrumentClasses(); // registering twice keeps one entry each
     const TInstrumentClass* num = TInstrumentClasses::Find("PXNUMERICDISP");
     ASSERT_NE(num, nullptr);
     EXPECT_EQ(num->caption(), "Numerische Anzeige");

@@ -1,5 +1,5 @@
 #include "gui/instr_out_fixture.h"
-#include "instruments/output/button.h"
+#include "instruments/button/button.h"
 
 namespace {
 

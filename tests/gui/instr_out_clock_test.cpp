@@ -1,5 +1,5 @@
 #include "gui/instr_out_fixture.h"
-#include "instruments/output/clock.h"
+#include "instruments/clock/clock.h"
 
 #include <QElapsedTimer>
 

@@ -1,5 +1,6 @@
 #include "gui/instr_out_fixture.h"
-#include "instruments/output/edit_send.h"
+#include "instruments/numeric_out/numeric_out.h"
+#include "instruments/string_send/string_send.h"
 
 #include <QLabel>
 

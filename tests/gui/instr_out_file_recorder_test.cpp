@@ -1,5 +1,5 @@
 #include "gui/instr_out_fixture.h"
-#include "instruments/output/file_recorder.h"
+#include "instruments/file_recorder/file_recorder.h"
 
 #include <QTemporaryDir>
 #include <fstream>

@@ -4,7 +4,7 @@
 // window does; deliveries come through the manual receive field.
 #include "codec/file_load.h"
 #include "gui/panel_fixture.h"
-#include "instruments/output/register.h"
+#include "instruments/registry.h"
 #include "panel/anim.h"
 #include "protocol/fake_port.h"
 #include "protocol/trace.h"
@@ -20,7 +20,7 @@
 inline TFileLoad& OutputFiles() {
     static TFileLoad* fileLoad = [] {
         auto* f = new TFileLoad;
-        RegisterOutputSections(f->Registry());
+        RegisterInstrumentSections(f->Registry());
         return f;
     }();
     return *fileLoad;

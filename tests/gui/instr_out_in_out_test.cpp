@@ -1,5 +1,5 @@
 #include "gui/instr_out_fixture.h"
-#include "instruments/output/in_out.h"
+#include "instruments/in_out/in_out.h"
 #include "protocol/real_port_fixtures.h"
 #include "protocol/udp_port.h"
 

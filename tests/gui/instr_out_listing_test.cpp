@@ -1,12 +1,13 @@
 // The property listings of the output instruments: rows that show and hide with modes and
 // counts, and edits that reach the instruments.
 #include "gui/panel_property_fixture.h"
-#include "instruments/output/button.h"
-#include "instruments/output/clock.h"
-#include "instruments/output/edit_send.h"
-#include "instruments/output/file_recorder.h"
-#include "instruments/output/in_out.h"
-#include "instruments/output/switch_bar.h"
+#include "instruments/button/button.h"
+#include "instruments/clock/clock.h"
+#include "instruments/file_recorder/file_recorder.h"
+#include "instruments/in_out/in_out.h"
+#include "instruments/numeric_out/numeric_out.h"
+#include "instruments/string_send/string_send.h"
+#include "instruments/switch_bar/switch_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

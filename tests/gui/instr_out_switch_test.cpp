@@ -1,5 +1,5 @@
 #include "gui/instr_out_fixture.h"
-#include "instruments/output/switch_bar.h"
+#include "instruments/switch_bar/switch_bar.h"
 
 namespace {
 

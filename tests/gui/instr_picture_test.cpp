@@ -3,8 +3,8 @@
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/picture.h"
-#include "instruments/display/register.h"
+#include "instruments/picture/picture.h"
+#include "instruments/registry.h"
 #include "panel/edit/edit_state.h"
 #include "panel/instrument_class.h"
 
@@ -332,7 +332,7 @@ TEST_F(PictureTest, CaptionShowsNameAndFormula) {
 }
 
 TEST_F(PictureTest, MenuEntryInTheOpticalCategory) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
     const TInstrumentClass* found = nullptr;
     for (const TInstrumentClass* c : optical)

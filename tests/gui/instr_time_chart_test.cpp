@@ -3,8 +3,8 @@
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/display/register.h"
-#include "instruments/display/time_chart.h"
+#include "instruments/registry.h"
+#include "instruments/time_chart/time_chart.h"
 #include "panel/instrument_class.h"
 
 #include <QImage>
@@ -401,7 +401,7 @@ TEST_F(TimeChartTest, SectionWritesOnlyUsedCurvesAndAxesAndRoundTrips) {
 }
 
 TEST_F(TimeChartTest, MenuEntryInTheChartCategory) {
-    RegisterDisplayInstruments();
+    RegisterInstrumentClasses();
     const auto charts = TInstrumentClasses::InCategory(TInstrumentCategory::Charts);
     ASSERT_FALSE(charts.empty());
     EXPECT_EQ(charts.front()->section, "PXTIMECHART");

@@ -4,6 +4,7 @@
 
 #include "codec/entries.h"
 #include "codec/file_load.h"
+#include "instruments/remote_label/remote_label.h"
 #include "panel/copy_paste.h"
 #include "panel/tab_bar.h"
 #include <QAction>

@@ -2,8 +2,8 @@
 // A run page in edit mode with helpers that press, drag and release the mouse on what lies at a
 // point of the current sheet (as the window system would pick it) and type keys on the sheet.
 #include "document/sections.h"
-#include "instruments/display/numeric_display.h"
-#include "instruments/display/register.h"
+#include "instruments/numeric_display/numeric_display.h"
+#include "instruments/registry.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
@@ -18,7 +18,7 @@
 class EditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterDisplayInstruments();
+        RegisterInstrumentClasses();
         RegisterProjectSections(); // the entry sets, for the clipboard
         page = std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make);
         page->resize(800, 600);

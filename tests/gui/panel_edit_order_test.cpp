@@ -1,7 +1,7 @@
 // The stacking order set in edit mode survives saving and loading the project.
 #include "gui/project_fixture.h"
 
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"

@@ -2,7 +2,7 @@
 // and move its mark.
 #include "gui/panel_property_fixture.h"
 
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/ee_entries.h"

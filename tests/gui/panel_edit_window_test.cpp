@@ -4,7 +4,7 @@
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"

@@ -1,9 +1,9 @@
 #include "gui/panel_fixture.h"
 
+#include "codec/file_load.h"
+#include "instruments/registry.h"
 #include "panel/element.h"
 #include "panel/fl_font.h"
-#include "codec/file_load.h"
-#include "document/sections_display.h"
 
 TEST_F(PanelTest, SetterLimits) {
     auto* e = Add<TPXElement>("");
@@ -60,7 +60,7 @@ TEST_F(PanelTest, DuplicateLandsOnShownSheetAtOrigin) {
     // The copy goes through the class's file entries, which exist once their section is known.
     static TFileLoad* files = [] {
         auto* f = new TFileLoad;
-        RegisterDisplaySections(f->Registry());
+        RegisterInstrumentSections(f->Registry());
         return f;
     }();
     ASSERT_NE(files, nullptr);

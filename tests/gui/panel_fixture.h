@@ -2,7 +2,7 @@
 // A run page with its decoder, shown offscreen, for the panel and instrument tests.
 #include "codec/file_load.h"
 #include "document/sections.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_state.h"
 #include "panel/load_context.h"
 #include "panel/run_sheet.h"

@@ -1,5 +1,6 @@
 #include "gui/panel_fixture.h"
 
+#include "instruments/remote_label/remote_label.h"
 #include "panel/element.h"
 #include "panel/passes.h"
 #include <QImage>

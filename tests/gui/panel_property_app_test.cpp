@@ -4,7 +4,7 @@
 
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/channel_table_view.h"
 #include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"

@@ -1,6 +1,7 @@
 #include "gui/panel_property_fixture.h"
 
-#include "instruments/display/numeric_display.h"
+#include "instruments/numeric_display/numeric_display.h"
+#include "instruments/remote_label/remote_label.h"
 #include "panel/edit/background_listing.h"
 #include "panel/fl_font.h"
 #include <QCheckBox>

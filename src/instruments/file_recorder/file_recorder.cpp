@@ -1,0 +1,363 @@
+#include "instruments/file_recorder/file_recorder.h"
+
+#include "codec/entries.h"
+#include "codec/file_names.h"
+#include "instruments/common/counted_entries.h"
+#include "instruments/common/output_common.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "panel/texts.h"
+#include "protocol/number_text.h"
+#include "protocol/terminal.h"
+#include "protocol/trace.h"
+#include <QDateTime>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TFLSet* TPXFileRec::entrySetOfClass = nullptr;
+std::array<TFLEintrag*, TPXFileRec::kColumns + 1> TPXFileRec::columnEntries{};
+
+namespace {
+constexpr TTextEntry kTexts[] = {
+    {"tmainform.menuitem_pxfilerec.caption", "Dateirekorder"},
+    {"upxfilerec.srectitel", "Dateirekorder"},
+    {"upxfilerec.srecdenom", "Rekorder"},
+    {"upxfilerec.srecchqty", "Anzahl Kanäle"},
+    {"upxfilerec.srecinputs", "Eingang Spalte"},
+    {"upxfilerec.srecfilename", "Dateiname"},
+    {"upxfilerec.srecenum", "Nummerierung"},
+    {"upxfilerec.srecrecord", "Aufzeichnen"},
+    {"upxfilerec.srectimestamp", "Zeitstempel"},
+    {"upxfilerec.srecformat", "Dateiformat"},
+    {"upxfilerec.sreccsv", "csv-kompatibel"},
+    {"upxfilerec.srecdescr",
+     "Schreibt eingehende Werte, Zahlenwerte und Zeichenketten, in die Datei; wahlweise mit Nummerierung "
+     "und Zeitstempel. Nach dem Öffnen des Projekts oder \"Werte löschen\" wird die Datei ersetzt, sonst "
+     "werden die Werte mehrerer Verbindungen angehängt. Mit der csv-Option lassen sich die Spalten in einer "
+     "Tabellenkalkulation trennen."},
+};
+
+constexpr int kLineHeight = 16;
+constexpr int kTextLeft = 30;
+
+// "--- <date> <time> ---" with the short date and the program's long time format "hh:nn.ss".
+std::string HeaderLine() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return "--- " + now.toString("dd.MM.yyyy").toStdString() + " " + now.toString("HH:mm.ss").toStdString() +
+           " ---\n";
+}
+} // namespace
+
+QString FileRecText(std::string_view key) {
+    return LookupText(kTexts, key);
+}
+
+TPXFileRec::TPXFileRec(QWidget* owner)
+    : TPXElement(owner), nameLabel_(NewCaptionLabel(this)), sourceLabel_(NewCaptionLabel(this)),
+      picture_(NewCaptionLabel(this)) {
+    SetClassTag("PXFileRec");
+    ioKind = kIONumericOrText;
+    connectNotification = true;
+    // In the refresh list: the refresh pass writes the rows.
+    receiver = true;
+    hideInRun = true;
+    entrySet = entrySetOfClass;
+    for (int i = 0; i < kColumns - 1; ++i)
+        columns_[size_t(i)] = new TSubElement(this, "PXFileRecCH" + std::to_string(i + 2), kIONumericOrText);
+    int fw = 4;
+    SetFrameWidth(fw);
+    SetBackColor(px_color::kSilver);
+    SetFrameColor(px_color::kSilver);
+    picture_->setPixmap(RecorderPicture(22, 28));
+    std::string name = FileRecText("upxfilerec.srecdenom").toStdString();
+    SetName(name);
+    resize(120, 40);
+    PanelResize(this);
+    UpdateCaption();
+}
+
+TPXFileRec::~TPXFileRec() {
+    CloseFile();
+}
+
+TPXElement* TPXFileRec::Factory(TSheet* sheet) {
+    auto* e = new TPXFileRec(sheet);
+    e->show();
+    return e;
+}
+
+TPXElement* TPXFileRec::Duplicate() {
+    return DuplicateInstrument(*this, &Factory);
+}
+
+TPXElement* TPXFileRec::Column(int index) const {
+    if (index == 1)
+        return const_cast<TPXFileRec*>(this);
+    if (index >= 2 && index <= kColumns)
+        return columns_[size_t(index - 2)];
+    return nullptr;
+}
+
+int64_t TPXFileRec::NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string TPXFileRec::ResolveFileName(const std::string& name, const std::string& directory) {
+    return ::ResolveFileName(name.empty() ? std::string_view(kDefaultFile) : std::string_view(name),
+                             directory);
+}
+
+// ---- collecting (receive thread, under the decoder lock) ----
+
+void TPXFileRec::SetValue(double value) {
+    TPXElement::SetValue(value);
+    CollectRow();
+}
+
+void TPXFileRec::SetValueStr(const std::string& text) {
+    TPXElement::SetValueStr(text);
+    CollectRow();
+}
+
+void TPXFileRec::CollectRow() {
+    if (!formulaValid)
+        return;
+    rows_.Lock();
+    rows_.SetNumber(0, double(NowMs() - startTick_.load(std::memory_order_relaxed)));
+    // The other columns are sampled now; only values of column 1 make lines.
+    for (int i = 1; i <= channelQty_; ++i) {
+        const TPXElement* column = Column(i);
+        if (column->Source().empty())
+            rows_.SetText(i, {});
+        else if (column->numeric)
+            rows_.SetNumber(i, column->currentValue);
+        else
+            rows_.SetText(i, column->currentText);
+    }
+    rows_.Commit();
+}
+
+// ---- writing (GUI thread) ----
+
+void TPXFileRec::UpdateDisplay() {
+    WriteRows();
+}
+
+void TPXFileRec::WriteRows() {
+    bool ok = false;
+    rows_.BeginRead(ok);
+    if (!ok)
+        return;
+    if (!out_) {
+        // Without a file the rows have nowhere to go; dropping them keeps the buffer small.
+        while (rows_.Next()) {
+        }
+        return;
+    }
+    const char sep = csv_ ? ';' : ' ';
+    while (rows_.Next()) {
+        ++lineCounter_;
+        line_.clear();
+        if (ordinal_)
+            line_.append(std::to_string(lineCounter_)).push_back(sep);
+        if (timestamp_) {
+            char buf[48];
+            const auto r = std::to_chars(buf, buf + sizeof buf, rows_.GetNumber(0) / 1000.0,
+                                         std::chars_format::fixed, 2);
+            line_.append(buf, r.ptr).push_back(sep);
+        }
+        for (int i = 1; i <= channelQty_; ++i) {
+            if (rows_.GetKind(i) == TCellKind::Number) {
+                char buf[32];
+                const int len = FormatNumber(rows_.GetNumber(i), buf);
+                line_.append(buf, size_t(std::max(len, 0)));
+            } else {
+                line_.append(rows_.GetText(i));
+            }
+            line_.push_back(sep);
+        }
+        line_.back() = '\n'; // the trailing separator goes
+        std::fwrite(line_.data(), 1, line_.size(), out_);
+    }
+    // At every pass the rows reach the file, so a killed program loses at most one period.
+    if ((std::fflush(out_) != 0 || std::ferror(out_)) && !writeErrorTraced_) {
+        writeErrorTraced_ = true;
+        Trace("File write error");
+    }
+}
+
+bool TPXFileRec::OpenFile(const std::string& path, bool append) {
+    // Non-blocking open, so that a named pipe cannot stall the program; only regular files
+    // are written, and truncation waits until the file is known to be one.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0), 0666);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!append && ::ftruncate(fd, 0) != 0) ||
+        ::fcntl(fd, F_SETFL, append ? O_APPEND : 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    out_ = ::fdopen(fd, append ? "a" : "w");
+    if (!out_) {
+        ::close(fd);
+        return false;
+    }
+    writeErrorTraced_ = false;
+    return true;
+}
+
+void TPXFileRec::CloseFile() {
+    if (!out_)
+        return;
+    WriteRows();
+    const bool ok = std::fclose(out_) == 0;
+    out_ = nullptr;
+    Trace(ok ? "File closed" : "File close error");
+}
+
+void TPXFileRec::StreamStart() {
+    Trace("Filerec:StreamStart");
+    CloseFile();
+    const std::string path =
+        ResolveFileName(file_, RunPage() ? RunPage()->ProjectDirectory() : std::string());
+    Trace("Filename:", path);
+    openPath_ = path;
+    const bool append = started_;
+    bool ok = OpenFile(path, append);
+    {
+        // Deliveries may already run: restart the rows and the clock between two of them.
+        std::unique_lock<TDecoderMutex> lock;
+        if (TTerminal* terminal = Terminal())
+            lock = std::unique_lock(terminal->Lock());
+        rows_.Clear();
+        const int64_t now = NowMs();
+        if (ok && !append) {
+            started_ = true;
+            lineCounter_ = 0;
+            accumulated_ = 0;
+        }
+        startTick_.store(now - (append ? accumulated_ : 0), std::memory_order_relaxed);
+    }
+    streaming_ = true;
+    if (ok) {
+        std::string head = !append && csv_ ? "sep=;\n" : "";
+        head += HeaderLine();
+        ok = std::fputs(head.c_str(), out_) >= 0 && std::fflush(out_) == 0;
+    }
+    if (ok) {
+        Trace("File opened");
+    } else {
+        Trace("File open error");
+        if (out_) {
+            std::fclose(out_);
+            out_ = nullptr;
+        }
+    }
+}
+
+void TPXFileRec::StreamStop() {
+    Trace("Filerec:StreamStop");
+    // Also called after a connection attempt failed, when no stream was started.
+    if (!streaming_)
+        return;
+    streaming_ = false;
+    std::unique_lock<TDecoderMutex> lock;
+    if (TTerminal* terminal = Terminal())
+        lock = std::unique_lock(terminal->Lock());
+    WriteRows();
+    accumulated_ = NowMs() - startTick_.load(std::memory_order_relaxed);
+    CloseFile();
+}
+
+void TPXFileRec::ResetValue() {
+    started_ = false;
+}
+
+// ---- display ----
+
+void TPXFileRec::ShowCompileState() {
+    if (subElement)
+        return;
+    bool allEmpty = formulaEmpty, allRight = formulaValid;
+    for (int i = 2; i <= channelQty_; ++i) {
+        const TPXElement* column = Column(i);
+        allEmpty = allEmpty && column->formulaEmpty;
+        allRight = allRight && (column->formulaValid || column->formulaEmpty);
+    }
+    // An invalid extra column stops the recorder from collecting until the next compile pass.
+    formulaValid = allRight;
+    SetPenColor(allEmpty   ? px_color::kSilver
+                : allRight ? px_color::kCompileValid
+                           : px_color::kCompileInvalid);
+}
+
+void TPXFileRec::UpdateCaption() {
+    if (!picture_ || !columns_.back())
+        return;
+    nameLabel_->setText(showDenom_ ? QString::fromStdString(Denom()) : QString());
+    QStringList formulas;
+    if (showSource_)
+        for (int i = 1; i <= channelQty_; ++i)
+            if (!Column(i)->Source().empty())
+                formulas << QString::fromStdString(Column(i)->Source());
+    sourceLabel_->setText(formulas.join(", "));
+}
+
+void TPXFileRec::PanelResize(QObject*) {
+    if (!picture_)
+        return;
+    const int fw = FrameWidth(), w = std::max(0, width() - kTextLeft - fw);
+    picture_->setGeometry(fw + 2, fw, 22, 28);
+    nameLabel_->setGeometry(kTextLeft, fw, w, kLineHeight);
+    sourceLabel_->setGeometry(kTextLeft, fw + kLineHeight, w, kLineHeight);
+}
+
+// ---- accessors ----
+
+void TPXFileRec::SwitchColumnEntries() const {
+    SaveEntriesUpTo(columnEntries, channelQty_, 2);
+}
+
+void TPXFileRec::GetChannelQty(int& v) const {
+    v = channelQty_;
+    SwitchColumnEntries();
+}
+
+void TPXFileRec::SetChannelQty(int& v) {
+    v = std::clamp(v, 1, int(kColumns));
+    if (v == channelQty_)
+        return;
+    channelQty_ = v;
+    SwitchColumnEntries();
+    UpdateCaption();
+}
+
+void TPXFileRec::GetColumnSource(int index, std::string& v) const {
+    if (const TPXElement* column = Column(index))
+        column->GetSource(v);
+}
+
+void TPXFileRec::SetColumnSource(int index, std::string& v) {
+    if (TPXElement* column = Column(index))
+        column->SetSource(v);
+    UpdateCaption();
+}
+
+void TPXFileRec::SetShowDenom(bool& v) {
+    showDenom_ = v;
+    UpdateCaption();
+}
+
+void TPXFileRec::SetShowSource(bool& v) {
+    showSource_ = v;
+    UpdateCaption();
+}

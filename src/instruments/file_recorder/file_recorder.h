@@ -1,0 +1,122 @@
+#pragma once
+// The file recorder: writes one line per value of its first input into a text file, with up to
+// ten columns, an optional running number and time stamp, optionally in csv form. Rows are
+// collected in the delivery and written (and flushed) by the refresh pass.
+#include "panel/element.h"
+#include "protocol/buffers.h"
+#include <QLabel>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class TFLEintrag;
+class TSheet;
+struct TInstrumentRegistration;
+class TSubElement;
+
+class TPXFileRec : public TPXElement {
+    Q_OBJECT
+public:
+    static constexpr const char* kSection = "PXFILEREC";
+    static constexpr int kColumns = 10;
+    static constexpr const char* kDefaultFile = "record.dat";
+
+    explicit TPXFileRec(QWidget* owner);
+    ~TPXFileRec() override; // writes what is buffered and closes the file
+    static TPXElement* Factory(TSheet* sheet);
+
+    // Deliveries on column 1 (receive thread, under the decoder lock): store, then collect a row.
+    void SetValue(double value) override;
+    void SetValueStr(const std::string& text) override;
+    // Refresh pass: writes the buffered rows and flushes them to the file.
+    void UpdateDisplay() override;
+    // The next connection replaces the file and restarts numbering and time.
+    void ResetValue() override;
+    void StreamStart() override;
+    void StreamStop() override;
+    void ShowCompileState() override;
+    void UpdateCaption() override;
+    void SourceChanged() override { UpdateCaption(); }
+    void PanelResize(QObject* sender) override;
+    TPXElement* Duplicate() override;
+    TEEListing* GetListing() override;
+
+    // The getter and the setter also switch the column entries of the file to the count.
+    void GetChannelQty(int& v) const;
+    void SetChannelQty(int& v); // clamped to 1..10
+    // Formula of column index (1 is the recorder's own formula, 2..10 the extra columns).
+    void GetColumnSource(int index, std::string& v) const;
+    void SetColumnSource(int index, std::string& v);
+    void GetShowDenom(bool& v) const { v = showDenom_; }
+    void SetShowDenom(bool& v);
+    void GetShowSource(bool& v) const { v = showSource_; }
+    void SetShowSource(bool& v);
+    void GetFile(std::string& v) const { v = file_; }
+    void SetFile(std::string& v) { file_ = v; }
+    void GetOrdinal(bool& v) const { v = ordinal_; }
+    void SetOrdinal(bool& v) { ordinal_ = v; }
+    void GetTimestamp(bool& v) const { v = timestamp_; }
+    void SetTimestamp(bool& v) { timestamp_ = v; }
+    void GetCsvFile(bool& v) const { v = csv_; }
+    void SetCsvFile(bool& v) { csv_ = v; }
+
+    // The element holding the formula of column index (1..10).
+    TPXElement* Column(int index) const;
+    int ChannelQty() const { return channelQty_; }
+    bool FileOpen() const { return out_ != nullptr; }
+    bool Started() const { return started_; }
+    // The path the file was last opened under.
+    const std::string& OpenPath() const { return openPath_; }
+    QLabel* NameLabel() const { return nameLabel_; }
+    QLabel* SourceLabel() const { return sourceLabel_; }
+
+    // The file a recorder writes: an empty name gives "record.dat"; a name starting with "/"
+    // is used as it is; any other name is taken relative to directory (the project directory,
+    // ending with "/", or empty for the current directory). StreamStart uses the directory of
+    // the program's project file loader.
+    static std::string ResolveFileName(const std::string& name, const std::string& directory);
+
+    static TFLSet* entrySetOfClass;
+    // The file entries source2 .. source10 (index 2..10), switched by the column count.
+    static std::array<TFLEintrag*, kColumns + 1> columnEntries;
+
+private:
+    void CollectRow();
+    void SwitchColumnEntries() const;
+    bool OpenFile(const std::string& path, bool append);
+    void CloseFile();
+    void WriteRows();
+    static int64_t NowMs();
+
+    std::array<TSubElement*, kColumns - 1> columns_{};
+    QLabel* nameLabel_;
+    QLabel* sourceLabel_;
+    QLabel* picture_;
+    int channelQty_ = 1;
+    std::string file_ = kDefaultFile;
+    bool ordinal_ = true;
+    bool timestamp_ = false;
+    bool csv_ = false;
+    bool showDenom_ = true;
+    bool showSource_ = true;
+
+    // Rows: field 0 the elapsed milliseconds, fields 1..10 the columns.
+    TKombiArrayExtendBuffer rows_{10, kColumns + 1};
+    std::FILE* out_ = nullptr;
+    std::string openPath_;
+    bool started_ = false;
+    bool streaming_ = false; // between StreamStart and StreamStop
+    bool writeErrorTraced_ = false;
+    int64_t lineCounter_ = 0;
+    int64_t accumulated_ = 0;
+    std::atomic<int64_t> startTick_{0}; // read by the deliveries
+    std::string line_;                  // reused for every written line
+};
+
+// Built-in texts of the class ("upxfilerec.*", its menu caption).
+QString FileRecText(std::string_view key);
+
+// The class's section and insert-menu entry (file_recorder_section.cpp).
+extern const TInstrumentRegistration kFileRecRegistration;
