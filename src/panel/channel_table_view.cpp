@@ -1,8 +1,8 @@
 #include "panel/channel_table_view.h"
 
 #include "panel/colors.h"
-#include "panel/element.h"
 #include "panel/edit/property_texts.h"
+#include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -204,18 +204,18 @@ void TChannelTable::Show() {
     outputs_.Clear();
     run_.Passes().Compile();
     run_.ForEachInstrument([this](TPXElement* e) {
-        if (!e->formulaValid)
+        if (!e->binding.formulaValid)
             return;
-        for (int ch : e->channelList)
+        for (int ch : e->binding.channelList)
             AddSet(inputs_, ch);
         // An output instrument's channel counts as used here too (the compile pass keeps it
         // as the output channel, not in the channel list).
-        if (e->ioKind == kIOOutput)
-            AddSet(inputs_, e->outputChannel);
+        if (e->binding.ioKind == kIOOutput)
+            AddSet(inputs_, e->binding.outputChannel);
     });
     run_.ForEachInstrument([this](TPXElement* e) {
-        if (e->formulaValid && e->outputChannel != 0)
-            AddSet(outputs_, e->outputChannel);
+        if (e->binding.formulaValid && e->binding.outputChannel != 0)
+            AddSet(outputs_, e->binding.outputChannel);
     });
     inputs_.Sort();
     inputs_.LayOut(px_chlist::kRowHeight + 1);
@@ -243,7 +243,8 @@ std::vector<TPXElement*> TChannelTable::InstrumentsOf(const TChannelSet& set) co
     const TPtrList& users = set.Kind() == TChannelSet::kInput ? k.receivers : k.outputUsers;
     std::vector<TPXElement*> out;
     for (TReceiver* r : users) {
-        TPXElement* e = OwnerOf(dynamic_cast<TPXElement*>(r));
+        auto* b = dynamic_cast<TFormulaBinding*>(r);
+        TPXElement* e = OwnerOf(b ? dynamic_cast<TPXElement*>(b->Owner()) : nullptr);
         if (e && std::find(out.begin(), out.end(), e) == out.end())
             out.push_back(e);
     }

@@ -52,7 +52,7 @@ TPXElement::TPXElement(QWidget* owner) {
     sheet_ = dynamic_cast<QWidget*>(host);
     runPage_ = dynamic_cast<QWidget*>(page);
     if (page)
-        terminal_ = &page->Terminal();
+        binding.SetTerminal(&page->Terminal());
     if (host)
         host->AddInstrument(this);
     setFrameShape(QFrame::NoFrame);
@@ -92,19 +92,15 @@ void TPXElement::SetClassTag(std::string tag) {
 // ---- virtual operations ----
 
 void TPXElement::SetValue(double value) {
-    currentValue = value;
-    numeric = true;
-    changed = true;
+    binding.Store(value);
 }
 
 void TPXElement::SetValueStr(const std::string& text) {
-    currentText = text;
-    numeric = false;
-    changed = true;
+    binding.StoreStr(text);
 }
 
 void TPXElement::UpdateDisplay() {
-    changed = false;
+    binding.changed = false;
 }
 
 void TPXElement::ResetValue() {
@@ -119,9 +115,9 @@ void TPXElement::Trigger(int) {}
 void TPXElement::ShowCompileState() {
     if (subElement)
         return;
-    SetPenColor(formulaValid   ? px_color::kCompileValid
-                : formulaEmpty ? px_color::kSilver
-                               : px_color::kCompileInvalid);
+    SetPenColor(binding.formulaValid   ? px_color::kCompileValid
+                : binding.formulaEmpty ? px_color::kSilver
+                                       : px_color::kCompileInvalid);
 }
 
 void TPXElement::HideCompileState() {
@@ -151,7 +147,7 @@ void TPXElement::SetFrameColor(TColor color) {
 
 void TPXElement::SetInitValue(double value) {
     initValue = value;
-    currentValue = value;
+    binding.currentValue = value;
 }
 
 void TPXElement::SetPenColor(TColor color) {
@@ -159,25 +155,6 @@ void TPXElement::SetPenColor(TColor color) {
         penColor_ = color;
         update();
     }
-}
-
-// ---- delivery ----
-
-void TPXElement::Calculate() {
-    if (TraceEnabled())
-        Trace("Type:", classTag_);
-    if (!formulaValid || (ioKind != kIONumericIn && ioKind != kIONumericOrText) || !terminal_) {
-        Trace("Calculate:Exit");
-        return;
-    }
-    SetValue(TInterpreter::Run(program, *terminal_));
-}
-
-void TPXElement::CalculateStr() {
-    if (!formulaValid || !terminal_ || channelList.empty())
-        return;
-    if (ioKind == kIOTextIn || (ioKind == kIONumericOrText && !compoundFormula))
-        SetValueStr(terminal_->Kanal(channelList.front()).text);
 }
 
 // ---- accessors ----

@@ -1,12 +1,11 @@
 #pragma once
 // The instrument base: every element placed on a sheet derives from TPXElement. It holds the
-// name, formula, frame, compiled formula and last value, implements value delivery for the
-// decoder (TReceiver) and offers the hooks that the passes and the sheets drive.
-#include "expr/tokens.h"
+// name, formula text, frame and the flags the passes look at; its compiled formula, channel
+// registrations and last value live in its formula binding, which the decoder delivers to.
+// The instrument is the binding's value sink: SetValue/SetValueStr store and may react.
+#include "expr/formula_binding.h"
 #include "panel/colors.h"
 #include "protocol/fl_object.h"
-#include "protocol/lists.h"
-#include "protocol/receiver.h"
 #include <QFrame>
 #include <QPointer>
 #include <functional>
@@ -21,16 +20,7 @@ class TSheetHost;
 class TRunSheet;
 class TTerminal;
 
-// How the formula is compiled and delivered.
-enum : int {
-    kIONone = 0,
-    kIONumericIn = 1,     // numeric input formula
-    kIOTextIn = 2,        // single channel, takes texts
-    kIOOutput = 3,        // output channel reference such as #7
-    kIONumericOrText = 4, // numeric formula; also takes texts when it is a single channel
-};
-
-class TPXElement : public QFrame, public TReceiver, public TFLObject {
+class TPXElement : public QFrame, public TValueSink, public TFLObject {
     Q_OBJECT
 public:
     static constexpr int kMaxName = 32;
@@ -44,8 +34,8 @@ public:
     ~TPXElement() override;
 
     // ---- virtual operations, in the order of the instrument interface ----
-    virtual void SetValue(double value);
-    virtual void SetValueStr(const std::string& text);
+    void SetValue(double value) override;
+    void SetValueStr(const std::string& text) override;
     virtual void UpdateDisplay();
     virtual void ResetValue();
     virtual void StreamStart() {}
@@ -65,10 +55,6 @@ public:
     virtual void GetFrameColor(TColor& color) const;
     virtual void SetFrameColor(TColor color);
     virtual void SetInitValue(double value);
-
-    // ---- value delivery from the decoder (receive thread, under the decoder lock) ----
-    void Calculate() override;
-    void CalculateStr() override;
 
     // ---- property accessors: getter fills an out parameter, setter takes an in-out one ----
     void GetLeft(int& v) const { v = x(); }
@@ -113,30 +99,20 @@ public:
     TRunSheet* RunPage() const;
     TSheetHost* Page() const;
     // The decoder this instrument reads channel values from and sends through.
-    TTerminal* Terminal() const { return terminal_; }
-    void SetTerminal(TTerminal* terminal) { terminal_ = terminal; }
+    TTerminal* Terminal() const { return binding.Terminal(); }
+    void SetTerminal(TTerminal* terminal) { binding.SetTerminal(terminal); }
 
     // ---- fields shared with the passes and the subclasses ----
     TFLSet* entrySet = nullptr;          // set by the subclass constructor
     TEditComp* selectionFrame = nullptr; // owned as a child; null while none exists
-    int ioKind = kIONone;
-    bool receiver = false; // takes part in the refresh pass
+    bool receiver = false;               // takes part in the refresh pass
     bool subElement = false;
-    bool registerDependencies = true;
     bool hideInRun = false;
     bool connectNotification = false;
     double initValue = 0;
-    bool formulaValid = false;
-    bool formulaEmpty = false;
-    int outputChannel = 0;
-    bool compoundFormula = false;
-    TIntList channelList;
-    TTokenList tokenList;
-    TProgram program;
-    double currentValue = 0;
-    std::string currentText;
-    bool numeric = false;
-    bool changed = false;
+    // The formula (Source()) compiled and bound to the channel table, with the last value. Its
+    // kind (ioKind) is set by the subclass constructor.
+    TFormulaBinding binding{kIONone, this, this};
 
 signals:
     // The selection frame re-aligns itself to the instrument.
@@ -173,7 +149,6 @@ private:
     TSheetHost* page_ = nullptr;
     QPointer<QWidget> sheet_;
     QPointer<QWidget> runPage_;
-    TTerminal* terminal_ = nullptr;
 };
 
 // A sub-element that calls its owner back as soon as a value is stored (the control channel

@@ -17,66 +17,8 @@ TInstrumentPasses::TInstrumentPasses(TPassesHost& runPage, TTerminal& terminal)
     });
 }
 
-namespace {
-void TraceChannels(std::string_view head, const TIntList& channels) {
-    if (!TraceEnabled())
-        return;
-    std::string line(head);
-    for (int ch : channels)
-        line.append(std::to_string(ch)).append(" ");
-    Trace(line);
-}
-
-bool SingleChannel(const TPXElement& e) {
-    return e.tokenList.size() == 1 && e.channelList.size() == 1;
-}
-} // namespace
-
 void TInstrumentPasses::CompileInstrument(TPXElement& e, TTerminal& terminal) {
-    e.SetTerminal(&terminal);
-    e.outputChannel = 0;
-    e.channelList.clear();
-    const TLexResult lex = TLexer::Tokenise(e.Source(), e.tokenList, e.channelList);
-    e.formulaValid = lex.success;
-    e.formulaEmpty = lex.empty;
-    switch (e.ioKind) {
-    case kIONumericIn:
-    case kIONumericOrText:
-        e.program.clear();
-        if (e.formulaValid)
-            e.formulaValid = TParser::Parse(e.tokenList, e.program);
-        if (!e.formulaValid)
-            break;
-        if (e.ioKind == kIONumericOrText)
-            e.compoundFormula = !SingleChannel(e);
-        if (e.registerDependencies) {
-            for (int ch : e.channelList)
-                terminal.AddReceiver(ch, &e);
-            if (e.ioKind == kIONumericIn)
-                TraceChannels("Channeldependencies: ", e.channelList);
-        }
-        break;
-    case kIOTextIn:
-        if (e.formulaValid)
-            e.formulaValid = SingleChannel(e);
-        if (e.formulaValid && e.registerDependencies) {
-            terminal.AddReceiver(e.channelList.front(), &e);
-            if (TraceEnabled())
-                Trace("Channeldependency: ", std::to_string(e.channelList.front()));
-        }
-        break;
-    case kIOOutput:
-        if (e.formulaValid)
-            e.formulaValid = SingleChannel(e);
-        if (e.formulaValid) {
-            e.outputChannel = e.channelList.front();
-            terminal.AddOutputUser(e.outputChannel, &e);
-        }
-        e.channelList.clear();
-        break;
-    default:
-        break;
-    }
+    e.binding.Compile(e.Source(), terminal);
 }
 
 void TInstrumentPasses::Compile() {
@@ -97,7 +39,7 @@ int TInstrumentPasses::Refresh() {
     for (TPXElement* e : refreshList_) {
         // The lock keeps a receive thread from writing the value while it is shown.
         std::lock_guard lock(terminal_.Lock());
-        if (e->changed) {
+        if (e->binding.changed) {
             e->UpdateDisplay();
             ++redrawn;
         }
@@ -150,12 +92,5 @@ void TInstrumentPasses::ClearValues() {
 
 void TInstrumentPasses::Forget(TPXElement* element) {
     std::erase(refreshList_, element);
-    std::lock_guard lock(terminal_.Lock());
-    TReceiver* r = element;
-    for (int ch : element->channelList)
-        if (ch >= 0 && ch < kChannelCount)
-            std::erase(terminal_.Kanal(ch).receivers, r);
-    if (element->ioKind == kIOOutput && element->formulaValid && element->outputChannel >= 0 &&
-        element->outputChannel < kChannelCount)
-        std::erase(terminal_.Kanal(element->outputChannel).outputUsers, r);
+    element->binding.Forget();
 }

@@ -142,7 +142,7 @@ TEST_F(AnalogTest, SliderSendsOnlyWholeStepsOnRelease) {
         EndAnims(d);
     }
     EXPECT_EQ(TraceCount("LineOut.ResultValue:35"), 1);
-    EXPECT_DOUBLE_EQ(d->OutputElement()->currentValue, 0);
+    EXPECT_DOUBLE_EQ(d->OutputElement()->binding.currentValue, 0);
     // Wherever the knob is released, the value is a whole step.
     for (int x = -10; x < s->width() + 10; x += 3) {
         Press(s, {x, y});
@@ -207,7 +207,7 @@ TEST_F(AnalogTest, SendOutcomesShowAsAnimations) {
     EXPECT_EQ(click(invalid), kAnimInvalid);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(click(valid), kAnimSent);
-    EXPECT_DOUBLE_EQ(invalid->OutputElement()->currentValue, 50) << "stored even when not sent";
+    EXPECT_DOUBLE_EQ(invalid->OutputElement()->binding.currentValue, 50) << "stored even when not sent";
 }
 
 TEST_F(AnalogTest, CompileStateFollowsTheMode) {

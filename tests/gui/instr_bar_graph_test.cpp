@@ -142,7 +142,7 @@ TEST_F(BarGraphTest, MouseSetsTheBarAndSendsOnRelease) {
     Click(bar, At(bar, 0.68), At(bar, 0.68));
     EXPECT_EQ(Sent(), std::vector<std::string>{"#7F70;"});
     EXPECT_EQ(OneAnim(b), kAnimSent);
-    EXPECT_DOUBLE_EQ(b->currentValue, 70) << "the bar's own value follows the setting";
+    EXPECT_DOUBLE_EQ(b->binding.currentValue, 70) << "the bar's own value follows the setting";
     EXPECT_EQ(TraceCount(" OutVal:70 InVal:0"), 1);
     EXPECT_EQ(TraceCount("ShowValue:0.7"), 1);
     // A new input value moves the bar away from the user's setting.

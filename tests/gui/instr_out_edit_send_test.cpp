@@ -107,12 +107,12 @@ TEST_F(EditSendTest, OutcomeOrderWithoutConnectionOrValidOutput) {
 
 TEST_F(EditSendTest, ClearValuesResetsTheValueNotTheText) {
     auto* n = Add<TPXNumericOut>("#5");
-    EXPECT_TRUE(n->numeric);
+    EXPECT_TRUE(n->binding.numeric);
     EXPECT_EQ(n->Edit()->text(), "0");
     n->Edit()->setText("42");
     n->SetValue(7);
     page->Passes().ClearValues();
-    EXPECT_EQ(n->currentValue, 0);
+    EXPECT_EQ(n->binding.currentValue, 0);
     EXPECT_EQ(n->Edit()->text(), "42");
 }
 

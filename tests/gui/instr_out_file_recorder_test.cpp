@@ -198,7 +198,7 @@ TEST_F(RecorderTest, InvalidColumnStopsCollectingWhileTheCompileStateIsShown) {
     EXPECT_EQ(r->PenColor(), px_color::kCompileInvalid);
     EXPECT_EQ(ok->PenColor(), px_color::kCompileValid);
     EXPECT_EQ(empty->PenColor(), px_color::kSilver);
-    EXPECT_FALSE(r->formulaValid);
+    EXPECT_FALSE(r->binding.formulaValid);
     terminal.SetConnected(true);
     port->Connect();
     page->Passes().StreamStart();

@@ -20,7 +20,7 @@ TEST_F(InOutTest, SingleChannelForwardsNumbersAndTexts) {
     Connect();
     Receive("#5F12,3;");
     EXPECT_EQ(Sent(), std::vector<std::string>{"#6F12.3;"});
-    EXPECT_EQ(e->currentValue, 12.3);
+    EXPECT_EQ(e->binding.currentValue, 12.3);
     EXPECT_EQ(OneAnim(e), kAnimSent);
     Receive("#5SAbc;");
     EXPECT_EQ(Sent(), std::vector<std::string>{"#6SAbc;"});
@@ -48,7 +48,7 @@ TEST_F(InOutTest, WithoutOutputOnlyComputes) {
     auto* e = NewInOut("#5+1", "", true);
     Connect();
     Receive("#5F2;");
-    EXPECT_EQ(e->currentValue, 3);
+    EXPECT_EQ(e->binding.currentValue, 3);
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(Anims(e).empty());
 }
@@ -90,7 +90,7 @@ TEST_F(InOutTest, ClearValuesSendsNothing) {
     Receive("#5F4;");
     Sent();
     page->Passes().ClearValues();
-    EXPECT_EQ(e->currentValue, 0);
+    EXPECT_EQ(e->binding.currentValue, 0);
     EXPECT_TRUE(Sent().empty());
 }
 

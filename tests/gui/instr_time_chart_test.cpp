@@ -46,7 +46,7 @@ TEST_F(TimeChartTest, DefaultsAndClampedSettings) {
     EXPECT_EQ(chart->CurveElement(2)->ClassTag(), "PXTimeChrtCH2");
     EXPECT_TRUE(chart->CurveElement(10)->subElement);
     EXPECT_EQ(chart->ControlElement()->ClassTag(), "PXTimeChCntrlCH");
-    EXPECT_EQ(chart->ControlElement()->ioKind, kIOTextIn);
+    EXPECT_EQ(chart->ControlElement()->binding.ioKind, kIOTextIn);
     uint32_t color;
     chart->GetCurveColor(1, color);
     EXPECT_EQ(color, 0x1C46F0u);

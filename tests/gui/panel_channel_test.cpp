@@ -10,7 +10,7 @@ namespace {
 // An output instrument: its formula names the channel it sends on.
 class TTestOutput : public TPXElement {
 public:
-    explicit TTestOutput(QWidget* owner) : TPXElement(owner) { ioKind = kIOOutput; }
+    explicit TTestOutput(QWidget* owner) : TPXElement(owner) { binding.ioKind = kIOOutput; }
 };
 
 class ChannelListTest : public PanelTest {
@@ -151,12 +151,12 @@ TEST_F(ChannelListTest, SubElementsMarkTheirOwner) {
     auto* owner = Add<TPXNumericDisp>("");
     auto* curve = new TPXElement(owner);
     curve->subElement = true;
-    curve->ioKind = kIONumericIn;
+    curve->binding.ioKind = kIONumericIn;
     std::string f = "#21";
     curve->SetSource(f);
     auto* curve2 = new TPXElement(owner);
     curve2->subElement = true;
-    curve2->ioKind = kIONumericIn;
+    curve2->binding.ioKind = kIONumericIn;
     f = "#21+1";
     curve2->SetSource(f);
     table->Show();

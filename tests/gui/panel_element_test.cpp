@@ -109,7 +109,7 @@ TEST_F(PanelTest, AttachedElementCallsOwnerBack) {
     ch->subElement = true;
     std::string f = "#9";
     ch->SetSource(f);
-    ch->ioKind = kIONumericOrText;
+    ch->binding.ioKind = kIONumericOrText;
     int values = 0, texts = 0;
     ch->OnValue = [&](TAttachedPXElement* s) { values += s == ch; };
     ch->OnString = [&](TAttachedPXElement* s) { texts += s == ch; };

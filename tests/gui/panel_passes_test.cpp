@@ -30,7 +30,7 @@ QRgb Rgb(TColor c) {
 TEST_F(PanelTest, ManualReceiveShowsAtOnceAndSlashStoresOnly) {
     auto* disp = Add<TPXNumericDisp>("#1+1");
     page->Passes().Compile();
-    ASSERT_TRUE(disp->formulaValid);
+    ASSERT_TRUE(disp->binding.formulaValid);
 
     EXPECT_FALSE(Receive("/#1F10;"));
     EXPECT_EQ(terminal.Value(1), 10);
@@ -91,28 +91,28 @@ TEST_F(PanelTest, TextAndNumberDeliveryByIOKind) {
         SCOPED_TRACE(std::string(c.formula) + " kind " + std::to_string(c.ioKind));
         page->ResetSheets();
         auto* e = Add<TPXElement>(c.formula);
-        e->ioKind = c.ioKind;
+        e->binding.ioKind = c.ioKind;
         page->Passes().Compile();
         bool fw = false;
         terminal.Decoder("#5F3;", nullptr, fw, true);
-        EXPECT_EQ(e->changed && e->numeric, c.takesNumber);
-        e->changed = false;
+        EXPECT_EQ(e->binding.changed && e->binding.numeric, c.takesNumber);
+        e->binding.changed = false;
         terminal.Decoder("#5SAbc;", nullptr, fw, true);
-        EXPECT_EQ(e->changed && !e->numeric && e->currentText == "Abc", c.takesText);
+        EXPECT_EQ(e->binding.changed && !e->binding.numeric && e->binding.currentText == "Abc", c.takesText);
     }
 }
 
 TEST_F(PanelTest, OutputFormulaRegistersOutputChannel) {
     auto* ok = Add<TPXElement>("#7");
     auto* bad = Add<TPXElement>("#7+1");
-    ok->ioKind = bad->ioKind = kIOOutput;
+    ok->binding.ioKind = bad->binding.ioKind = kIOOutput;
     page->Passes().Compile();
-    EXPECT_TRUE(ok->formulaValid);
-    EXPECT_EQ(ok->outputChannel, 7);
-    EXPECT_TRUE(ok->channelList.empty());
-    EXPECT_FALSE(bad->formulaValid);
+    EXPECT_TRUE(ok->binding.formulaValid);
+    EXPECT_EQ(ok->binding.outputChannel, 7);
+    EXPECT_TRUE(ok->binding.channelList.empty());
+    EXPECT_FALSE(bad->binding.formulaValid);
     ASSERT_EQ(terminal.Kanal(7).outputUsers.size(), 1u);
-    EXPECT_EQ(terminal.Kanal(7).outputUsers[0], static_cast<TReceiver*>(ok));
+    EXPECT_EQ(terminal.Kanal(7).outputUsers[0], static_cast<TReceiver*>(&ok->binding));
 }
 
 TEST_F(PanelTest, CompileStateColours) {

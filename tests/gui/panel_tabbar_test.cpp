@@ -167,7 +167,7 @@ TEST_F(TabBarTest, SheetFormulaSwitchesOnGuiThread) {
     page->InstallSheetHandler();
     auto* d = Add<TPXNumericDisp>("sheet(#1)");
     page->Passes().Compile();
-    ASSERT_TRUE(d->formulaValid);
+    ASSERT_TRUE(d->binding.formulaValid);
     Receive("#1F3;");
     EXPECT_EQ(page->CurrentIndex(), 2);
     EXPECT_EQ(page->SheetRequest(9), 3) << "no such sheet: stays";

@@ -376,7 +376,7 @@ TEST_F(ProjectTest, DemoProjectOpensAndShowsValues) {
 
     // Every formula compiles, and values sent by hand reach the displays.
     form->PageBar()->SetIndex(TSheetSelect::kRun);
-    run->ForEachInstrument([](TPXElement* e) { EXPECT_TRUE(e->formulaValid) << e->Denom(); });
+    run->ForEachInstrument([](TPXElement* e) { EXPECT_TRUE(e->binding.formulaValid) << e->Denom(); });
     bool forwarded = false;
     form->Terminal().ManualReceive("#1F42,5;", forwarded);
     form->Terminal().ManualReceive("#25SVoll;", forwarded);

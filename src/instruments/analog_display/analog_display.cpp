@@ -206,13 +206,13 @@ TPXAnalogDisp::TPXAnalogDisp(QWidget* owner)
       outValue_(NewScaleLabel(this, Qt::AlignRight, "0")) {
     SetClassTag("PXAnalogDisp");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     receiver = true;
-    numeric = true;
+    binding.numeric = true;
     SetBackColor(0xF0F0F0);
     scale_->OnSlide = [this] { Slide(); };
     scale_->OnRelease = [this] { Send(); };
-    scale_->SentFraction = [this] { return ScaleFraction(out_->currentValue, min_, max_); };
+    scale_->SentFraction = [this] { return ScaleFraction(out_->binding.currentValue, min_, max_); };
     RebuildLabels();
     resize(200, 40);
     UpdateCaption();
@@ -234,11 +234,11 @@ TPXElement* TPXAnalogDisp::OutputElement() const {
 
 void TPXAnalogDisp::UpdateDisplay() {
     TPXElement::UpdateDisplay();
-    if (!numeric)
+    if (!binding.numeric)
         return;
-    scale_->SetInFraction(ScaleFraction(currentValue, min_, max_));
+    scale_->SetInFraction(ScaleFraction(binding.currentValue, min_, max_));
     if (showNumeric_)
-        inValue_->setText(ValueText(currentValue, true));
+        inValue_->setText(ValueText(binding.currentValue, true));
 }
 
 void TPXAnalogDisp::ResetValue() {
@@ -281,8 +281,8 @@ void TPXAnalogDisp::UpdateCaption() {
         out += "=";
     inCaption_->setText(in);
     outCaption_->setText(out);
-    inValue_->setText(ValueText(currentValue, true));
-    outValue_->setText(ValueText(out_->currentValue, true));
+    inValue_->setText(ValueText(binding.currentValue, true));
+    outValue_->setText(ValueText(out_->binding.currentValue, true));
 
     const bool inRule = showName_ || showUnit_ || showSource_ || showNumeric_;
     const bool showIn = mode != kScaleOut && inRule;
@@ -413,7 +413,7 @@ void TPXAnalogDisp::Slide() {
 
 void TPXAnalogDisp::Send() {
     const double value = min_ + (max_ - min_) * scale_->OutFraction();
-    out_->currentValue = value;
+    out_->binding.currentValue = value;
     const std::string text = FormatNumber(value);
     Trace("LineOut.ResultValue:", text);
     if (showNumeric_)
@@ -555,7 +555,7 @@ void TPXAnalogDisp::SetScaleEnd(double& end, double v) {
     Relayout();
     // The current value is re-applied, so the needle takes its place on the new scale.
     auto lock = DecoderLock(*this);
-    SetValue(currentValue);
+    SetValue(binding.currentValue);
     UpdateDisplay();
 }
 

@@ -175,12 +175,12 @@ TPXBargraph::TPXBargraph(QWidget* owner)
       maxLabel_(NewScaleLabel(this, Qt::AlignLeft)) {
     SetClassTag("PXBarGraph");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     receiver = true;
-    numeric = true;
+    binding.numeric = true;
     SetBackColor(0xA6A6A6);
     bar_->OnRelease = [this] { Send(); };
-    bar_->CurrentFraction = [this] { return ScaleFraction(currentValue, min_, max_); };
+    bar_->CurrentFraction = [this] { return ScaleFraction(binding.currentValue, min_, max_); };
     resize(50, 100);
     UpdateCaption();
 }
@@ -201,8 +201,8 @@ TPXElement* TPXBargraph::OutputElement() const {
 
 void TPXBargraph::UpdateDisplay() {
     TPXElement::UpdateDisplay();
-    if (numeric)
-        bar_->SetLevel(ScaleFraction(currentValue, min_, max_));
+    if (binding.numeric)
+        bar_->SetLevel(ScaleFraction(binding.currentValue, min_, max_));
 }
 
 void TPXBargraph::ResetValue() {
@@ -273,9 +273,9 @@ void TPXBargraph::Send() {
         // The receive thread writes the current value under the decoder lock.
         auto lock = DecoderLock(*this);
         if (TraceEnabled())
-            Trace(" OutVal:" + text + " InVal:" + FormatNumber(currentValue));
-        currentValue = value;
-        numeric = true;
+            Trace(" OutVal:" + text + " InVal:" + FormatNumber(binding.currentValue));
+        binding.currentValue = value;
+        binding.numeric = true;
     }
     TAnim::Start(this, SendOutput(*out_, "F" + text));
     if (TraceEnabled())

@@ -122,7 +122,7 @@ TPXBeep::TPXBeep(QWidget* owner)
       formula_(NewLabel(this, QRect(3, kLabelHeight, 117, kLabelHeight))) {
     SetClassTag("PXBeep");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     connectNotification = true;
     icon_->setGeometry(0, 0, 24, 20);
     icon_->setPixmap(SpeakerPicture());

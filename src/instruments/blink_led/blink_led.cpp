@@ -28,7 +28,7 @@ QString BlinkLedText(std::string_view key) {
 TPXBlinkLED::TPXBlinkLED(QWidget* owner) : TPXLampBase(owner), dark_(ScaleColor(light_, 0.1)), timer_(this) {
     SetClassTag("PXBlinkLed");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     connectNotification = true;
     timer_.setInterval(500);
     connect(&timer_, &QTimer::timeout, this, &TPXBlinkLED::FlashTick);
@@ -94,7 +94,7 @@ void TPXBlinkLED::SetLightColor(uint32_t& v) {
 
 void TPXBlinkLED::SetDarkColor(uint32_t& v) {
     dark_ = v & 0xFFFFFF;
-    SetValue(currentValue);
+    SetValue(binding.currentValue);
     // A lamp that is dark now shows its new colour at once rather than after the next flash.
     if (!timer_.isActive() || state_.load() != kOn)
         Fill(dark_);

@@ -46,11 +46,11 @@ TPXClock::TPXClock(QWidget* owner)
       valueLabel_(NewCaptionLabel(this)), outputLabel_(NewCaptionLabel(this)),
       picture_(NewCaptionLabel(this)) {
     SetClassTag("PXClock");
-    ioKind = kIOOutput;
+    binding.ioKind = kIOOutput;
     connectNotification = true;
     entrySet = entrySetOfClass;
     // Compiled, but never a receiver: deliveries never run the value formula.
-    formula_->registerDependencies = false;
+    formula_->binding.registerDependencies = false;
     int fw = 4;
     SetFrameWidth(fw);
     SetBackColor(px_color::kSilver);
@@ -84,7 +84,7 @@ TPXElement* TPXClock::FormulaElement() const {
 // ---- sending ----
 
 void TPXClock::StreamStart() {
-    if (!formulaValid || !formula_->formulaValid)
+    if (!binding.formulaValid || !formula_->binding.formulaValid)
         return;
     running_ = true;
     since_.start();
@@ -121,19 +121,19 @@ void TPXClock::Tick() {
 
 void TPXClock::SendNow() {
     TTerminal* terminal = Terminal();
-    if (!terminal || !terminal->Connected() || !formulaValid)
+    if (!terminal || !terminal->Connected() || !binding.formulaValid)
         return;
     {
         // The formula reads channel values that receive threads write.
         std::lock_guard lock(terminal->Lock());
-        formula_->Calculate();
-        lastSent_ = formula_->currentValue;
+        formula_->binding.Calculate();
+        lastSent_ = formula_->binding.currentValue;
     }
-    std::string command = OutputCommand(outputChannel, "F" + FormatNumber(lastSent_));
+    std::string command = OutputCommand(binding.outputChannel, "F" + FormatNumber(lastSent_));
     if (command.size() > kMaxCommand)
         command.resize(kMaxCommand);
     bool sent = false;
-    terminal->SendCommand(outputChannel, command, sent);
+    terminal->SendCommand(binding.outputChannel, command, sent);
     if (showValue_)
         ShowValue();
     if (showAnim_ && !hideInRun)
@@ -145,8 +145,8 @@ void TPXClock::SendNow() {
 void TPXClock::ShowCompileState() {
     if (subElement)
         return;
-    const bool bothEmpty = formulaEmpty && formula_->formulaEmpty;
-    const bool right = formulaValid && formula_->formulaValid;
+    const bool bothEmpty = binding.formulaEmpty && formula_->binding.formulaEmpty;
+    const bool right = binding.formulaValid && formula_->binding.formulaValid;
     SetPenColor(bothEmpty ? px_color::kSilver : right ? px_color::kCompileValid : px_color::kCompileInvalid);
 }
 

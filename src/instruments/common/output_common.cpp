@@ -28,13 +28,13 @@ QString OutputText(std::string_view key) {
 
 TSubElement::TSubElement(TPXElement* owner, std::string classTag, int kind) : TPXElement(owner) {
     SetClassTag(std::move(classTag));
-    ioKind = kind;
+    binding.ioKind = kind;
     subElement = true;
     hide();
 }
 
 TCaptionedOutput::TCaptionedOutput(QWidget* owner) : TPXElement(owner) {
-    ioKind = kIOOutput;
+    binding.ioKind = kIOOutput;
 }
 
 void TCaptionedOutput::SetShowName(bool& v) {
@@ -53,10 +53,10 @@ int SendOutput(TPXElement& e, std::string_view payload) {
     TTerminal* terminal = e.Terminal();
     if (!terminal || !terminal->Connected())
         return kAnimNotSent;
-    if (!e.formulaValid)
+    if (!e.binding.formulaValid)
         return kAnimInvalid;
     bool sent = false;
-    terminal->SendCommand(e.outputChannel, OutputCommand(e.outputChannel, payload), sent);
+    terminal->SendCommand(e.binding.outputChannel, OutputCommand(e.binding.outputChannel, payload), sent);
     return sent ? kAnimSent : kAnimNotSent;
 }
 

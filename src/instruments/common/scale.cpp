@@ -27,17 +27,18 @@ TColor BlendColor(TColor a, TColor b, double share) {
 
 TColor ScaleCompileColor(int mode, const TPXElement& in, const TPXElement& out) {
     auto rule = [](const TPXElement& e) {
-        return e.formulaEmpty   ? px_color::kSilver
-               : e.formulaValid ? px_color::kCompileValid
-                                : px_color::kCompileInvalid;
+        return e.binding.formulaEmpty   ? px_color::kSilver
+               : e.binding.formulaValid ? px_color::kCompileValid
+                                        : px_color::kCompileInvalid;
     };
     if (mode == kScaleIn)
         return rule(in);
     if (mode == kScaleOut)
         return rule(out);
-    if (in.formulaEmpty && out.formulaEmpty)
+    if (in.binding.formulaEmpty && out.binding.formulaEmpty)
         return px_color::kSilver;
-    const bool right = (in.formulaValid || in.formulaEmpty) && (out.formulaValid || out.formulaEmpty);
+    const bool right = (in.binding.formulaValid || in.binding.formulaEmpty) &&
+                       (out.binding.formulaValid || out.binding.formulaEmpty);
     return right ? px_color::kCompileValid : px_color::kCompileInvalid;
 }
 

@@ -62,7 +62,7 @@ TPXFileRec::TPXFileRec(QWidget* owner)
     : TPXElement(owner), nameLabel_(NewCaptionLabel(this)), sourceLabel_(NewCaptionLabel(this)),
       picture_(NewCaptionLabel(this)) {
     SetClassTag("PXFileRec");
-    ioKind = kIONumericOrText;
+    binding.ioKind = kIONumericOrText;
     connectNotification = true;
     // In the refresh list: the refresh pass writes the rows.
     receiver = true;
@@ -127,7 +127,7 @@ void TPXFileRec::SetValueStr(const std::string& text) {
 }
 
 void TPXFileRec::CollectRow() {
-    if (!formulaValid)
+    if (!binding.formulaValid)
         return;
     rows_.Lock();
     rows_.SetNumber(0, double(NowMs() - startTick_.load(std::memory_order_relaxed)));
@@ -136,10 +136,10 @@ void TPXFileRec::CollectRow() {
         const TPXElement* column = Column(i);
         if (column->Source().empty())
             rows_.SetText(i, {});
-        else if (column->numeric)
-            rows_.SetNumber(i, column->currentValue);
+        else if (column->binding.numeric)
+            rows_.SetNumber(i, column->binding.currentValue);
         else
-            rows_.SetText(i, column->currentText);
+            rows_.SetText(i, column->binding.currentText);
     }
     rows_.Commit();
 }
@@ -287,14 +287,14 @@ void TPXFileRec::ResetValue() {
 void TPXFileRec::ShowCompileState() {
     if (subElement)
         return;
-    bool allEmpty = formulaEmpty, allRight = formulaValid;
+    bool allEmpty = binding.formulaEmpty, allRight = binding.formulaValid;
     for (int i = 2; i <= channelQty_; ++i) {
         const TPXElement* column = Column(i);
-        allEmpty = allEmpty && column->formulaEmpty;
-        allRight = allRight && (column->formulaValid || column->formulaEmpty);
+        allEmpty = allEmpty && column->binding.formulaEmpty;
+        allRight = allRight && (column->binding.formulaValid || column->binding.formulaEmpty);
     }
     // An invalid extra column stops the recorder from collecting until the next compile pass.
-    formulaValid = allRight;
+    binding.formulaValid = allRight;
     SetPenColor(allEmpty   ? px_color::kSilver
                 : allRight ? px_color::kCompileValid
                            : px_color::kCompileInvalid);

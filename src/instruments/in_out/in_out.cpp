@@ -32,7 +32,7 @@ TPXInOut::TPXInOut(QWidget* owner)
       nameLabel_(NewCaptionLabel(this)), inputLabel_(NewCaptionLabel(this)),
       outputLabel_(NewCaptionLabel(this)), arrow_(NewCaptionLabel(this)) {
     SetClassTag("PXInOut");
-    ioKind = kIONumericOrText;
+    binding.ioKind = kIONumericOrText;
     connectNotification = true;
     entrySet = entrySetOfClass;
     int fw = 4;
@@ -80,7 +80,7 @@ void TPXInOut::Forward(char type, std::string_view value, bool animate) {
         return;
     }
     // An empty output is not valid: without an output the value is only computed and stored.
-    if (!formulaValid || !out_->formulaValid) {
+    if (!binding.formulaValid || !out_->binding.formulaValid) {
         if (animate)
             PostAnimation(kAnimInvalid);
         return;
@@ -89,7 +89,8 @@ void TPXInOut::Forward(char type, std::string_view value, bool animate) {
     payload.append(value);
     bool sent = false;
     // The caller (the decoder) already holds the decoder lock.
-    terminal->SendCommandNoLock(out_->outputChannel, OutputCommand(out_->outputChannel, payload), sent);
+    terminal->SendCommandNoLock(out_->binding.outputChannel,
+                                OutputCommand(out_->binding.outputChannel, payload), sent);
     if (animate)
         PostAnimation(sent ? kAnimSent : kAnimNotSent);
 }
@@ -115,8 +116,8 @@ void TPXInOut::ResetValue() {
 void TPXInOut::ShowCompileState() {
     if (subElement)
         return;
-    const bool bothEmpty = formulaEmpty && out_->formulaEmpty;
-    const bool right = formulaValid && (out_->formulaValid || out_->formulaEmpty);
+    const bool bothEmpty = binding.formulaEmpty && out_->binding.formulaEmpty;
+    const bool right = binding.formulaValid && (out_->binding.formulaValid || out_->binding.formulaEmpty);
     SetPenColor(bothEmpty ? px_color::kSilver : right ? px_color::kCompileValid : px_color::kCompileInvalid);
 }
 

@@ -39,7 +39,7 @@ TPXled::TPXled(QWidget* owner) : TPXLampBase(owner) {
     std::copy(std::begin(kDefaultColors), std::end(kDefaultColors), colors_.begin());
     SetClassTag("PXLed");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     receiver = true;
     Fill(colors_[0]);
     UpdateDisplay();
@@ -60,7 +60,7 @@ int TPXled::ColorIndex(double value, int colorQty) {
 }
 
 void TPXled::UpdateDisplay() {
-    Fill(colors_[size_t(ColorIndex(currentValue, colorQty_))]);
+    Fill(colors_[size_t(ColorIndex(binding.currentValue, colorQty_))]);
 }
 
 TPXElement* TPXled::Duplicate() {
@@ -98,7 +98,7 @@ void TPXled::SetLightColor(int index, uint32_t& v) {
 
 void TPXled::StoreColor(int index, TColor color) {
     colors_[size_t(index)] = color & 0xFFFFFF;
-    SetValue(currentValue);
+    SetValue(binding.currentValue);
     if (!Delivering(*this))
         UpdateDisplay();
     emit SelectionFrameFollow();

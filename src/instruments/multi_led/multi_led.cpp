@@ -99,7 +99,7 @@ TPXMultiLED::TPXMultiLED(QWidget* owner)
       valueLabel_(MakeLabel(this, Qt::AlignRight | Qt::AlignVCenter)), bar_(new TLEDBar(this)) {
     SetClassTag("PXMultiLed");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     bar_->gapColor = FrameColor();
     bar_->lightColor = kLight;
     bar_->darkColor = ScaleColor(kLight, 0.4);
@@ -137,9 +137,9 @@ void TPXMultiLED::Trigger(int) {
     if (TTerminal* t = Terminal()) {
         // A receive thread may be writing the value right now.
         std::lock_guard lock(t->Lock());
-        value = currentValue;
+        value = binding.currentValue;
     } else {
-        value = currentValue;
+        value = binding.currentValue;
     }
     const int32_t n = Reduce(value);
     bar_->SetValue(n);
@@ -157,7 +157,7 @@ void TPXMultiLED::UpdateCaption() {
     caption_->setText(text);
     QString value;
     if (showValue_) {
-        const double r = std::nearbyint(currentValue);
+        const double r = std::nearbyint(binding.currentValue);
         value =
             std::abs(r) < kReducible ? QString::number(int64_t(r)) : QString::fromStdString(FormatNumber(r));
     }
@@ -213,7 +213,7 @@ void TPXMultiLED::SetLightColor(uint32_t& v) {
 
 void TPXMultiLED::SetDarkColor(uint32_t& v) {
     bar_->darkColor = v & 0xFFFFFF;
-    SetValue(currentValue); // the posted trigger repaints the row
+    SetValue(binding.currentValue); // the posted trigger repaints the row
     emit SelectionFrameFollow();
 }
 

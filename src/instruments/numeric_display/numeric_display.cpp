@@ -32,11 +32,11 @@ TPXNumericDisp::TPXNumericDisp(QWidget* owner)
       nameLabel_(NewSizedLabel(this, 16, Qt::AlignLeft | Qt::AlignVCenter, QString())) {
     SetClassTag("PXNumericDisp");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     receiver = true;
     resize(200, 50);
-    currentValue = 0;
-    numeric = true;
+    binding.currentValue = 0;
+    binding.numeric = true;
     UpdateCaption();
     UpdateDisplay();
 }
@@ -48,10 +48,10 @@ TPXElement* TPXNumericDisp::Factory(TSheet* sheet) {
 }
 
 void TPXNumericDisp::UpdateDisplay() {
-    if (!numeric)
+    if (!binding.numeric)
         return; // a text leaves the last number on screen
     char buf[40];
-    const int len = FormatNumber(currentValue, buf);
+    const int len = FormatNumber(binding.currentValue, buf);
     if (len <= 0)
         return;
     std::string text = FormatDecimals(std::string_view(buf, size_t(len)), decimal_, fixedDecimal_);
@@ -115,7 +115,7 @@ void TPXNumericDisp::SetShowUnit(bool& v) {
 
 void TPXNumericDisp::SetDecimal(int& v) {
     decimal_ = v;
-    SetValue(currentValue);
+    SetValue(binding.currentValue);
     UpdateDisplay();
 }
 

@@ -30,7 +30,7 @@ TPXNumericOut::TPXNumericOut(QWidget* owner) : TEditSendBase(owner), unitLabel_(
     SetClassTag("PXNumericOut");
     entrySet = entrySetOfClass;
     SetBackColor(0xF0F0F0);
-    numeric = true;
+    binding.numeric = true;
     edit_->setText("0");
     edit_->accepts = [this](const QKeyEvent& key) { return AcceptsKey(key); };
     resize(200, 40);
@@ -69,7 +69,7 @@ void TPXNumericOut::Send() {
     int kind;
     if (!terminal || !terminal->Connected()) {
         kind = kAnimNotSent;
-    } else if (!formulaValid) {
+    } else if (!binding.formulaValid) {
         kind = kAnimInvalid;
     } else {
         // The number is checked, then sent exactly as typed ("12,3" stays "12,3").
@@ -82,7 +82,7 @@ void TPXNumericOut::Send() {
 }
 
 void TPXNumericOut::ResetValue() {
-    currentValue = 0;
+    binding.currentValue = 0;
     UpdateDisplay();
 }
 

@@ -102,10 +102,10 @@ TPXPicture::TPXPicture(QWidget* owner)
     : TPXElement(owner), panel_(new QWidget(this)), caption_(new QLabel(panel_)) {
     SetClassTag("PXPicture");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     receiver = true;
     initValue = 1;
-    currentValue = 1;
+    binding.currentValue = 1;
     panel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     panel_->setAutoFillBackground(true);
     QPalette pal = panel_->palette();
@@ -148,7 +148,7 @@ int TPXPicture::PictureIndex(double value, int picQty) {
 
 void TPXPicture::UpdateDisplay() {
     TPXElement::UpdateDisplay();
-    const int index = PictureIndex(currentValue, picQty_);
+    const int index = PictureIndex(binding.currentValue, picQty_);
     if (index == 0)
         HideByValue();
     else

@@ -25,10 +25,10 @@ TPXRemoteLabel::TPXRemoteLabel(QWidget* owner)
     label_->setWordWrap(true);
     SetClassTag("PXRemoteLabel");
     entrySet = entrySetOfClass;
-    ioKind = kIOTextIn;
+    binding.ioKind = kIOTextIn;
     receiver = true;
     resize(200, 50);
-    currentText = kEmptyText;
+    binding.currentText = kEmptyText;
     PanelResize(this);
     UpdateDisplay();
 }
@@ -40,9 +40,9 @@ TPXElement* TPXRemoteLabel::Factory(TSheet* sheet) {
 }
 
 void TPXRemoteLabel::UpdateDisplay() {
-    if (numeric)
+    if (binding.numeric)
         return; // a number leaves the last text on screen
-    const QString shown = QString::fromStdString(currentText);
+    const QString shown = QString::fromStdString(binding.currentText);
     if (label_->text() != shown)
         label_->setText(shown);
 }

@@ -92,7 +92,7 @@ class TChartControl : public TAttachedPXElement {
 public:
     explicit TChartControl(QWidget* owner) : TAttachedPXElement(owner) {
         SetClassTag("PXTimeChCntrlCH");
-        ioKind = kIOTextIn;
+        binding.ioKind = kIOTextIn;
         subElement = true;
         hide();
     }
@@ -117,10 +117,10 @@ TPXTimeChart::TPXTimeChart(QWidget* owner)
       dateMarks_(new TChartDateTimeSource), control_(new TChartControl(this)) {
     SetClassTag("PXTimeChart");
     entrySet = entrySetOfClass;
-    ioKind = kIONumericIn;
+    binding.ioKind = kIONumericIn;
     receiver = true;
     connectNotification = true;
-    changed = true;
+    binding.changed = true;
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     curves_[1].element = this;
     for (int i = 2; i <= kCurves; ++i) {
@@ -131,9 +131,9 @@ TPXTimeChart::TPXTimeChart(QWidget* owner)
         curves_[size_t(i)].color = kDefaultColors[size_t(i)];
     // The receive thread only reads the text; the work waits for the GUI thread.
     control_->OnString = [this](TAttachedPXElement* e) {
-        if (StartsWithNoCase(e->currentText, "clear"))
+        if (StartsWithNoCase(e->binding.currentText, "clear"))
             PostTrigger(kControlClear);
-        if (StartsWithNoCase(e->currentText, "reset"))
+        if (StartsWithNoCase(e->binding.currentText, "reset"))
             PostTrigger(kControlReset);
     };
     BuildPlot();
@@ -344,7 +344,7 @@ void TPXTimeChart::Sample(int64_t elapsedMs) {
         if (t)
             lock = std::unique_lock(t->Lock());
         for (int i = 1; i <= qty; ++i)
-            row[size_t(i)] = curves_[size_t(i)].element->currentValue;
+            row[size_t(i)] = curves_[size_t(i)].element->binding.currentValue;
     }
     buffer_.Add(std::span<const double>(row.data(), size_t(qty) + 1));
 }
@@ -480,11 +480,11 @@ void TPXTimeChart::LanguageChanged() {
 }
 
 void TPXTimeChart::ShowCompileState() {
-    bool allEmpty = formulaEmpty, allValid = formulaValid || formulaEmpty;
+    bool allEmpty = binding.formulaEmpty, allValid = binding.formulaValid || binding.formulaEmpty;
     for (int i = 2; i <= CurveQty(); ++i) {
         const TPXElement* e = curves_[size_t(i)].element;
-        allEmpty = allEmpty && e->formulaEmpty;
-        allValid = allValid && (e->formulaValid || e->formulaEmpty);
+        allEmpty = allEmpty && e->binding.formulaEmpty;
+        allValid = allValid && (e->binding.formulaValid || e->binding.formulaEmpty);
     }
     SetPenColor(allEmpty   ? px_color::kSilver
                 : allValid ? px_color::kCompileValid
