@@ -28,16 +28,19 @@ protected:
     void SetUp() override {
         OutputTest::SetUp();
         RegisterProjectSections();
-        TSoundManager::Instance().SetOutput(std::make_unique<ToneRecorder>(calls));
-        TSoundManager::Instance().SetMessenger([this](const QString& text) { messages.push_back(text); });
+        Sounds().SetOutput(std::make_unique<ToneRecorder>(calls));
+        Sounds().SetMessenger([this](const QString& text) { messages.push_back(text); });
         beep = Add<TPXBeep>("#1");
     }
     void TearDown() override {
+        TSoundManager& sounds = Sounds();
+        Disconnect();
+        page->ResetSheets(); // every sheet's instruments go, the page and its sound list stay
+        EXPECT_TRUE(sounds.List().empty()) << "every destroyed beep left the list";
         OutputTest::TearDown();
-        EXPECT_TRUE(TSoundManager::Instance().List().empty()) << "every destroyed beep left the list";
-        TSoundManager::Instance().SetOutput(nullptr);
-        TSoundManager::Instance().SetMessenger({});
     }
+    // The run page's sound list, shared by its beeps.
+    TSoundManager& Sounds() { return TSoundManager::Of(page.get()); }
     void Send(const std::string& value) {
         Receive("#1F" + value + ";");
         QCoreApplication::sendPostedEvents();
@@ -149,7 +152,7 @@ TEST_F(BeepTest, SinglePulseStoresOneFurtherPulse) {
     terminal.ManualReceive("#1F1;", forwarded);
     QCoreApplication::sendPostedEvents();
     Expect(TPXBeep::kSounding, true, {"start 500"}, "first of two");
-    EXPECT_EQ(TSoundManager::Instance().List().size(), 1u);
+    EXPECT_EQ(Sounds().List().size(), 1u);
     EXPECT_TRUE(messages.empty());
     beep->PulseTick();
     beep->PulseTick();
@@ -170,7 +173,7 @@ TEST_F(BeepTest, SilentWhileNotConnectedAndSilencedByDisconnecting) {
     EXPECT_FALSE(beep->PulseTimer().isActive());
     EXPECT_EQ(beep->BackColor(), 0xC0C0C0u);
     EXPECT_EQ(Took(), Calls{"stop"});
-    EXPECT_TRUE(TSoundManager::Instance().List().empty());
+    EXPECT_TRUE(Sounds().List().empty());
     Connect();
     Expect(TPXBeep::kIdle, false, {}, "connected again starts idle");
     // A start posted just before the connection ended stays silent.
@@ -185,7 +188,7 @@ TEST_F(BeepTest, SoundListPlaysTheMostRecentBeep) {
     auto* b = Add<TPXBeep>("#1");
     int f = 1000;
     b->SetFrequency(f);
-    TSoundManager& m = TSoundManager::Instance();
+    TSoundManager& m = Sounds();
     m.StartSound(beep);
     m.StartSound(b);
     EXPECT_EQ(Took(), (Calls{"start 500", "start 1000"}));

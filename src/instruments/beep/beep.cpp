@@ -1,6 +1,7 @@
 #include "instruments/beep/beep.h"
 
 #include "panel/instrument_class.h"
+#include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
 #include "protocol/terminal.h"
@@ -74,9 +75,10 @@ QString BeepText(std::string_view key) {
 
 // ---- sound list ----
 
-TSoundManager& TSoundManager::Instance() {
-    static TSoundManager manager;
-    return manager;
+TSoundManager& TSoundManager::Of(QObject* runPage) {
+    auto* manager =
+        runPage ? runPage->findChild<TSoundManager*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return manager ? *manager : *new TSoundManager(runPage);
 }
 
 TToneOutput& TSoundManager::Output() {
@@ -123,6 +125,8 @@ TPXBeep::TPXBeep(QWidget* owner)
     SetClassTag("PXBeep");
     entrySet = entrySetOfClass;
     binding.ioKind = kIONumericIn;
+    // Known now, so that the destructor never has to look for the list.
+    Sounds();
     connectNotification = true;
     icon_->setGeometry(0, 0, 24, 20);
     icon_->setPixmap(SpeakerPicture());
@@ -142,7 +146,15 @@ TPXBeep::TPXBeep(QWidget* owner)
 
 TPXBeep::~TPXBeep() {
     timer_.stop();
-    TSoundManager::Instance().StopSound(this);
+    // Only the list it used: the page may be taking its children down already.
+    if (sounds_)
+        sounds_->StopSound(this);
+}
+
+TSoundManager* TPXBeep::Sounds() {
+    if (!sounds_ && RunPage())
+        sounds_ = &TSoundManager::Of(RunPage());
+    return sounds_.data();
 }
 
 TPXElement* TPXBeep::Factory(TSheet* sheet) {
@@ -174,7 +186,8 @@ void TPXBeep::SetValue(double value) {
 }
 
 void TPXBeep::Sound() {
-    TSoundManager::Instance().StartSound(this);
+    if (TSoundManager* sounds = Sounds())
+        sounds->StartSound(this);
     state_.store(kSounding);
     if (showAnim_)
         Fill(kWhite);
@@ -184,7 +197,8 @@ void TPXBeep::Trigger(int argument) {
     if (argument == 0) {
         timer_.stop();
         Fill(kSilver);
-        TSoundManager::Instance().StopSound(this);
+        if (TSoundManager* sounds = Sounds())
+            sounds->StopSound(this);
         state_.store(kIdle);
         return;
     }
@@ -205,7 +219,8 @@ void TPXBeep::Trigger(int argument) {
 void TPXBeep::PulseTick() {
     if (state_.load() == kSounding) {
         Fill(kSilver);
-        TSoundManager::Instance().StopSound(this);
+        if (TSoundManager* sounds = Sounds())
+            sounds->StopSound(this);
         state_.store(kPause);
     } else if (mode_ == kPulsed || stored_.load()) {
         stored_.store(false);
@@ -224,7 +239,8 @@ void TPXBeep::StreamStart() {
 void TPXBeep::StreamStop() {
     timer_.stop();
     Fill(kSilver);
-    TSoundManager::Instance().StopSound(this);
+    if (TSoundManager* sounds = Sounds())
+        sounds->StopSound(this);
 }
 
 void TPXBeep::UpdateCaption() {

@@ -3,6 +3,7 @@
 // pulse per value above 0. All beeps share one tone through the sound list TSoundManager.
 #include "panel/element.h"
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -30,12 +31,16 @@ std::unique_ptr<TToneOutput> NewAudioTone();
 class TPXBeep;
 
 // The beeps that asked for sound, the most recent last; the tone sounding is the last one's.
-class TSoundManager {
+// One per run page, owned by it: the beeps of a page share it, and it goes with the page.
+class TSoundManager : public QObject {
+    Q_OBJECT
 public:
     static constexpr int kMaxList = 20;
     using TMessenger = std::function<void(const QString&)>;
 
-    static TSoundManager& Instance();
+    explicit TSoundManager(QObject* runPage) : QObject(runPage) {}
+    // The sound list of runPage: the one made for it, or a new one it then owns.
+    static TSoundManager& Of(QObject* runPage);
 
     void StartSound(TPXBeep* beep);
     void StopSound(TPXBeep* beep);
@@ -118,6 +123,9 @@ private:
     bool showName_ = true;
     bool showSource_ = true;
     bool showAnim_ = true;
+    // The run page's sound list; null without a run page.
+    TSoundManager* Sounds();
+    QPointer<TSoundManager> sounds_;
     // Read by the receive thread, changed on the GUI thread.
     std::atomic<int> state_{kIdle};
     std::atomic<bool> stored_{false};
