@@ -3,9 +3,10 @@
 # Usage: tools/install-deps.sh [--look]   (--look adds what is needed to screenshot the program)
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev
-      libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core)
+      libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core
+      gettext qt6-translations-l10n fonts-wqy-zenhei)
 if [ "${1:-}" = "--look" ]; then
-    pkgs+=(xvfb xauth imagemagick fonts-wqy-zenhei)
+    pkgs+=(xvfb xauth imagemagick)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,7 +2,6 @@
 
 #include "panel/texts.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 
@@ -81,7 +80,6 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"tmainform.menuitemen.caption", "English"},
     {"tmainform.menuitemlanguage.caption", "Sprache"},
     {"tmainform.menuitemzh.caption", "中文"},
-    {"tmainform.notyet.hint", " (noch nicht verfügbar)"},
     {"tmainform.rbuttoninstopt.caption", "Optisch/Akustisch"},
     {"tterminalsheet.labelfiltered.caption", "Gefilterte Befehle"},
     {"tterminalsheet.labelprocessed.caption", "verarbeitet"},
@@ -168,11 +166,6 @@ const TTextEntry* Find(std::string_view key) {
     return (it != kTexts.end() && it->key == key) ? &*it : nullptr;
 }
 
-QHash<QString, QString>& Replacements() {
-    static QHash<QString, QString> map;
-    return map;
-}
-
 QString KeyString(std::string_view key) {
     return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
@@ -180,13 +173,8 @@ QString KeyString(std::string_view key) {
 } // namespace
 
 QString TAppTexts::Text(std::string_view key) {
-    auto& map = Replacements();
-    if (!map.isEmpty()) {
-        auto it = map.constFind(KeyString(key));
-        if (it != map.constEnd()) {
-            return *it;
-        }
-    }
+    if (const QString* translated = TTextCatalog::Find(key))
+        return *translated;
     return BuiltIn(key);
 }
 
@@ -200,9 +188,9 @@ bool TAppTexts::Known(std::string_view key) {
 }
 
 void TAppTexts::SetReplacement(std::string_view key, const QString& text) {
-    Replacements().insert(KeyString(key), text);
+    TTextCatalog::Set(key, text);
 }
 
 void TAppTexts::ClearReplacements() {
-    Replacements().clear();
+    TTextCatalog::Clear();
 }

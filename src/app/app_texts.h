@@ -1,6 +1,7 @@
 #pragma once
-// Texts of the application shell by key: the built-in German texts, and a layer of replacements
-// that a language switch fills. Windows read their texts through Text() in their Retranslate().
+// Texts of the application shell by key: the built-in German texts, and the translations of the
+// current language (TTextCatalog, shared with every module's table). Windows read their texts through Text()
+// in their Retranslate().
 #include <QString>
 #include <string_view>
 

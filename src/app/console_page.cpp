@@ -148,7 +148,8 @@ TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFi
     memo_->setReadOnly(true);
     memo_->setMaximumBlockCount(kMaxLines);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    memo_->setPlainText(Tx("ulangstrings.stabcons"));
+    initialText_ = Tx("ulangstrings.stabcons");
+    memo_->setPlainText(initialText_);
 
     fileDialog = [](QWidget* parent, const QString& title) {
         return QFileDialog::getSaveFileName(parent, title, QDir::currentPath());
@@ -313,6 +314,13 @@ void TConsoleSheet::NewLine() {
     c.movePosition(QTextCursor::End);
     c.insertBlock();
     cons_.EndLine();
+}
+
+void TConsoleSheet::Retranslate() {
+    if (memo_->toPlainText() != initialText_)
+        return;
+    initialText_ = Tx("ulangstrings.stabcons");
+    memo_->setPlainText(initialText_);
 }
 
 void TConsoleSheet::Clear() {

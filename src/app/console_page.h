@@ -89,6 +89,8 @@ public:
     void Clear();
     // The page was selected: the newest text is shown.
     void Shown();
+    // The language changed: the memo's initial caption follows while nothing has arrived yet.
+    void Retranslate();
     // The connect or disconnect took effect: the record file opens or closes.
     void ConnectionChanged(bool connected);
 
@@ -126,4 +128,5 @@ private:
     TCons cons_;
     QWidget* frame_;
     QPlainTextEdit* memo_;
+    QString initialText_; // the caption the memo starts with
 };

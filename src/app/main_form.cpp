@@ -5,6 +5,7 @@
 #include "app/console_page.h"
 #include "app/icons.h"
 #include "app/interface_sheet.h"
+#include "app/language.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
@@ -117,8 +118,6 @@ void TMainForm::BuildMenue() {
     languageMenu_ = extrasMenu_->addMenu(QString());
     for (int i = 0; i < 3; ++i) {
         languageActions_[i] = languageMenu_->addAction(QString());
-        // Switching languages needs the translations, which are not built yet.
-        languageActions_[i]->setEnabled(false);
     }
     aboutAction_ = extrasMenu_->addAction(QString());
 
@@ -214,10 +213,6 @@ void TMainForm::StartUp() {
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
     files.clearPropertyEditor = [this] { editor_->Clear(); };
     files.clearEditMarks = [this] { editState_->ClearMarks(); };
-    files.translate = [](std::string_view key, const QString& builtIn) {
-        const QString text = Tx(key);
-        return text == QLatin1String(key) ? builtIn : text;
-    };
     projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
     // Files chosen in the property editor are stored relative to the project.
     editor_->SetProjectDirectory([files = projectFiles_] { return files->FileLoad().ProjectDirectory(); });
@@ -258,6 +253,10 @@ void TMainForm::StartUp() {
     }
 
     about_ = new TFormAbout(this);
+    TLanguage::THost lang;
+    lang.hideProperties = [this] { editor_->Clear(); };
+    lang.refreshTexts = [this] { Retranslate(); };
+    language_ = std::make_unique<TLanguage>(std::move(lang));
     QTimer::singleShot(0, this, &TMainForm::SecondInit);
 }
 
@@ -267,12 +266,7 @@ void TMainForm::SecondInit() {
         sheet->setFocus();
     }
     about_->FillTexts();
-    TCmdArgs::THost args;
-    args.fullScreen = [this] { viewMode_->EnterFullScreen(); };
-    args.fullWindow = [this] { viewMode_->EnterFullWindow(); };
-    args.setPage = [this](int index) { pageBar_->SetIndex(index); };
-    args.connect = [this] { connection_->Connect(); };
-    projectFiles_->ApplyCommandLine(QCoreApplication::arguments().mid(1), args);
+    projectFiles_->ApplyCommandLine(QCoreApplication::arguments().mid(1), CommandLineHost());
     ribbon_->AdjustFonts();
     QFont f = statusLabel_->font();
     f.setPointSize(10);
@@ -281,6 +275,16 @@ void TMainForm::SecondInit() {
     statusLabel_->setGeometry(0, statusLabelTop_, kStatusWidth, kStatusHeight - statusLabelTop_);
     about_->AdjustFonts();
     secondInitDone_ = true;
+}
+
+TCmdArgs::THost TMainForm::CommandLineHost() {
+    TCmdArgs::THost args;
+    args.fullScreen = [this] { viewMode_->EnterFullScreen(); };
+    args.fullWindow = [this] { viewMode_->EnterFullWindow(); };
+    args.setPage = [this](int index) { pageBar_->SetIndex(index); };
+    args.connect = [this] { connection_->Connect(); };
+    args.setLanguage = [this](const QString& code) { language_->SetLanguage(code); };
+    return args;
 }
 
 // ---- wiring of the commands ----
@@ -364,6 +368,11 @@ void TMainForm::Wire() {
 
     connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
+    static constexpr const char* kCodes[3] = {"de", "en", "zh"};
+    for (int i = 0; i < 3; ++i) {
+        connect(languageActions_[i], &QAction::triggered, this,
+                [this, code = QString(kCodes[i])] { language_->SetLanguage(code); });
+    }
 
     // Full-view bars: connect, disconnect, leave, (close).
     for (const auto* buttons : {&fullWindowButtons_, &fullScreenButtons_}) {
@@ -393,8 +402,10 @@ void TMainForm::Retranslate() {
         button->setToolTip(Tx(key));
     }
     ribbon_->Retranslate();
+    run_->LanguageChanged();
     interface_->Retranslate();
     terminalPage_->Retranslate();
+    console_->Retranslate();
     about_->Retranslate();
     editor_->LanguageChanged();
     channelTable_->LanguageChanged();

@@ -3,6 +3,7 @@
 // page and the tool pages, and the full-view icon bars. It builds and wires; the work is done by
 // TConnection (ports), TSheetSelect (modes), TViewMode (views) and the run page's passes.
 #include "app/connection.h"
+#include "document/cmd_args.h"
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@ class TFormAbout;
 class TIconButton;
 class TProjectFiles;
 class TInterfaceSheet;
+class TLanguage;
 class TPXElement;
 class TRibbon;
 class TRunSheet;
@@ -54,6 +56,8 @@ public:
     void ManualSend();
     // The edit overlay's selection: element's property listing, or none (nullptr).
     void ShowProperties(TPXElement* element);
+    // What the command line's options do in this window.
+    TCmdArgs::THost CommandLineHost();
     // Builds the popup menu of category button i (TInstrumentCategory order).
     QMenu* CategoryMenu(int category);
 
@@ -68,6 +72,8 @@ public:
     TProjectFiles* ProjectFiles() const { return projectFiles_; }
     TViewMode& ViewMode() const { return *viewMode_; }
     TFormAbout* About() const { return about_; }
+    TLanguage& Language() const { return *language_; }
+    QAction* LanguageAction(int i) const { return languageActions_[i]; }
     QWidget* MenuePanel() const { return menue_; }
     QWidget* PageArea() const { return panel1_; }
     QWidget* InterfacePage() const;
@@ -138,6 +144,7 @@ private:
     std::vector<std::pair<TIconButton*, const char*>> viewBarHints_;
     TConnection* connection_ = nullptr;
     TProjectFiles* projectFiles_ = nullptr;
+    std::unique_ptr<TLanguage> language_;
     std::unique_ptr<TSheetSelect> sheetSelect_;
     std::unique_ptr<TViewMode> viewMode_;
     TFormAbout* about_ = nullptr;

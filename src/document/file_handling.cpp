@@ -24,9 +24,8 @@ constexpr TTextEntry kTexts[] = {
     {"ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei."},
     {"ufilehandling.sfilemsgsaveerror", "Fehler beim Speichern: Datei kann nicht geöffnet werden."},
     {"ufilehandling.swindowtitle", "Panelyx"},
+    {"ufilehandling.scmdopenerror", "Fehler beim Öffnen der Datei "},
 };
-// The command line's message exists in German only.
-constexpr const char* kCmdOpenError = "Fehler beim Öffnen der Datei ";
 constexpr int kBusyWidth = 200;
 constexpr int kBusyHeight = 50;
 constexpr int kEditPage = 1;
@@ -57,8 +56,7 @@ TFileHandling::~TFileHandling() {
 }
 
 QString TFileHandling::Text(std::string_view key) const {
-    const QString builtIn = LookupText(kTexts, key);
-    return host_.translate ? host_.translate(key, builtIn) : builtIn;
+    return LookupText(kTexts, key);
 }
 
 // ---- commands ----
@@ -133,7 +131,7 @@ void TFileHandling::OpenFromCommandLine(const std::string& name, const std::stri
         Trace("TFileLoad.ProjectPath:", projectDir);
     }
     Trace("Load File:", "\"" + fileLoad_.FileName() + "\"");
-    LoadAndShow(kCmdOpenError + ("\"" + FromStd(fileLoad_.FileName()) + "\""));
+    LoadAndShow(Text("ufilehandling.scmdopenerror") + ("\"" + FromStd(fileLoad_.FileName()) + "\""));
 }
 
 void TFileHandling::LoadAndShow(const QString& errorText) {

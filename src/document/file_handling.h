@@ -28,8 +28,6 @@ public:
         std::function<void(int)> setPage; // the ribbon page bar's index (0 run, 1 edit)
         std::function<void()> clearEditMarks;
         std::function<void()> clearPropertyEditor;
-        // The text of key in the current language; builtIn when no translation is known.
-        std::function<QString(std::string_view key, const QString& builtIn)> translate;
     };
 
     // Chooses a project file: returns the chosen path, or an empty text when cancelled. The

@@ -56,7 +56,7 @@ TPXClock::TPXClock(QWidget* owner)
     SetBackColor(px_color::kSilver);
     SetFrameColor(px_color::kSilver);
     picture_->setPixmap(ClockPicture(18));
-    picture_->setToolTip(ClockText("upxclock.sclkdenom"));
+    LanguageChanged();
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TPXClock::Tick);
@@ -65,6 +65,10 @@ TPXClock::TPXClock(QWidget* owner)
     resize(120, 60);
     PanelResize(this);
     UpdateDisplay();
+}
+
+void TPXClock::LanguageChanged() {
+    picture_->setToolTip(ClockText("upxclock.sclkdenom"));
 }
 
 TPXElement* TPXClock::Factory(TSheet* sheet) {

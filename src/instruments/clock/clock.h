@@ -30,6 +30,7 @@ public:
     TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
     void ShowCompileState() override;
+    void LanguageChanged() override;
 
     // One send: evaluates the value formula under the decoder lock and sends the result.
     void SendNow();

@@ -601,8 +601,12 @@ void TEEEFont::Refresh(TFLObject& obj) {
     name_->setText(QString::fromStdString(f.name));
     name_->setCursorPosition(0);
     size_->setText(QString::number(f.size));
-    size_->setToolTip(PropertyText("upropertyeditor.seesize"));
     swatch_->SetColor(f.color);
+}
+
+void TEEEFont::SetCaption(const QString& caption) {
+    TEEEintrag::SetCaption(caption);
+    size_->setToolTip(PropertyText("upropertyeditor.seesize"));
 }
 
 void TEEEFont::Apply(TFLObject& obj) {
@@ -666,7 +670,8 @@ TEEEDateiauswahl::TEEEDateiauswahl(QWidget* parent, bool picture)
 }
 
 void TEEEDateiauswahl::Choose(TFLObject& obj, const QString& fileName) {
-    const std::string relative = MakeRelative(fileName.toStdString(), Host() ? Host()->ProjectDirectory() : std::string());
+    const std::string relative =
+        MakeRelative(fileName.toStdString(), Host() ? Host()->ProjectDirectory() : std::string());
     edit_->setText(QString::fromStdString(relative));
     Apply(obj);
 }

@@ -385,6 +385,8 @@ public:
     void Refresh(TFLObject& obj) override;
     void Apply(TFLObject& obj) override; // name and size fields
     void Choose(TFLObject& obj, const TFLFont& font);
+    // Also the size field's hint, so a rebuild after a language change renews it.
+    void SetCaption(const QString& caption) override;
     QLineEdit* NameEdit() const { return name_; }
     QLineEdit* SizeEdit() const { return size_; }
     TEEColorSwatch* Swatch() const { return swatch_; }

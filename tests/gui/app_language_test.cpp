@@ -1,0 +1,322 @@
+// Languages: reading PO texts, switching the whole main window between German, English and
+// Chinese, the command line's language, Qt's own texts and a missing or broken PO text.
+#include "gui/app_fixture.h"
+
+#include "app/app_texts.h"
+#include "app/language.h"
+#include "app/ribbon.h"
+#include "app/ribbon_widgets.h"
+#include "app/tab_bar.h"
+#include "document/project_files.h"
+#include "panel/edit/property_editor.h"
+#include "panel/element.h"
+#include "panel/instrument_class.h"
+#include "panel/po_text.h"
+#include "panel/run_sheet.h"
+#include "panel/sheet.h"
+#include "panel/texts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <map>
+#include <set>
+
+namespace {
+
+QByteArray Po(const char* entries) {
+    return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n\"Content-Type: text/plain; "
+                      "charset=UTF-8\\n\"\n\n") +
+           entries;
+}
+
+TPoText EmbeddedPo(const char* code) {
+    QFile f(QString(TLanguage::kPoResources) + "Panelyx." + code);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << code;
+    std::optional<TPoText> po = ParsePoText(f.readAll());
+    EXPECT_TRUE(po.has_value()) << code;
+    return po.value_or(TPoText{});
+}
+
+// Every text a user can read in widget and below it: captions, titles, items, hints, menus.
+QStringList VisibleTexts(QWidget* root) {
+    QStringList out;
+    auto widget = [&out](QWidget* w) {
+        out << w->toolTip();
+        if (w->isWindow())
+            out << w->windowTitle();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            out << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            out << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            out << g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                out << c->itemText(i);
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            out << t->toPlainText();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            out << t->toPlainText();
+        else if (auto* r = qobject_cast<TRibbonButton*>(w))
+            out << r->Caption();
+        else if (auto* e = qobject_cast<TTabElement*>(w))
+            out << e->Caption();
+        else if (auto* m = qobject_cast<QMenu*>(w)) {
+            out << m->title();
+            for (QAction* a : m->actions())
+                out << a->text() << a->toolTip();
+        }
+    };
+    widget(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        widget(w);
+    out.removeAll(QString());
+    return out;
+}
+
+class LanguageTest : public AppTest {
+protected:
+    void TearDown() override {
+        // Later tests expect the built-in texts.
+        TTextCatalog::Clear();
+        AppTest::TearDown();
+    }
+
+    // German texts (msgid) whose English translation differs, with that translation.
+    static std::map<QString, QString> GermanWithOtherEnglish() {
+        const TPoText en = EmbeddedPo("en");
+        std::map<QString, QString> out;
+        for (auto it = en.byKey.cbegin(); it != en.byKey.cend(); ++it) {
+            const QString german = en.msgidByKey.value(it.key());
+            if (german != it.value())
+                out.emplace(german, it.value());
+        }
+        return out;
+    }
+
+    // Every instrument class placed once on the current sheet.
+    std::vector<TPXElement*> OneOfEachClass() {
+        std::vector<TPXElement*> out;
+        for (const TInstrumentClass& c : TInstrumentClasses::All())
+            out.push_back(c.factory(form->RunPage()->CurrentSheet()));
+        return out;
+    }
+
+    void Choose(int language) { form->LanguageAction(language)->trigger(); }
+};
+
+} // namespace
+
+TEST(PoText, ReadsKeysFromReferenceOrContext) {
+    std::optional<TPoText> po = ParsePoText(Po("#: ulangstrings.stabrun\n"
+                                               "msgctxt \"ulangstrings.stabrun\"\n"
+                                               "msgid \"Ausführen\"\n"
+                                               "msgstr \"Run\"\n"
+                                               "\n"
+                                               "msgctxt \"uterminal.sterdiscon\"\n"
+                                               "msgid \"Getrennt\"\n"
+                                               "msgstr \"Disconnected\"\n"
+                                               "\n"
+                                               "#: ulangstrings.shelpcons\n"
+                                               "msgid \"\"\n"
+                                               "\"Zeile 1\\n\"\n"
+                                               "\"Zeile \\\"2\\\"\\t\\\\n\"\n"
+                                               "msgstr \"\"\n"
+                                               "\"Line 1\\n\"\n"
+                                               "\"Line \\\"2\\\"\\t\\\\n\"\n"));
+    ASSERT_TRUE(po);
+    EXPECT_EQ(po->language, "en");
+    EXPECT_EQ(po->byKey.value("ulangstrings.stabrun"), "Run");
+    EXPECT_EQ(po->msgidByKey.value("ulangstrings.stabrun"), "Ausführen");
+    EXPECT_EQ(po->byKey.value("uterminal.sterdiscon"), "Disconnected");
+    EXPECT_EQ(po->byKey.value("ulangstrings.shelpcons"), "Line 1\nLine \"2\"\t\\n");
+    EXPECT_EQ(po->msgidByKey.value("ulangstrings.shelpcons"), "Zeile 1\nZeile \"2\"\t\\n");
+    EXPECT_EQ(po->byKey.size(), 3);
+}
+
+TEST(PoText, LeavesOutUntranslatedFuzzyAndKeylessEntries) {
+    std::optional<TPoText> po =
+        ParsePoText(Po("#: a.empty\nmsgid \"Leer\"\nmsgstr \"\"\n\n"
+                       "#: a.fuzzy\n#, fuzzy\nmsgid \"Unsicher\"\nmsgstr \"Unsure\"\n\n"
+                       "# a comment only\nmsgid \"Ohne Schlüssel\"\nmsgstr \"No key\"\n\n"
+                       "#: a.good\nmsgid \"Gut\"\nmsgstr \"Good\"\n"));
+    ASSERT_TRUE(po);
+    EXPECT_EQ(po->byKey.keys(), QStringList{"a.good"});
+}
+
+TEST(PoText, RefusesMalformedTexts) {
+    const struct {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"unterminated string", Po("#: a.b\nmsgid \"Gut\nmsgstr \"Good\"\n")},
+        {"unescaped inner quote", Po("#: a.b\nmsgid \"G\"ut\"\nmsgstr \"Good\"\n")},
+        {"unknown escape", Po("#: a.b\nmsgid \"Gut\\q\"\nmsgstr \"Good\"\n")},
+        {"msgstr without msgid", Po("#: a.b\nmsgstr \"Good\"\n")},
+        {"msgid without msgstr", Po("#: a.b\nmsgid \"Gut\"\n\n#: a.c\nmsgid \"X\"\nmsgstr \"Y\"\n")},
+        {"continuation without field", Po("#: a.b\n\"Good\"\n")},
+        {"unknown keyword", Po("#: a.b\nmsgid \"Gut\"\nmsgstr[0] \"Good\"\n")},
+        {"no header", QByteArray("#: a.b\nmsgid \"Gut\"\nmsgstr \"Good\"\n")},
+        {"invalid UTF-8", Po("#: a.b\nmsgid \"Gut\"\nmsgstr \"\xff\xfe\"\n")},
+        {"empty", QByteArray()},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(ParsePoText(c.data).has_value()) << c.name;
+}
+
+TEST(PoText, EmbeddedTextsHoldTheSameKeysAndTheirLanguage) {
+    const TPoText de = EmbeddedPo("de");
+    const TPoText en = EmbeddedPo("en");
+    const TPoText zh = EmbeddedPo("zh");
+    EXPECT_EQ(de.language, "de");
+    EXPECT_EQ(en.language, "en");
+    EXPECT_EQ(zh.language, "zh");
+    ASSERT_GT(de.byKey.size(), 300);
+    EXPECT_EQ(QSet<QString>(en.byKey.keyBegin(), en.byKey.keyEnd()),
+              QSet<QString>(de.byKey.keyBegin(), de.byKey.keyEnd()));
+    EXPECT_EQ(QSet<QString>(zh.byKey.keyBegin(), zh.byKey.keyEnd()),
+              QSet<QString>(de.byKey.keyBegin(), de.byKey.keyEnd()));
+    // The German file repeats the built-in texts, and all three agree on them.
+    for (auto it = de.byKey.cbegin(); it != de.byKey.cend(); ++it) {
+        EXPECT_EQ(it.value(), de.msgidByKey.value(it.key())) << it.key().toStdString();
+        EXPECT_EQ(en.msgidByKey.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(zh.msgidByKey.value(it.key()), it.value()) << it.key().toStdString();
+    }
+}
+
+TEST_F(LanguageTest, StartsWithTheBuiltInTextsAndEnablesTheMenu) {
+    EXPECT_EQ(form->Language().Current(), "nn");
+    EXPECT_TRUE(TTextCatalog::Empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(form->LanguageAction(i)->isEnabled()) << i;
+    EXPECT_EQ(form->PageBar()->Tab(0)->Caption(), "Ausführen");
+}
+
+TEST_F(LanguageTest, EnglishReachesRibbonStatusPagesAndTheRunPage) {
+    ClickTab(1);
+    // Placed before the switch: its name stays (project data), its hint follows.
+    TPXElement* clock = TInstrumentClasses::Find("PXCLOCK")->factory(form->RunPage()->CurrentSheet());
+    Choose(1);
+    EXPECT_EQ(form->Language().Current(), "en");
+    EXPECT_EQ(form->PageBar()->Tab(0)->Caption(), "Run");
+    EXPECT_EQ(form->StatusLabel()->text(), "Disconnected");
+    EXPECT_EQ(form->Ribbon()->run.connect->Caption(), "Connect");
+    EXPECT_EQ(form->ExtrasMenu()->actions()[0]->text(), "Language");
+    EXPECT_EQ(form->windowTitle(), "Panelyx");
+    EXPECT_EQ(clock->Denom(), "Taktausgabe");
+    QStringList clockHints;
+    for (QWidget* w : clock->findChildren<QWidget*>())
+        clockHints << w->toolTip();
+    EXPECT_TRUE(clockHints.contains("Clock output"));
+    // Texts the modules read from their own tables follow as well.
+    EXPECT_EQ(TInstrumentClasses::Find("PXBUTTON")->caption(), "Button");
+    EXPECT_TRUE(form->PropertiesPanel()->isHidden());
+    delete clock;
+
+    // Instruments placed now take their default texts in English.
+    std::vector<TPXElement*> instruments = OneOfEachClass();
+    const std::map<QString, QString> german = GermanWithOtherEnglish();
+    auto expectNoGerman = [&german](const QStringList& texts, const std::string& where) {
+        for (const QString& t : texts) {
+            auto it = german.find(t);
+            EXPECT_TRUE(it == german.end())
+                << where << ": \"" << t.toStdString() << "\" is still German (English: \""
+                << (it == german.end() ? "" : it->second.toStdString()) << "\")";
+        }
+    };
+    QStringList texts = VisibleTexts(form.get());
+    for (int i = 0; i < 6; ++i) {
+        QMenu* menu = form->CategoryMenu(i);
+        texts << VisibleTexts(menu);
+        delete menu;
+    }
+    expectNoGerman(texts, "main window");
+    // An open listing of every instrument class, sub-pages included.
+    for (TPXElement* e : instruments) {
+        form->PropertyEditor().ShowElement(e);
+        expectNoGerman(VisibleTexts(form->PropertiesPanel()), e->ClassTag());
+    }
+}
+
+TEST_F(LanguageTest, GermanAfterEnglishRestoresEveryText) {
+    ClickTab(1);
+    std::vector<TPXElement*> instruments = OneOfEachClass();
+    auto snapshot = [&] {
+        QStringList texts = VisibleTexts(form.get());
+        for (TPXElement* e : instruments) {
+            form->PropertyEditor().ShowElement(e);
+            texts << VisibleTexts(form->PropertiesPanel());
+        }
+        form->PropertyEditor().Clear();
+        return texts;
+    };
+    snapshot(); // builds every listing, so each snapshot walks the same widgets
+    const QStringList builtIn = snapshot();
+    Choose(1);
+    const QStringList english = snapshot();
+    EXPECT_NE(english, builtIn);
+    Choose(0);
+    EXPECT_EQ(form->Language().Current(), "de");
+    const QStringList german = snapshot();
+    ASSERT_EQ(german.size(), builtIn.size());
+    for (qsizetype i = 0; i < german.size(); ++i)
+        EXPECT_EQ(german[i].toStdString(), builtIn[i].toStdString()) << i;
+}
+
+TEST_F(LanguageTest, ChineseFromTheCommandLine) {
+    form->ProjectFiles()->ApplyCommandLine({"-lang=zh"}, form->CommandLineHost());
+    EXPECT_EQ(form->Language().Current(), "zh");
+    const QString tabs[5] = {"运行", "编辑", "控制台", "终端", "接口"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(form->PageBar()->Tab(i)->Caption(), tabs[i]);
+    EXPECT_EQ(form->Ribbon()->run.connect->Caption(), "连接");
+    EXPECT_EQ(form->StatusLabel()->text(), "已断开");
+}
+
+TEST_F(LanguageTest, QtDialogTextsFollowTheLanguage) {
+    // Qt's button texts come from Qt's own translations, loaded beside the program's.
+    const struct {
+        int action;
+        const char* cancel;
+    } cases[] = {{1, "Cancel"}, {2, "取消"}, {0, "Abbrechen"}};
+    for (const auto& c : cases) {
+        Choose(c.action);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel) << c.action;
+    }
+}
+
+TEST_F(LanguageTest, MissingOrBrokenPoTextLeavesTheTexts) {
+    Choose(1);
+    ASSERT_EQ(form->PageBar()->Tab(0)->Caption(), "Run");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile broken(dir.filePath("Panelyx.zh"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(Po("#: ulangstrings.stabrun\nmsgid \"Ausführen\"\nmsgstr \"运行\n"));
+    broken.close();
+
+    int refreshed = 0;
+    TLanguage::THost host;
+    host.refreshTexts = [&] {
+        ++refreshed;
+        form->Retranslate();
+    };
+    host.poDirectory = dir.path() + "/";
+    TLanguage language(std::move(host));
+    for (const char* code : {"zh", "fr"}) {
+        EXPECT_FALSE(language.Translate(QString("Panelyx.") + code)) << code;
+        language.SetLanguage(code);
+        EXPECT_EQ(language.Current(), code);
+        EXPECT_EQ(form->PageBar()->Tab(0)->Caption(), "Run") << code;
+        EXPECT_EQ(Tx("uterminal.sterdiscon"), "Disconnected") << code;
+    }
+    EXPECT_EQ(refreshed, 2);
+}
