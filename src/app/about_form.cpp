@@ -57,6 +57,9 @@ void TFormAbout::Retranslate() {
     setWindowTitle(Tx("tformabout.caption"));
     title_->setText(Tx("tformabout.labeltitle.caption"));
     close_->setText(Tx("tformabout.buttonclose.caption"));
+    // Once filled at start-up the texts follow every later language change.
+    if (!version_->toPlainText().isEmpty())
+        FillTexts();
 }
 
 void TFormAbout::AdjustFonts() {

@@ -200,6 +200,8 @@ TEST_F(LanguageTest, StartsWithTheBuiltInTextsAndEnablesTheMenu) {
 }
 
 TEST_F(LanguageTest, EnglishReachesRibbonStatusPagesAndTheRunPage) {
+    // The second start-up step fills the about box.
+    QTRY_VERIFY(form->SecondInitDone());
     ClickTab(1);
     // Placed before the switch: its name stays (project data), its hint follows.
     TPXElement* clock = TInstrumentClasses::Find("PXCLOCK")->factory(form->RunPage()->CurrentSheet());
@@ -246,6 +248,7 @@ TEST_F(LanguageTest, EnglishReachesRibbonStatusPagesAndTheRunPage) {
 }
 
 TEST_F(LanguageTest, GermanAfterEnglishRestoresEveryText) {
+    QTRY_VERIFY(form->SecondInitDone());
     ClickTab(1);
     std::vector<TPXElement*> instruments = OneOfEachClass();
     auto snapshot = [&] {
