@@ -8,6 +8,7 @@
 #include "app/ribbon_widgets.h"
 #include "app/tab_bar.h"
 #include "document/project_files.h"
+#include "instruments/remote_label/remote_label.h"
 #include "panel/edit/property_editor.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
@@ -271,6 +272,23 @@ TEST_F(LanguageTest, GermanAfterEnglishRestoresEveryText) {
     ASSERT_EQ(german.size(), builtIn.size());
     for (qsizetype i = 0; i < german.size(); ++i)
         EXPECT_EQ(german[i].toStdString(), builtIn[i].toStdString()) << i;
+}
+
+TEST_F(LanguageTest, RemoteLabelPlaceholderFollowsButReceivedTextStays) {
+    TSheet* sheet = form->RunPage()->CurrentSheet();
+    auto* waiting = static_cast<TPXRemoteLabel*>(TPXRemoteLabel::Factory(sheet));
+    auto* received = static_cast<TPXRemoteLabel*>(TPXRemoteLabel::Factory(sheet));
+    received->SetValueStr("Hallo");
+    received->UpdateDisplay();
+    ASSERT_EQ(waiting->Label()->text(), "leer");
+    Choose(1);
+    EXPECT_EQ(waiting->Label()->text(), "empty");
+    EXPECT_EQ(received->Label()->text(), "Hallo");
+    received->ResetValue();
+    EXPECT_EQ(received->Label()->text(), "empty");
+    Choose(0);
+    EXPECT_EQ(waiting->Label()->text(), "leer");
+    EXPECT_EQ(received->Label()->text(), "leer");
 }
 
 TEST_F(LanguageTest, ChineseFromTheCommandLine) {

@@ -1,5 +1,6 @@
 #include "instruments/remote_label/remote_label.h"
 
+#include "instruments/common/scale.h"
 #include "instruments/common/sized_label.h"
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
@@ -12,23 +13,31 @@ constexpr TTextEntry kTexts[] = {
      "Die Fernanzeige zeigt den Text (\"S\"), der auf dem Kanal ihres Eingangs empfangen wird. "
      "Beispiel: Eingang #5 und Befehl #5STest; zeigen Test."},
     {"tmainform.menuitem_pxremotelabel.caption", "Fernanzeige"},
+    {"upxremotelabel.srlblempty", "leer"},
 };
-constexpr const char* kEmptyText = "leer";
 } // namespace
 
 QString RemoteLabelText(std::string_view key) {
     return LookupText(kTexts, key);
 }
 
+namespace {
+// The text shown until the first text arrives, in the current language.
+std::string EmptyText() {
+    return RemoteLabelText("upxremotelabel.srlblempty").toStdString();
+}
+} // namespace
+
 TPXRemoteLabel::TPXRemoteLabel(QWidget* owner)
-    : TPXElement(owner), label_(NewSizedLabel(this, 12, Qt::AlignCenter, kEmptyText)) {
+    : TPXElement(owner), emptyText_(EmptyText()),
+      label_(NewSizedLabel(this, 12, Qt::AlignCenter, QString::fromStdString(emptyText_))) {
     label_->setWordWrap(true);
     SetClassTag("PXRemoteLabel");
     entrySet = entrySetOfClass;
     binding.ioKind = kIOTextIn;
     receiver = true;
     resize(200, 50);
-    binding.currentText = kEmptyText;
+    binding.currentText = emptyText_;
     PanelResize(this);
     UpdateDisplay();
 }
@@ -48,7 +57,19 @@ void TPXRemoteLabel::UpdateDisplay() {
 }
 
 void TPXRemoteLabel::ResetValue() {
-    SetValueStr(kEmptyText);
+    emptyText_ = EmptyText();
+    SetValueStr(emptyText_);
+    UpdateDisplay();
+}
+
+void TPXRemoteLabel::LanguageChanged() {
+    // Only the placeholder follows the language; a received text stays as it came.
+    auto lock = DecoderLock(*this);
+    if (binding.currentText != emptyText_)
+        return;
+    emptyText_ = EmptyText();
+    binding.currentText = emptyText_;
+    lock.unlock();
     UpdateDisplay();
 }
 

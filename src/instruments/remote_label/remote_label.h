@@ -3,6 +3,7 @@
 #include "panel/element.h"
 #include <QFont>
 #include <QLabel>
+#include <string>
 
 class TSheet;
 struct TInstrumentRegistration;
@@ -19,6 +20,7 @@ public:
 
     void UpdateDisplay() override;
     void ResetValue() override;
+    void LanguageChanged() override;
     void PanelResize(QObject* sender) override;
     TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // remote_label_listing.cpp
@@ -29,6 +31,7 @@ public:
     QLabel* Label() const { return label_; }
 
 private:
+    std::string emptyText_; // the placeholder set last, in the language of that moment
     QLabel* label_;
 };
 
