@@ -6,6 +6,7 @@
 #include "codec/file_names.h"
 #include "document/settings.h"
 #include "panel/colors.h"
+#include "panel/device_text.h"
 #include "panel/fl_font.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -148,7 +149,8 @@ TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFi
     memo_->setReadOnly(true);
     memo_->setMaximumBlockCount(kMaxLines);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    memo_->setPlainText(Tx("ulangstrings.stabcons"));
+    // A placeholder, not text: the first output must not be appended to it.
+    memo_->setPlaceholderText(Tx("ulangstrings.stabcons"));
 
     fileDialog = [](QWidget* parent, const QString& title) {
         return QFileDialog::getSaveFileName(parent, title, QDir::currentPath());
@@ -304,7 +306,7 @@ void TConsoleSheet::ShowItem(std::string_view item) {
 void TConsoleSheet::Append(std::string_view text) {
     QTextCursor c(memo_->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    c.insertText(DeviceText(text));
     cons_.Write(text);
 }
 
@@ -316,7 +318,10 @@ void TConsoleSheet::NewLine() {
 }
 
 void TConsoleSheet::Clear() {
-    memo_->setPlainText(" ");
+    // Empty, not a blank: a blank would indent the next output, and replacing the text drops the
+    // character format the memo's font gives.
+    memo_->clear();
+    memo_->setCurrentCharFormat(QTextCharFormat());
 }
 
 void TConsoleSheet::Shown() {
