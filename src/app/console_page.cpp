@@ -6,6 +6,7 @@
 #include "codec/file_names.h"
 #include "document/settings.h"
 #include "panel/colors.h"
+#include "panel/device_text.h"
 #include "panel/fl_font.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -148,8 +149,8 @@ TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFi
     memo_->setReadOnly(true);
     memo_->setMaximumBlockCount(kMaxLines);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    initialText_ = Tx("ulangstrings.stabcons");
-    memo_->setPlainText(initialText_);
+    // A placeholder, not text: the first output must not be appended to it.
+    memo_->setPlaceholderText(Tx("ulangstrings.stabcons"));
 
     fileDialog = [](QWidget* parent, const QString& title) {
         return QFileDialog::getSaveFileName(parent, title, QDir::currentPath());
@@ -305,7 +306,7 @@ void TConsoleSheet::ShowItem(std::string_view item) {
 void TConsoleSheet::Append(std::string_view text) {
     QTextCursor c(memo_->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    c.insertText(DeviceText(text));
     cons_.Write(text);
 }
 
@@ -317,14 +318,14 @@ void TConsoleSheet::NewLine() {
 }
 
 void TConsoleSheet::Retranslate() {
-    if (memo_->toPlainText() != initialText_)
-        return;
-    initialText_ = Tx("ulangstrings.stabcons");
-    memo_->setPlainText(initialText_);
+    memo_->setPlaceholderText(Tx("ulangstrings.stabcons"));
 }
 
 void TConsoleSheet::Clear() {
-    memo_->setPlainText(" ");
+    // Empty, not a blank: a blank would indent the next output, and replacing the text drops the
+    // character format the memo's font gives.
+    memo_->clear();
+    memo_->setCurrentCharFormat(QTextCharFormat());
 }
 
 void TConsoleSheet::Shown() {

@@ -128,5 +128,4 @@ private:
     TCons cons_;
     QWidget* frame_;
     QPlainTextEdit* memo_;
-    QString initialText_; // the caption the memo starts with
 };

@@ -1,5 +1,6 @@
 #include "app/interface_sheet.h"
 
+#include "app/app_texts.h"
 #include "app/interface_settings.h"
 #include "app/port_box.h"
 #include "protocol/com_port.h"
@@ -240,6 +241,7 @@ bool TInterfaceSheet::Editable() const {
 
 TComPort* TInterfaceSheet::AddComPort() {
     if (terminal_.Connected()) {
+        emit Refused(Tx("uterminal.saddconnected"));
         return nullptr;
     }
     auto* port = new TComPort(terminal_);
@@ -249,6 +251,7 @@ TComPort* TInterfaceSheet::AddComPort() {
 
 TUDPPort* TInterfaceSheet::AddUDPPort() {
     if (terminal_.Connected()) {
+        emit Refused(Tx("uterminal.saddconnected"));
         return nullptr;
     }
     auto* port = new TUDPPort(terminal_);
@@ -257,7 +260,12 @@ TUDPPort* TInterfaceSheet::AddUDPPort() {
 }
 
 void TInterfaceSheet::DeleteMarked() {
-    if (terminal_.Connected() || !selected_ || !selected_->Port()) {
+    if (terminal_.Connected()) {
+        emit Refused(Tx("uterminal.sremoveconnected"));
+        return;
+    }
+    if (!selected_ || !selected_->Port()) {
+        emit Refused(Tx("uterminal.sremovenone"));
         return;
     }
     TPXPort* port = selected_->Port();

@@ -27,10 +27,11 @@ public:
 
     void Retranslate();
 
-    // Ports from the ribbon; nothing (nullptr) while connected.
+    // Ports from the ribbon; nothing (nullptr, and Refused) while connected.
     TComPort* AddComPort();
     TUDPPort* AddUDPPort();
-    // Removes the selected port and its box; nothing while connected or without a selection.
+    // Removes the selected port and its box; nothing (but Refused) while connected or without a
+    // selection.
     void DeleteMarked();
     // Boxes for every port in port list order (ports made elsewhere, such as by loading a
     // project, get theirs here), with fresh texts. The status marks are left as they are.
@@ -63,6 +64,10 @@ public:
     void FilterBoundEdited(bool upper, int bound);
     void UpdateCOMDevices();
     void UpdateIPAdresses();
+
+signals:
+    // An action was asked for that cannot run now; reason says why, for the status line.
+    void Refused(const QString& reason);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

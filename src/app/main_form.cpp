@@ -6,6 +6,8 @@
 #include "app/icons.h"
 #include "app/interface_sheet.h"
 #include "app/language.h"
+#include "app/message_line.h"
+#include "app/port_fault.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
@@ -41,6 +43,7 @@
 namespace {
 constexpr int kIconButton = 29;
 constexpr int kStatusWidth = 100;
+constexpr int kPageBarLeft = 120;
 constexpr int kStatusHeight = 22;
 constexpr int kAliveSize = 4;
 constexpr int kAliveFromRight = 36;
@@ -229,6 +232,8 @@ void TMainForm::StartUp() {
     }
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
+    // Over the pages, so it is seen on each of them.
+    messageLine_ = new TMessageLine(panel1_);
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
     connection_->drainPages = [this] {
@@ -299,8 +304,19 @@ void TMainForm::Wire() {
         connect(b, &TRibbonButton::clicked, connection_, &TConnection::Disconnect);
     }
     connect(connection_, &TConnection::StateChanged, this, &TMainForm::ShowState);
-    connect(connection_, &TConnection::ConnectFailed, this,
-            [this] { pageBar_->SetIndex(TSheetSelect::kInterface); });
+    connect(connection_, &TConnection::ConnectFailed, this, [this] {
+        pageBar_->SetIndex(TSheetSelect::kInterface);
+        const QString why = ConnectFailedText();
+        statusField_->setToolTip(why);
+        ShowMessage(why);
+    });
+    connect(connection_, &TConnection::StateChanged, this, [this](TConnection::TState s) {
+        if (s == TConnection::TState::Connected) {
+            statusField_->setToolTip(QString());
+            ShowMessage(QString());
+        }
+    });
+    connect(interface_, &TInterfaceSheet::Refused, this, &TMainForm::ShowMessage);
     connect(&passes, &TInstrumentPasses::RefreshTick, this, &TMainForm::ToggleAlive);
 
     connect(r.run.clearValues, &TRibbonButton::clicked, this, [this] { run_->Passes().ClearValues(); });
@@ -477,8 +493,17 @@ void TMainForm::ManualSend() {
         const QByteArray text = ribbon_->run.editSimulateSend->text().toUtf8();
         // Channel 1 is a broadcast channel, so every port's filter lets the text through.
         terminal_->SendCommand(1, std::string_view(text.constData(), std::size_t(text.size())), sent);
+        if (!sent) {
+            ShowMessage(Tx("uterminal.snoport"));
+        }
+    } else {
+        ShowMessage(Tx("uterminal.snotconnected"));
     }
     TAnim::Start(ribbon_->run.sendStrip, sent ? kAnimSent : kAnimNotSent);
+}
+
+void TMainForm::ShowMessage(const QString& text) {
+    messageLine_->ShowMessage(text);
 }
 
 QMenu* TMainForm::CategoryMenu(int category) {
@@ -523,8 +548,10 @@ void TMainForm::Layout() {
     if (QWidget* line = menue_->findChild<QWidget*>("menueLine")) {
         line->setGeometry(0, kIconButton, w, 1);
     }
-    pageBar_->setGeometry(120, 0, std::max(0, w - 255), kIconButton + 1);
-    statusField_->setGeometry(w - kAliveFromRight - 2 - kStatusWidth, 4, kStatusWidth, kStatusHeight);
+    const int statusLeft = w - kAliveFromRight - 2 - kStatusWidth;
+    // The page tabs end before the status field, so it never covers one of them.
+    pageBar_->setGeometry(kPageBarLeft, 0, std::max(0, statusLeft - 4 - kPageBarLeft), kIconButton + 1);
+    statusField_->setGeometry(statusLeft, 4, kStatusWidth, kStatusHeight);
     statusField_->raise();
     if (alive_->parentWidget() == menue_) {
         alive_->move(w - kAliveFromRight, kAliveTop);
@@ -535,6 +562,9 @@ void TMainForm::Layout() {
 
     const int top = menue_->isHidden() ? 0 : kMenueHeight;
     panel1_->setGeometry(0, top, w, std::max(0, h - top));
+    if (messageLine_ && messageLine_->isVisible()) {
+        messageLine_->Place();
+    }
     // The property panel keeps the side the editor chose for the shown instrument.
     panelProperties_->setGeometry(editor_ && editor_->AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
                                   kPropertiesWidth, h - kMenueHeight);

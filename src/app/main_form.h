@@ -16,6 +16,7 @@ class TColorRect;
 class TConnection;
 class TFormAbout;
 class TIconButton;
+class TMessageLine;
 class TProjectFiles;
 class TInterfaceSheet;
 class TLanguage;
@@ -54,6 +55,8 @@ public:
     void ConnectFromViewBar(); // the connect icon of the full-view bars: run mode first
     void ManualReceive();
     void ManualSend();
+    // Says in the status line why something asked for did not happen; empty hides it.
+    void ShowMessage(const QString& text);
     // The edit overlay's selection: element's property listing, or none (nullptr).
     void ShowProperties(TPXElement* element);
     // What the command line's options do in this window.
@@ -88,6 +91,7 @@ public:
     QWidget* FullScreenMenu() const { return fullScreenMenu_; }
     TColorRect* StatusField() const { return statusField_; }
     QLabel* StatusLabel() const { return statusLabel_; }
+    TMessageLine* MessageLine() const { return messageLine_; }
     TColorRect* Alive() const { return alive_; }
     QMenu* ExtrasMenu() const { return extrasMenu_; }
     TIconButton* FileButton(int i) const { return fileButtons_[i]; }
@@ -120,6 +124,7 @@ private:
     TTabBar* pageBar_ = nullptr;
     TColorRect* statusField_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    TMessageLine* messageLine_ = nullptr;
     TColorRect* alive_ = nullptr;
     TIconButton* extras_ = nullptr;
     QMenu* extrasMenu_ = nullptr;

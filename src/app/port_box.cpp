@@ -1,6 +1,7 @@
 #include "app/port_box.h"
 
 #include "app/icons.h"
+#include "app/port_fault.h"
 #include "panel/colors.h"
 #include "protocol/com_port.h"
 #include "protocol/udp_port.h"
@@ -103,7 +104,10 @@ void TPortBox::ShowTexts() {
     line1_->adjustSize();
     line2_->adjustSize();
     // Long addresses may not fit the column.
-    setToolTip(line2_->text().isEmpty() ? line1_->text() : line1_->text() + "\n" + line2_->text());
+    QString tip = line2_->text().isEmpty() ? line1_->text() : line1_->text() + "\n" + line2_->text();
+    if (!fault_.isEmpty())
+        tip += "\n" + fault_;
+    setToolTip(tip);
 }
 
 void TPortBox::SetSelected(bool on) {
@@ -116,10 +120,16 @@ void TPortBox::SetSelected(bool on) {
 void TPortBox::ShowStatus(uint32_t colorBGR) {
     status_->SetColor(ToQColor(colorBGR));
     status_->show();
+    fault_ = port_ ? PortFaultText(*port_) : QString();
+    status_->setToolTip(fault_);
+    ShowTexts(); // the box's tooltip carries the reason too
 }
 
 void TPortBox::HideStatus() {
     status_->hide();
+    status_->setToolTip(QString());
+    fault_.clear();
+    ShowTexts();
 }
 
 void TPortBox::mousePressEvent(QMouseEvent* e) {

@@ -52,6 +52,8 @@ public:
     void ShowStatus(uint32_t colorBGR) override;
     void HideStatus() override;
     TStatusShape* StatusShape() const { return status_; }
+    // Why the last connect of the port failed; empty after a success.
+    QString FaultText() const { return fault_; }
     QLabel* Icon() const { return icon_; }
     QLabel* Line(int i) const { return i == 0 ? line1_ : line2_; }
 
@@ -70,6 +72,7 @@ private:
     TStatusShape* status_;
     QLabel* line1_;
     QLabel* line2_;
+    QString fault_;
     bool selected_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "app/tab_bar.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 TTabElement::TTabElement(TTabBar* bar, int index, const QString& caption)
     : QWidget(bar), bar_(bar), index_(index), caption_(caption) {}
@@ -33,7 +35,15 @@ void TTabElement::paintEvent(QPaintEvent*) {
     f.setBold(active_);
     p.setFont(f);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(r.adjusted(2, 1, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    // In a narrow window the tabs get narrower and their captions are cut with "…"; the
+    // tooltip gives the whole caption then.
+    const QRect textRect = r.adjusted(2, 1, -2, 0);
+    const QString shown = QFontMetrics(f).elidedText(caption_, Qt::ElideRight, textRect.width());
+    p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    const QString tip = shown == caption_ ? QString() : caption_;
+    if (toolTip() != tip) {
+        setToolTip(tip);
+    }
 }
 
 void TTabElement::mousePressEvent(QMouseEvent* e) {
@@ -80,16 +90,26 @@ void TTabBar::SetColor(const QColor& c) {
     update();
 }
 
+int TTabBar::TabWidth() const {
+    // Every tab stays reachable: narrower tabs when the bar is too short for the full width.
+    if (Count() == 0) {
+        return tabWidth_;
+    }
+    const int fitting = (width() - 2 - kGrow) / Count() - 1;
+    return std::clamp(fitting, kMinTabWidth, tabWidth_);
+}
+
 void TTabBar::Layout() {
+    const int tabWidth = TabWidth();
     int x = 2;
     for (int i = 0; i < Count(); ++i) {
         TTabElement* t = tabs_[std::size_t(i)];
         if (i == index_) {
-            t->setGeometry(x - kGrow, 0, tabWidth_ + 2 * kGrow, height());
+            t->setGeometry(x - kGrow, 0, tabWidth + 2 * kGrow, height());
         } else {
-            t->setGeometry(x, kInactiveTop, tabWidth_, std::max(0, height() - kInactiveTop));
+            t->setGeometry(x, kInactiveTop, tabWidth, std::max(0, height() - kInactiveTop));
         }
-        x += tabWidth_ + 1;
+        x += tabWidth + 1;
     }
     if (index_ >= 0 && index_ < Count()) {
         tabs_[std::size_t(index_)]->raise();

@@ -36,6 +36,7 @@ public:
     static constexpr QColor kInactiveColor{0xDD, 0xDD, 0xDD};
     static constexpr int kGrow = 2; // the active tab is this much wider on each side
     static constexpr int kInactiveTop = 4;
+    static constexpr int kMinTabWidth = 24; // below this a caption shows nothing useful
 
     TTabBar(const QStringList& captions, int tabWidth, QWidget* parent = nullptr);
 
@@ -48,6 +49,8 @@ public:
     void SetCaption(int index, const QString& text);
     void SetColor(const QColor& c);
     QColor Color() const { return color_; }
+    // The width of an inactive tab now: the given width, or less when the bar is too short.
+    int TabWidth() const;
 
 signals:
     // After the index changed, by a click or by SetIndex.

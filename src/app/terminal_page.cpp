@@ -3,6 +3,7 @@
 #include "app/app_texts.h"
 #include "app/ribbon_widgets.h"
 #include "app/term_box.h"
+#include "panel/device_text.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -145,9 +146,7 @@ void TTerminalSheet::ListCommand(std::string_view text, bool forwarded) {
     }
     const int row = list_->rowCount();
     list_->insertRow(row);
-    list_->setItem(row, 0,
-                   new QTableWidgetItem(QString::number(counter_) + " | " +
-                                        QString::fromUtf8(text.data(), qsizetype(text.size()))));
+    list_->setItem(row, 0, new QTableWidgetItem(QString::number(counter_) + " | " + DeviceText(text)));
     list_->setItem(row, 1, new QTableWidgetItem(forwarded ? "x" : ""));
     list_->item(row, 1)->setTextAlignment(Qt::AlignCenter);
     list_->scrollToBottom();

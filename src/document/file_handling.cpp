@@ -4,6 +4,7 @@
 #include "codec/file_names.h"
 #include "document/project_context.h"
 #include "document/sections.h"
+#include "document/settings.h"
 #include "panel/colors.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -76,6 +77,9 @@ void TFileHandling::New() {
         Trace("SheetList.Count:", std::to_string(run->SheetCount()));
         run->ResetSheets();
     }
+    // A new project does not inherit the last one's console and compile-state options.
+    if (context_.settings)
+        context_.settings->ResetToDefaults();
     // The project directory stays, so relative names still resolve against the last project.
     fileLoad_.SetFileName({});
     if (host_.setPage)

@@ -11,6 +11,20 @@ void TSettings::BindCheckBoxes(QCheckBox* compileState, QCheckBox* consoleActive
     consoleRecBox_ = consoleRec;
 }
 
+void TSettings::ResetToDefaults() {
+    bool on = true;
+    SetShowCompileState(on);
+    bool off = false;
+    SetConsoleActive(off);
+    SetConsoleRecActive(off);
+    std::string file = kDefaultRecFile;
+    SetConsoleRecFile(file);
+    TFLFont font = DefaultConsoleFont();
+    SetConsoleFont(font);
+    uint32_t back = kDefaultConsoleBack;
+    SetConsoleBackColor(back);
+}
+
 void TSettings::GetShowCompileState(bool& v) const {
     v = passes_.ShowCompileStateSetting();
 }

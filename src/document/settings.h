@@ -28,6 +28,10 @@ public:
 
     std::string_view FLClassTag() const override { return "TSettings"; }
 
+    // Back to the settings of a new project: compile state shown, console off and not
+    // recording, the default record file, font and colours.
+    void ResetToDefaults();
+
     // ---- accessors of the section's entries ----
     void GetShowCompileState(bool& v) const;
     void SetShowCompileState(bool& v);
@@ -47,6 +51,10 @@ signals:
     void ConsoleChanged();
 
 private:
+    static TFLFont DefaultConsoleFont() {
+        return TFLFont{"Lucida Console", 13, kDefaultConsoleColor, false, false, false, false};
+    }
+
     TInstrumentPasses& passes_;
     QCheckBox* compileStateBox_ = nullptr;
     QCheckBox* consoleActiveBox_ = nullptr;
@@ -54,6 +62,6 @@ private:
     bool consoleActive_ = false;
     bool consoleRecActive_ = false;
     std::string consoleRecFile_ = kDefaultRecFile;
-    TFLFont consoleFont_{"Lucida Console", 13, kDefaultConsoleColor, false, false, false, false};
+    TFLFont consoleFont_ = DefaultConsoleFont();
     uint32_t consoleBackColor_ = kDefaultConsoleBack;
 };

@@ -7,13 +7,36 @@
 #include "protocol/lists.h"
 #include <ctime>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class TTerminal;
 
+// Why a formula does not compile, for the user: the editor and the run page name it in words.
+enum class TFormulaFault : unsigned char {
+    None,
+    Empty,
+    UnknownText,        // a word or sign that is no number, channel, operator or function
+    IncompleteChannel,  // "#" without digits
+    ChannelTooHigh,     // a channel beyond 999
+    UnendedText,        // a text started with an apostrophe and not ended
+    Incomplete,         // the formula ends where more is needed
+    ExpectedOperator,   // two operands in a row
+    WrongOperator,      // an operator that cannot join two operands here
+    ExpectedOperand,    // an operator or bracket where an operand belongs
+    ClosingBracket,     // "(" without its ")"
+    ExpectedOpen,       // a function name without "("
+    ExpectedClose,      // a function's arguments not ended by ")"
+    WrongArgumentCount, // a function called with too few or too many arguments
+    TooDeep,            // nested beyond TParser::kMaxNesting
+    NotSingleChannel,   // the instrument takes exactly one channel such as #7
+};
+
 struct TLexResult {
     bool success = false;
     bool empty = false;
+    TFormulaFault fault = TFormulaFault::None; // set on failure
+    size_t position = 0;                       // character offset of the failure
 };
 
 class TLexer {
@@ -35,6 +58,9 @@ public:
     // a unary minus into tokens. Returns the success flag. A failure writes one trace line:
     // "- " followed by the diagnostic.
     static bool Parse(TTokenList& tokens, TProgram& program);
+    // As Parse, and names the reason of a failure in fault (None on success) and, where one is
+    // known, the operator it stumbled over in detail.
+    static bool Parse(TTokenList& tokens, TProgram& program, TFormulaFault& fault, std::string& detail);
 };
 
 class TUPNStack {

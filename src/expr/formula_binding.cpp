@@ -21,24 +21,45 @@ TFormulaBinding::~TFormulaBinding() {
     Forget();
 }
 
-void TFormulaBinding::Compile(std::string_view formula, TTerminal& terminal) {
-    terminal_ = &terminal;
+void TFormulaBinding::Translate(std::string_view formula) {
     outputChannel = 0;
     channelList.clear();
+    faultDetail.clear();
     const TLexResult lex = TLexer::Tokenise(formula, tokenList, channelList);
     formulaValid = lex.success;
     formulaEmpty = lex.empty;
+    fault = lex.empty ? TFormulaFault::Empty : lex.fault;
+    faultPosition = lex.position;
     switch (ioKind) {
     case kIONumericIn:
     case kIONumericOrText:
         program.clear();
         if (formulaValid)
-            formulaValid = TParser::Parse(tokenList, program);
-        if (!formulaValid)
-            break;
-        if (ioKind == kIONumericOrText)
+            formulaValid = TParser::Parse(tokenList, program, fault, faultDetail);
+        if (formulaValid && ioKind == kIONumericOrText)
             compoundFormula = !SingleChannel();
-        if (registerDependencies) {
+        break;
+    case kIOTextIn:
+    case kIOOutput:
+        if (formulaValid && !SingleChannel()) {
+            formulaValid = false;
+            fault = TFormulaFault::NotSingleChannel;
+        }
+        if (formulaValid && ioKind == kIOOutput)
+            outputChannel = channelList.front();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormulaBinding::Compile(std::string_view formula, TTerminal& terminal) {
+    terminal_ = &terminal;
+    Translate(formula);
+    switch (ioKind) {
+    case kIONumericIn:
+    case kIONumericOrText:
+        if (formulaValid && registerDependencies) {
             for (int ch : channelList)
                 terminal.AddReceiver(ch, this);
             if (ioKind == kIONumericIn)
@@ -46,8 +67,6 @@ void TFormulaBinding::Compile(std::string_view formula, TTerminal& terminal) {
         }
         break;
     case kIOTextIn:
-        if (formulaValid)
-            formulaValid = SingleChannel();
         if (formulaValid && registerDependencies) {
             terminal.AddReceiver(channelList.front(), this);
             if (TraceEnabled())
@@ -56,16 +75,19 @@ void TFormulaBinding::Compile(std::string_view formula, TTerminal& terminal) {
         break;
     case kIOOutput:
         if (formulaValid)
-            formulaValid = SingleChannel();
-        if (formulaValid) {
-            outputChannel = channelList.front();
             terminal.AddOutputUser(outputChannel, this);
-        }
         channelList.clear();
         break;
     default:
         break;
     }
+}
+
+TFormulaBinding::TCheck TFormulaBinding::Check(std::string_view formula, int ioKind) {
+    TFormulaBinding scratch(ioKind);
+    scratch.Translate(formula);
+    return {scratch.formulaValid ? TFormulaFault::None : scratch.fault, scratch.faultPosition,
+            std::move(scratch.faultDetail)};
 }
 
 void TFormulaBinding::Forget() {

@@ -4,6 +4,7 @@
 // pass fills it on the GUI thread while disconnected, the decoder delivers to it under the
 // decoder lock on a receive thread, and the refresh pass reads it under the same lock. The
 // instrument owns one binding per formula (in/out, clock, recorder and chart curves hold more).
+#include "expr/expr.h"
 #include "expr/tokens.h"
 #include "protocol/fl_object.h"
 #include "protocol/lists.h"
@@ -52,6 +53,15 @@ public:
     // receiver list of every channel it reads, or in the output-user list of its output
     // channel. Runs in the compile pass, which has emptied the lists before.
     void Compile(std::string_view formula, TTerminal& terminal);
+
+    // Whether formula would compile for a binding of ioKind, and why not; touches no channel
+    // table (the property editor checks a formula as it is typed).
+    struct TCheck {
+        TFormulaFault fault = TFormulaFault::None; // None: it compiles
+        size_t position = 0;                       // character offset, for tokenizer faults
+        std::string detail;                        // the operator the parser stumbled over
+    };
+    static TCheck Check(std::string_view formula, int ioKind);
     // Leaves every channel list it was entered in (the owner goes away before the next compile
     // pass). Takes the decoder lock.
     void Forget();
@@ -60,6 +70,10 @@ public:
     bool formulaValid = false;
     bool formulaEmpty = false;
     bool compoundFormula = false; // more than a single channel reference
+    // Why the formula is not valid (Empty for an empty one); None while valid.
+    TFormulaFault fault = TFormulaFault::None;
+    size_t faultPosition = 0;
+    std::string faultDetail;
     int outputChannel = 0;
     TIntList channelList;
     TTokenList tokenList;
@@ -94,6 +108,8 @@ public:
     void SetTerminal(TTerminal* terminal) { terminal_ = terminal; }
 
 private:
+    // Tokenises and parses by the binding's kind, setting the compile state; no registration.
+    void Translate(std::string_view formula);
     bool SingleChannel() const { return tokenList.size() == 1 && channelList.size() == 1; }
 
     TFLObject* owner_;

@@ -54,7 +54,7 @@ public:
             else if (c == '\'')
                 ok = Text();
             else
-                ok = Operator() || Function() || Fail(kUnclassifiable);
+                ok = Operator() || Function() || Fail(TFormulaFault::UnknownText, kUnclassifiable);
             if (!ok)
                 return false;
         }
@@ -62,7 +62,8 @@ public:
 
 private:
     // The trace line names the failing position: the formula before it and from it on.
-    bool Fail(std::string_view diagnostic) {
+    bool Fail(TFormulaFault fault, std::string_view diagnostic) {
+        fault_ = fault;
         if (TraceEnabled()) {
             std::string line(diagnostic);
             line.append("[").append(formula_.substr(0, pos_)).append("][");
@@ -84,11 +85,11 @@ private:
             int value = 0;
             const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
             if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-                return Fail(kUnclassifiable);
+                return Fail(TFormulaFault::UnknownText, kUnclassifiable);
             tokens_.push_back(std::make_unique<TIntToken>(value));
         } else {
             if (text.find_first_of(".,", sep + 1) != std::string_view::npos)
-                return Fail(kUnclassifiable);
+                return Fail(TFormulaFault::UnknownText, kUnclassifiable);
             std::string plain(text);
             plain[sep] = '.';
             double value = 0;
@@ -96,7 +97,7 @@ private:
             if (r.ec == std::errc::result_out_of_range && IsFraction(text.substr(0, sep)))
                 value = 0; // below the smallest double: underflow, not an error
             else if (r.ec != std::errc() || r.ptr != plain.data() + plain.size())
-                return Fail(kUnclassifiable);
+                return Fail(TFormulaFault::UnknownText, kUnclassifiable);
             tokens_.push_back(std::make_unique<TRealToken>(value));
         }
         pos_ = end;
@@ -112,12 +113,12 @@ private:
     bool Channel() {
         size_t end = pos_ + 1;
         if (end >= formula_.size() || !IsDigit(formula_[end]))
-            return Fail(kIncompleteSource);
+            return Fail(TFormulaFault::IncompleteChannel, kIncompleteSource);
         int channel = 0;
         for (; end < formula_.size() && IsDigit(formula_[end]); ++end)
             channel = std::min(channel * 10 + (formula_[end] - '0'), kChannelLimit);
         if (channel >= kChannelLimit)
-            return Fail(kHighestChannel);
+            return Fail(TFormulaFault::ChannelTooHigh, kHighestChannel);
         tokens_.push_back(std::make_unique<TChannelToken>(channel));
         channels_.push_back(channel);
         pos_ = end;
@@ -132,7 +133,7 @@ private:
         while (true) {
             const size_t q = formula_.find_first_of("'\"", from);
             if (q == std::string_view::npos)
-                return Fail(kUnendedString);
+                return Fail(TFormulaFault::UnendedText, kUnendedString);
             if (q > from && formula_[q - 1] == '/') {
                 text.append(formula_.substr(from, q - 1 - from)).push_back(formula_[q]);
                 from = q + 1;
@@ -173,6 +174,13 @@ private:
 
     static constexpr int kChannelLimit = 1000;
 
+public:
+    TFormulaFault Fault() const { return fault_; }
+    size_t Position() const { return pos_; }
+
+private:
+    TFormulaFault fault_ = TFormulaFault::None;
+
     std::string_view formula_;
     TTokenList& tokens_;
     TIntList& channels_;
@@ -196,6 +204,11 @@ TLexResult TLexer::Tokenise(std::string_view formula, TTokenList& tokens, TIntLi
         result.empty = true;
         return result;
     }
-    result.success = TLexing(formula, tokens, channels).Run();
+    TLexing lexing(formula, tokens, channels);
+    result.success = lexing.Run();
+    if (!result.success) {
+        result.fault = lexing.Fault();
+        result.position = lexing.Position();
+    }
     return result;
 }

@@ -34,9 +34,17 @@ public:
         return ok_;
     }
 
+    TFormulaFault Fault() const { return fault_; }
+    const std::string& Detail() const { return detail_; }
+
 private:
-    void Fail(std::string_view diagnostic, std::string_view detail = {}) {
+    void Fail(TFormulaFault fault, std::string_view diagnostic, std::string_view detail = {}) {
         ok_ = false;
+        // The first failure is the cause; later ones only follow from it.
+        if (fault_ == TFormulaFault::None) {
+            fault_ = fault;
+            detail_.assign(detail);
+        }
         Trace("- ", diagnostic, detail);
     }
 
@@ -46,7 +54,7 @@ private:
     // The token at the index; fails with "Statement incomplete" (and null) past the end.
     TToken* Peek() {
         if (AtEnd()) {
-            Fail(kIncomplete);
+            Fail(TFormulaFault::Incomplete, kIncomplete);
             return nullptr;
         }
         TToken* t = tokens_[index_].get();
@@ -59,7 +67,7 @@ private:
     // or ";" (left for the caller).
     void Expression() {
         if (++depth_ > TParser::kMaxNesting) {
-            Fail(kTooDeep);
+            Fail(TFormulaFault::TooDeep, kTooDeep);
             return;
         }
         if (TToken* t = Peek()) {
@@ -71,7 +79,7 @@ private:
         while (ok_ && !AtEnd()) {
             TOperatorToken* op = AsOperator(Peek());
             if (!op) {
-                Fail(kExpectedOperator);
+                Fail(TFormulaFault::ExpectedOperator, kExpectedOperator);
                 break;
             }
             if (op->number == kOpCloseBracket || op->number == kOpSemicolon)
@@ -102,7 +110,7 @@ private:
         auto* op = static_cast<TOperatorToken*>(tokens_[index_].get());
         const TOperatorDef& def = OperatorDef(op->number);
         if (!def.binary) {
-            Fail(kWrongOperator);
+            Fail(TFormulaFault::WrongOperator, kWrongOperator);
             return;
         }
         ++index_;
@@ -110,7 +118,7 @@ private:
         while (ok_ && !AtEnd()) {
             const TOperatorToken* next = AsOperator(Peek());
             if (!next) {
-                Fail(kExpectedOperator);
+                Fail(TFormulaFault::ExpectedOperator, kExpectedOperator);
                 return;
             }
             if (OperatorDef(next->number).precedence <= def.precedence)
@@ -144,7 +152,7 @@ private:
         case TTokenKind::String:
             break;
         }
-        Fail(kExpectedOperand);
+        Fail(TFormulaFault::ExpectedOperand, kExpectedOperand);
     }
 
     void Bracket() {
@@ -155,14 +163,14 @@ private:
         if (NextIs(kOpCloseBracket))
             ++index_;
         else
-            Fail(kClosingBracket);
+            Fail(TFormulaFault::ClosingBracket, kClosingBracket);
     }
 
     void Call() {
         auto* function = static_cast<TFunctionToken*>(tokens_[index_].get());
         ++index_;
         if (!NextIs(kOpOpenBracket)) {
-            Fail(kExpectedOpen);
+            Fail(TFormulaFault::ExpectedOpen, kExpectedOpen);
             return;
         }
         ++index_;
@@ -182,16 +190,16 @@ private:
                 return;
             if (!IsOperator(t, kOpCloseBracket)) {
                 if (const TOperatorToken* op = AsOperator(t))
-                    Fail(kExpectedCloseFound, OperatorDef(op->number).text);
+                    Fail(TFormulaFault::ExpectedClose, kExpectedCloseFound, OperatorDef(op->number).text);
                 else
-                    Fail(kExpectedCloseFoundAfter,
+                    Fail(TFormulaFault::ExpectedClose, kExpectedCloseFoundAfter,
                          lastOperator_ ? OperatorDef(lastOperator_->number).text : std::string_view());
                 return;
             }
         }
         ++index_;
         if (!ArgumentCountAllowed(FunctionDef(function->number), count)) {
-            Fail(kWrongCount);
+            Fail(TFormulaFault::WrongArgumentCount, kWrongCount);
             return;
         }
         function->argCount = count;
@@ -204,10 +212,20 @@ private:
     bool ok_ = true;
     int depth_ = 0;
     const TOperatorToken* lastOperator_ = nullptr;
+    TFormulaFault fault_ = TFormulaFault::None;
+    std::string detail_;
 };
 
 } // namespace
 
 bool TParser::Parse(TTokenList& tokens, TProgram& program) {
     return TParsing(tokens, program).Run();
+}
+
+bool TParser::Parse(TTokenList& tokens, TProgram& program, TFormulaFault& fault, std::string& detail) {
+    TParsing parsing(tokens, program);
+    const bool ok = parsing.Run();
+    fault = parsing.Fault();
+    detail = parsing.Detail();
+    return ok;
 }

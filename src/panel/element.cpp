@@ -1,6 +1,7 @@
 #include "panel/element.h"
 
 #include "expr/expr.h"
+#include "panel/formula_fault.h"
 #include "panel/instrument_host.h"
 #include "panel/posted_events.h"
 #include "panel/sheet_host.h"
@@ -118,6 +119,18 @@ void TPXElement::ShowCompileState() {
     SetPenColor(binding.formulaValid   ? px_color::kCompileValid
                 : binding.formulaEmpty ? px_color::kSilver
                                        : px_color::kCompileInvalid);
+}
+
+void TPXElement::ShowFormulaFault() {
+    if (subElement)
+        return;
+    QString tip;
+    if (!binding.formulaValid)
+        tip = FormulaFaultText(binding.fault, binding.faultPosition, binding.faultDetail, source_);
+    if (toolTip() != faultTip_ && tip.isEmpty())
+        return;
+    setToolTip(tip);
+    faultTip_ = tip;
 }
 
 void TPXElement::HideCompileState() {

@@ -50,6 +50,9 @@ public:
     virtual void Trigger(int argument);
     virtual void ShowCompileState();
     virtual void HideCompileState();
+    // After a compile: the tooltip names why the formula does not compile, or goes again once it
+    // does. A tooltip of the instrument's own is left alone.
+    void ShowFormulaFault();
     virtual void GetBackColor(TColor& color) const;
     virtual void SetBackColor(TColor color);
     virtual void GetFrameColor(TColor& color) const;
@@ -149,6 +152,7 @@ private:
     TSheetHost* page_ = nullptr;
     QPointer<QWidget> sheet_;
     QPointer<QWidget> runPage_;
+    QString faultTip_; // the tooltip ShowFormulaFault set, if it is still shown
 };
 
 // A sub-element that calls its owner back as soon as a value is stored (the control channel

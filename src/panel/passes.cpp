@@ -19,6 +19,7 @@ TInstrumentPasses::TInstrumentPasses(TPassesHost& runPage, TTerminal& terminal)
 
 void TInstrumentPasses::CompileInstrument(TPXElement& e, TTerminal& terminal) {
     e.binding.Compile(e.Source(), terminal);
+    e.ShowFormulaFault();
 }
 
 void TInstrumentPasses::Compile() {

@@ -104,13 +104,18 @@ bool TComPort::Connect() {
     lost_.store(false, std::memory_order_release);
     std::string path = SerialDevicePath(device);
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    bool ok = fd >= 0;
-    // An exclusive lock keeps a second port (or program) from splitting the device's input.
-    if (ok && flock(fd, LOCK_EX | LOCK_NB) != 0)
-        ok = false;
-    if (ok && ConfigureSerialLine(fd, TSerialLine{baudRate, dataBits, parity, stopBits}) != 0)
-        ok = false;
-    if (ok) {
+    if (fd < 0) {
+        SetFault(TFaultStep::Open, errno, path);
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // An exclusive lock keeps a second port (or program) from splitting the device's input.
+        SetFault(TFaultStep::Lock, errno, path);
+    } else if (int err = ConfigureSerialLine(fd, TSerialLine{baudRate, dataBits, parity, stopBits});
+               err != 0) {
+        SetFault(TFaultStep::Configure, err, path);
+    } else {
+        ClearFault();
+    }
+    if (LastFault().step == TFaultStep::None) {
         std::this_thread::sleep_for(kSettle);
         Opened(fd);
         Trace("ComPort: Verbindung erfolgreich");

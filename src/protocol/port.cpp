@@ -68,6 +68,13 @@ bool TPXPort::ConnectAll() {
     return all;
 }
 
+TPXPort* TPXPort::FirstFailed() {
+    for (TPXPort* port : State().ports)
+        if (port->fault_.step != TFaultStep::None)
+            return port;
+    return nullptr;
+}
+
 void TPXPort::DisconnectAll() {
     for (TPXPort* port : State().ports)
         port->Disconnect();

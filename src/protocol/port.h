@@ -25,6 +25,23 @@ public:
         virtual void HideStatus() = 0;
     };
 
+    // Why the last Connect failed: the step that failed and its errno value (0 when the step
+    // has none, such as an address that does not resolve; detail then says why).
+    enum class TFaultStep : unsigned char {
+        None,      // the last Connect succeeded, or none was tried
+        Open,      // opening the device or creating the socket
+        Lock,      // the device is held by another port or program
+        Configure, // the line settings were refused
+        Resolve,   // an address or port text does not resolve
+        Bind,      // the local address cannot be taken
+        Connect,   // the remote address cannot be set
+    };
+    struct TFault {
+        TFaultStep step = TFaultStep::None;
+        int error = 0;
+        std::string detail;
+    };
+
     static constexpr uint32_t kStatusGreen = 0x008000;
     static constexpr uint32_t kStatusRed = 0x0000FF;
 
@@ -44,6 +61,7 @@ public:
     virtual std::string GetDescription() const = 0;
 
     bool connected() const { return connected_.load(std::memory_order_acquire); }
+    const TFault& LastFault() const { return fault_; }
     bool monitored() const { return monitored_.load(std::memory_order_acquire); }
 
     // Channel filter, edited only while disconnected. Channels below 50 always pass.
@@ -62,6 +80,8 @@ public:
     // Connects every port in list order; true only if all ended connected (true without
     // ports). Otherwise every port is disconnected again: all open or none.
     static bool ConnectAll();
+    // The first port in list order whose last Connect failed; null when none did.
+    static TPXPort* FirstFailed();
     static void DisconnectAll();
     static void StartAll();
     // True if some port reports IsLost; the ports after the first lost one are not asked.
@@ -98,10 +118,16 @@ public:
 
 protected:
     void SetConnectedFlag(bool on) { connected_.store(on, std::memory_order_release); }
+    // Connect records its outcome here before calling the base.
+    void SetFault(TFaultStep step, int error, std::string detail = {}) {
+        fault_ = TFault{step, error, std::move(detail)};
+    }
+    void ClearFault() { fault_ = TFault{}; }
 
 private:
     TTerminal& terminal_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> monitored_{false};
     TStatusMark* statusMark_ = nullptr;
+    TFault fault_;
 };

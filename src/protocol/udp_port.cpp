@@ -124,11 +124,19 @@ bool TUDPPort::Connect() {
     } else if (Resolve(remoteAddress, remotePort, AF_UNSPEC, false, remote, error)) {
         bound = Resolve("", localPort, remote.family, true, local, error);
     }
-    if (bound) {
+    if (!bound) {
+        SetFault(TFaultStep::Resolve, 0, error);
+    } else {
         fd = socket(local.family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&local.addr), local.len) == 0;
+        if (fd < 0) {
+            SetFault(TFaultStep::Open, errno, ErrorText(errno));
+            bound = false;
+        } else if (bind(fd, reinterpret_cast<const sockaddr*>(&local.addr), local.len) != 0) {
+            SetFault(TFaultStep::Bind, errno, Trimmed(localAddress) + " /" + Trimmed(localPort));
+            bound = false;
+        }
         if (!bound)
-            error = ErrorText(errno);
+            error = ErrorText(LastFault().error);
     }
     bool ok = false;
     if (!bound) {
@@ -136,7 +144,10 @@ bool TUDPPort::Connect() {
     } else {
         Trace("UDP:Bind erfolgreich");
         ok = Resolve(remoteAddress, remotePort, local.family, false, remote, error);
-        if (ok && connect(fd, reinterpret_cast<const sockaddr*>(&remote.addr), remote.len) != 0) {
+        if (!ok) {
+            SetFault(TFaultStep::Resolve, 0, error);
+        } else if (connect(fd, reinterpret_cast<const sockaddr*>(&remote.addr), remote.len) != 0) {
+            SetFault(TFaultStep::Connect, errno, Trimmed(remoteAddress) + " /" + Trimmed(remotePort));
             error = ErrorText(errno);
             ok = false;
         }
@@ -146,6 +157,7 @@ bool TUDPPort::Connect() {
             Trace("UDP:Connect fehlgeschlagen;", error);
     }
     if (ok) {
+        ClearFault();
         sockaddr_storage actual{};
         socklen_t len = sizeof actual;
         getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &len);

@@ -290,18 +290,21 @@ TEST_F(ConsoleTerminalTest, StatusFramesFollowOptionsAndConnection) {
 TEST_F(ConsoleTerminalTest, ChannelZeroTextsBecomeLinesWhileTheConsoleIsOn) {
     // Off: the text is not taken, so the manual receive counts it as not forwarded.
     Receive("#0SAus;");
-    EXPECT_EQ(Lines(), QStringList({"Konsole"}));
+    EXPECT_EQ(Lines(), QStringList({""}));
+    EXPECT_EQ(cons->Memo()->placeholderText(), "Konsole") << "shown while empty, never part of the text";
 
     ClickCheck(form->Ribbon()->console.active);
     bool on = false;
     Settings().GetConsoleActive(on);
     EXPECT_TRUE(on); // the check box writes the setting back
+    Receive("#0SZeile eins;");
+    EXPECT_EQ(Lines(), QStringList({"Zeile eins"})) << "the first output starts the text";
     QTest::mouseClick(form->Ribbon()->console.clear, Qt::LeftButton);
-    EXPECT_EQ(Lines(), QStringList({" "}));
+    EXPECT_EQ(Lines(), QStringList({""}));
     Receive("#0SEins\\nZwei;");
     Receive("#0F12,3;");
     Receive("#5F1;"); // other channels do not reach the console
-    EXPECT_EQ(Lines(), QStringList({" Eins", "Zwei12,3"}));
+    EXPECT_EQ(Lines(), QStringList({"Eins", "Zwei12,3"}));
 
     // At most 201 lines: the oldest go.
     for (int i = 0; i < 250; ++i) {

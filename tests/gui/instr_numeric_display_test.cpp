@@ -112,12 +112,83 @@ TEST_F(PanelTest, NameLabelAndLayout) {
     EXPECT_EQ(d->NameLabel()->text(), "Temp=#5+1=");
     const int t = d->NameLabel()->fontMetrics().horizontalAdvance("Temp=#5+1=");
     EXPECT_EQ(d->NameLabel()->geometry(), QRect(9, 6, t, 38));
-    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(6 + t - 3, 6, std::max(0, 188 - t), 38));
+    // The value starts after the name and a gap: the two never share a pixel column.
+    const int valueLeft = 9 + t + TPXNumericDisp::kGap;
+    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(valueLeft, 6, 200 - 6 - 3 - valueLeft, 38));
     EXPECT_EQ(d->ValueLabel()->geometry().right() + 1, 200 - 6 - 3);
 
+    // A name wider than the instrument is cut with "…"; the value keeps its room.
     std::string formula = "#5+1+#6+#7+#8+#9+#10+#11+#12+#13+#14";
     d->SetSource(formula);
-    EXPECT_EQ(d->ValueLabel()->width(), 0) << "a name wider than the instrument";
+    EXPECT_EQ(d->Caption(), "Temp=" + QString::fromStdString(formula) + "=");
+    EXPECT_TRUE(d->NameLabel()->text().endsWith(QStringLiteral("…"))) << d->NameLabel()->text().toStdString();
+    EXPECT_LT(d->NameLabel()->geometry().right(), d->ValueLabel()->x());
+    EXPECT_GE(d->ValueLabel()->width(), d->ValueLabel()->fontMetrics().horizontalAdvance("0"));
+}
+
+// Name, value and unit never overlap at any value width: the name is cut first, then the value
+// is drawn smaller; the chosen font stays what the project stores.
+TEST_F(PanelTest, NumericDisplayLayoutAtExtremeValues) {
+    const struct {
+        const char* name;
+        double value;
+        const char* unit;
+        int width;
+    } cases[] = {
+        {"Spannung", 5.02, "V", 200},
+        {"Spannung", -5000000, "V", 200},
+        {"Spannung", -1.7976931348623157e308, "V", 200},
+        {"Volumen", 106, "l", 200},
+        {"", -4.9406564584124654e-324, "mA", 200},
+        {"Spannung", -123456789012345, "kWh", 120},
+        {"Druck", -1.2345678901234e-300, "bar", 60},
+        {"Temperatur", 21.5, "", 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value) + " width " +
+                     std::to_string(c.width));
+        auto* d = Add<TPXNumericDisp>("#1*2,5");
+        QFont chosen;
+        d->GetFont(chosen);
+        std::string name = c.name, unit = c.unit;
+        bool on = true;
+        int decimal = 15;
+        d->SetName(name);
+        d->SetShowName(on);
+        d->SetShowSource(on);
+        d->SetUnit(unit);
+        d->SetShowUnit(on);
+        d->SetDecimal(decimal);
+        d->resize(c.width, 50);
+        d->SetValue(c.value);
+        d->UpdateDisplay();
+
+        const QRect nameRect = d->NameLabel()->geometry(), valueRect = d->ValueLabel()->geometry();
+        const int left = d->FrameWidth() + TPXNumericDisp::kTextMargin;
+        const int right = c.width - d->FrameWidth() - TPXNumericDisp::kTextMargin;
+        EXPECT_TRUE(d->ValueLabel()->text().endsWith(QString::fromStdString(unit)));
+        EXPECT_GE(valueRect.left(), left);
+        EXPECT_LE(valueRect.right() + 1, right);
+        if (nameRect.width() > 0) {
+            EXPECT_GE(nameRect.left(), left);
+            EXPECT_LT(nameRect.right(), valueRect.left()) << "name and value overlap";
+            const QString shown = d->NameLabel()->text();
+            EXPECT_LE(d->NameLabel()->fontMetrics().horizontalAdvance(shown), nameRect.width());
+            EXPECT_TRUE(shown == d->Caption() || shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(d->NameLabel()->text(), "");
+        }
+        // The value fits its room, or is drawn at the smallest size; the font stays the chosen one.
+        const QFont shown = d->ValueLabel()->ShownFont();
+        const int valueWidth = QFontMetrics(shown).horizontalAdvance(d->ValueLabel()->text());
+        if (shown.pointSizeF() > TPXNumericDisp::kMinValuePoints) {
+            EXPECT_LE(valueWidth, valueRect.width()) << d->ValueLabel()->text().toStdString();
+        }
+        QFont kept;
+        d->GetFont(kept);
+        EXPECT_EQ(kept, chosen) << "a value drawn smaller does not change the stored font";
+        delete d;
+    }
 }
 
 TEST_F(PanelTest, RegisteredDisplayClassesCreateOnSheet) {

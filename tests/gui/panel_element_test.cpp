@@ -47,11 +47,12 @@ TEST_F(PanelTest, SetterLimits) {
 }
 
 TEST_F(PanelTest, FrameWidthLaysContentOut) {
+    // The value lies inside the frame with a margin of 3 on both sides.
     auto* d = Add<TPXNumericDisp>("#1");
-    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(3, 6, 188, 38));
+    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(9, 6, 182, 38));
     int f = 2;
     d->SetFrameWidth(f);
-    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(-1, 2, 196, 46));
+    EXPECT_EQ(d->ValueLabel()->geometry(), QRect(5, 2, 190, 46));
     EXPECT_EQ(d->grab().toImage().pixel(1, 1), QColor(0xC0, 0xC0, 0xC0).rgb());
     EXPECT_EQ(d->grab().toImage().pixel(2, 25), QColor(Qt::white).rgb());
 }

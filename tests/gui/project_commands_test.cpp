@@ -167,7 +167,7 @@ TEST_F(ProjectTest, FailedSaveReportsAndKeepsTheChosenName) {
     EXPECT_EQ(messages.size(), 2u);
 }
 
-TEST_F(ProjectTest, NewClearsTheProjectButKeepsDirectoryAndSettings) {
+TEST_F(ProjectTest, NewClearsTheProjectAndSettingsButKeepsDirectory) {
     const QString path = Path("Anlage.pnlx");
     Write(path, TwoSheetProject() + "PXGENERAL\nshowCompileState false\nconsoleRecFile \"r.txt\"\n");
     OpenFile(path);
@@ -189,28 +189,34 @@ TEST_F(ProjectTest, NewClearsTheProjectButKeepsDirectoryAndSettings) {
     EXPECT_EQ(Page(), TSheetSelect::kEdit);
     EXPECT_EQ(form->windowTitle(), "Panelyx");
     EXPECT_TRUE(Traced("SheetList.Count:2"));
-    // The general settings belong to the program run, not to the cleared project.
+    // The new project starts from the default settings, not from the last project's.
     std::string rec;
     form->ProjectFiles()->Settings().GetConsoleRecFile(rec);
-    EXPECT_EQ(rec, "r.txt");
-    bool show = true;
+    EXPECT_EQ(rec, "ConsoleLog.txt");
+    bool show = false;
     form->ProjectFiles()->Settings().GetShowCompileState(show);
-    EXPECT_FALSE(show);
+    EXPECT_TRUE(show);
 }
 
-TEST_F(ProjectTest, FileWithoutGeneralSectionKeepsTheSettings) {
+TEST_F(ProjectTest, FileWithoutGeneralSectionGetsTheDefaultSettings) {
     const QString path = Path("a.pnlx");
-    Write(path, "PXGENERAL\nconsoleActive true\nconsoleRecFile \"eins.txt\"\n");
-    OpenFile(path);
-    Write(path, "PXSHEET\nname \"x\"\n");
+    Write(path, "PXGENERAL\nconsoleActive true\nconsoleRecActive true\nconsoleRecFile \"eins.txt\"\n");
     OpenFile(path);
     TSettings& s = form->ProjectFiles()->Settings();
     bool active = false;
     s.GetConsoleActive(active);
+    ASSERT_TRUE(active);
+    // The next project must not record into the last one's file.
+    Write(path, "PXSHEET\nname \"x\"\n");
+    OpenFile(path);
+    bool recording = true;
+    s.GetConsoleActive(active);
+    s.GetConsoleRecActive(recording);
     std::string rec;
     s.GetConsoleRecFile(rec);
-    EXPECT_TRUE(active);
-    EXPECT_EQ(rec, "eins.txt");
+    EXPECT_FALSE(active);
+    EXPECT_FALSE(recording);
+    EXPECT_EQ(rec, "ConsoleLog.txt");
 }
 
 TEST_F(ProjectTest, CompileStateSettingFollowsTheCheckBox) {

@@ -8,6 +8,7 @@
 
 #include <asm/termbits.h>
 #include <atomic>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -266,22 +267,34 @@ TEST_F(ComPortTest, ConnectFailuresLeaveThePortClosedWithARedMark) {
     ASSERT_TRUE(holder.Connect());
     TRecordingMark mark;
     port.SetStatusMark(&mark);
+    using Step = TPXPort::TFaultStep;
+    // The port names the step that failed and the system's reason, for the user.
     const struct {
         std::string device;
         int dataBits;
-    } cases[] = {{"/dev/panelyx-no-such-device", 8}, {"/dev/null", 8}, {pty.SlavePath(), 8}};
+        Step step;
+        int error;
+    } cases[] = {{"/dev/panelyx-no-such-device", 8, Step::Open, ENOENT},
+                 {"/dev/null", 8, Step::Configure, ENOTTY},
+                 {pty.SlavePath(), 8, Step::Lock, EWOULDBLOCK}};
     for (const auto& c : cases) {
         port.device = c.device;
         port.dataBits = c.dataBits;
         EXPECT_FALSE(port.Connect()) << c.device;
         EXPECT_FALSE(port.connected());
         EXPECT_EQ(mark.color, TPXPort::kStatusRed);
+        EXPECT_EQ(port.LastFault().step, c.step) << c.device;
+        EXPECT_EQ(port.LastFault().error, c.error) << c.device;
+        EXPECT_EQ(port.LastFault().detail, c.device) << "the device that failed";
     }
     holder.Disconnect();
     port.dataBits = 9;
     EXPECT_FALSE(port.Connect());
+    EXPECT_EQ(port.LastFault().step, Step::Configure);
+    EXPECT_EQ(port.LastFault().error, EINVAL);
     port.dataBits = 8;
     EXPECT_TRUE(port.Connect());
+    EXPECT_EQ(port.LastFault().step, Step::None) << "a success forgets the last failure";
     EXPECT_EQ(mark.color, TPXPort::kStatusGreen);
     EXPECT_TRUE(port.Connect());
     SetTraceSink(nullptr);

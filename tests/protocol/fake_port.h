@@ -3,6 +3,7 @@
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ public:
     bool Connect() override {
         Note("connect");
         SetConnectedFlag(canOpen);
+        if (canOpen)
+            ClearFault();
+        else
+            SetFault(TFaultStep::Open, ENOENT, name_);
         return TPXPort::Connect();
     }
     void Disconnect() override {

@@ -52,7 +52,12 @@ TEST_F(PortListTest, ConnectsAllOrNone) {
     EXPECT_EQ(marks[1]->color, TPXPort::kStatusRed);
     EXPECT_EQ(marks[2]->color, TPXPort::kStatusGreen);
     EXPECT_TRUE(marks[1]->visible);
+    EXPECT_EQ(TPXPort::FirstFailed(), b) << "names the port that stopped the connect";
 
+    c->canOpen = false;
+    EXPECT_FALSE(TPXPort::ConnectAll());
+    EXPECT_EQ(TPXPort::FirstFailed(), b) << "the first in list order";
+    c->canOpen = true;
     b->canOpen = true;
     log.clear();
     EXPECT_TRUE(TPXPort::ConnectAll());
@@ -60,6 +65,7 @@ TEST_F(PortListTest, ConnectsAllOrNone) {
     EXPECT_EQ(log, (std::vector<std::string>{"A:connect", "B:connect", "C:connect", "A:start", "B:start",
                                              "C:start"}));
     EXPECT_EQ(marks[1]->color, TPXPort::kStatusGreen);
+    EXPECT_EQ(TPXPort::FirstFailed(), nullptr);
     log.clear();
     TPXPort::DisconnectAll();
     EXPECT_EQ(log, (std::vector<std::string>{"A:close", "B:close", "C:close"}));

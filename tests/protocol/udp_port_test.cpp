@@ -6,6 +6,7 @@
 #include "protocol/udp_port.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -142,18 +143,25 @@ TEST_F(UdpPortTest, ConnectTracesAndFailures) {
     });
     TRecordingMark mark;
     port.SetStatusMark(&mark);
+    using Step = TPXPort::TFaultStep;
     const struct {
         const char* what;
         std::string local, localPort, remote, remotePort;
         std::string trace; // the failure line starts with this
+        Step step;         // what the port reports as the failed step
+        int error;         // and the system's reason (0: the detail text says why)
     } failures[] = {
         // Not one of this machine's addresses: bind fails before anything could be sent.
-        {"foreign address", "192.0.2.1", "0", "127.0.0.1", peer.PortText(), "UDP:Bind fehlgeschlagen;"},
+        {"foreign address", "192.0.2.1", "0", "127.0.0.1", peer.PortText(), "UDP:Bind fehlgeschlagen;",
+         Step::Bind, EADDRNOTAVAIL},
         {"port in use", "127.0.0.1", peer.PortText(), "127.0.0.1", peer.PortText(),
-         "UDP:Bind fehlgeschlagen;"},
-        {"not a port", "127.0.0.1", "x1", "127.0.0.1", peer.PortText(), "UDP:Bind fehlgeschlagen;"},
-        {"bad remote", "127.0.0.1", "0", "300.1.2.3", peer.PortText(), "UDP:Connect fehlgeschlagen;"},
-        {"remote of another family", "127.0.0.1", "0", "::1", peer.PortText(), "UDP:Connect fehlgeschlagen;"},
+         "UDP:Bind fehlgeschlagen;", Step::Bind, EADDRINUSE},
+        {"not a port", "127.0.0.1", "x1", "127.0.0.1", peer.PortText(), "UDP:Bind fehlgeschlagen;",
+         Step::Resolve, 0},
+        {"bad remote", "127.0.0.1", "0", "300.1.2.3", peer.PortText(), "UDP:Connect fehlgeschlagen;",
+         Step::Resolve, 0},
+        {"remote of another family", "127.0.0.1", "0", "::1", peer.PortText(), "UDP:Connect fehlgeschlagen;",
+         Step::Resolve, 0},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
@@ -169,12 +177,16 @@ TEST_F(UdpPortTest, ConnectTracesAndFailures) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind(f.trace, 0), 0u) << lines.back();
         EXPECT_GT(lines.back().size(), f.trace.size()) << "the error text follows";
+        EXPECT_EQ(port.LastFault().step, f.step);
+        EXPECT_EQ(port.LastFault().error, f.error);
+        EXPECT_FALSE(port.LastFault().detail.empty()) << "names the address or the reason";
     }
     lines.clear();
     port.localAddress = " 127.0.0.1 ";
     port.localPort = "0";
     port.remoteAddress = "127.0.0.1";
     EXPECT_TRUE(port.Connect());
+    EXPECT_EQ(port.LastFault().step, Step::None);
     EXPECT_EQ(mark.color, TPXPort::kStatusGreen);
     EXPECT_TRUE(port.Connect());
     SetTraceSink(nullptr);

@@ -6,12 +6,16 @@
 
 // Each of the three 8-bit channels multiplied by factor (0 <= factor < 1) and truncated.
 TColor ScaleColor(TColor color, double factor);
+// text, or black or white when text would be hard to read on back.
+TColor ReadableOn(TColor text, TColor back);
 
 // Shared by the LED and the blink LED: the whole face inside the frame is the lamp (the frame
 // fill) with a centred grey caption over it showing name and formula.
 class TPXLampBase : public TPXElement {
     Q_OBJECT
 public:
+    static constexpr TColor kCaptionGrey = 0x808080;
+
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
@@ -39,7 +43,11 @@ protected:
     void Fill(TColor color);
 
 private:
+    // The caption in its chosen colour, or in black or white where that is unreadable on the lamp.
+    void ShowCaptionColor();
+
     bool showName_ = false;
     bool showSource_ = false;
     QLabel* caption_;
+    TColor captionColor_ = kCaptionGrey; // the chosen caption colour
 };

@@ -28,7 +28,8 @@ QString NumericDisplayText(std::string_view key) {
 // ---- numeric display ----
 
 TPXNumericDisp::TPXNumericDisp(QWidget* owner)
-    : TPXElement(owner), valueLabel_(NewSizedLabel(this, 16, Qt::AlignRight | Qt::AlignVCenter, "0,00")),
+    : TPXElement(owner), valueLabel_(static_cast<TElidedLabel*>(
+                             NewSizedLabel(this, 16, Qt::AlignRight | Qt::AlignVCenter, "0,00"))),
       nameLabel_(NewSizedLabel(this, 16, Qt::AlignLeft | Qt::AlignVCenter, QString())) {
     SetClassTag("PXNumericDisp");
     entrySet = entrySetOfClass;
@@ -37,6 +38,7 @@ TPXNumericDisp::TPXNumericDisp(QWidget* owner)
     resize(200, 50);
     binding.currentValue = 0;
     binding.numeric = true;
+    valueLabel_->SetShrinkToFit(kMinValuePoints);
     UpdateCaption();
     UpdateDisplay();
 }
@@ -58,8 +60,10 @@ void TPXNumericDisp::UpdateDisplay() {
     if (showUnit_)
         text += unit_;
     const QString shown = QString::fromStdString(text);
-    if (valueLabel_->text() != shown)
+    if (valueLabel_->text() != shown) {
         valueLabel_->setText(shown);
+        PanelResize(this); // a longer or shorter value takes a different share of the width
+    }
 }
 
 void TPXNumericDisp::ResetValue() {
@@ -74,18 +78,37 @@ void TPXNumericDisp::UpdateCaption() {
         caption += QString::fromStdString(Denom()) + "=";
     if (showSource_ && !Source().empty())
         caption += QString::fromStdString(Source()) + "=";
-    nameLabel_->setText(caption);
+    caption_ = caption;
     PanelResize(this);
 }
 
+// Name and value share the inner width side by side and never overlap: the value comes first,
+// the name is cut with "…" to what is left (or hidden), and a value wider than the whole width
+// is drawn in a smaller font (by the value label itself, so its font stays the chosen one).
 void TPXNumericDisp::PanelResize(QObject*) {
     if (!valueLabel_ || !nameLabel_)
         return;
-    const int f = FrameWidth(), w = width(), h = std::max(0, height() - 2 * f);
-    const int t =
-        nameLabel_->text().isEmpty() ? 0 : nameLabel_->fontMetrics().horizontalAdvance(nameLabel_->text());
-    nameLabel_->setGeometry(f + 3, f, t, h);
-    valueLabel_->setGeometry(f + t - 3, f, std::max(0, w - 2 * f - t), h);
+    const int f = FrameWidth(), h = std::max(0, height() - 2 * f);
+    const int left = f + kTextMargin, avail = std::max(0, width() - f - kTextMargin - left);
+    const QFontMetrics fm(nameLabel_->font());
+    const int valueWidth = QFontMetrics(valueLabel_->font()).horizontalAdvance(valueLabel_->text());
+    const int captionWidth = caption_.isEmpty() ? 0 : fm.horizontalAdvance(caption_);
+    QString name = caption_;
+    int nameWidth = captionWidth;
+    if (captionWidth > 0 && captionWidth + kGap + valueWidth > avail) {
+        nameWidth = std::max(0, avail - kGap - valueWidth);
+        name = fm.elidedText(caption_, Qt::ElideRight, nameWidth);
+        // Only "…" left of the name says nothing: give its place to the value.
+        if (name.isEmpty() || name == QStringLiteral("…"))
+            name.clear();
+        nameWidth = name.isEmpty() ? 0 : fm.horizontalAdvance(name);
+    }
+    if (nameLabel_->text() != name)
+        nameLabel_->setText(name);
+    const int valueLeft = nameWidth > 0 ? left + nameWidth + kGap : left;
+    const int valueSpace = std::max(0, left + avail - valueLeft);
+    nameLabel_->setGeometry(left, f, nameWidth, h);
+    valueLabel_->setGeometry(valueLeft, f, valueSpace, h);
 }
 
 TPXElement* TPXNumericDisp::Duplicate() {

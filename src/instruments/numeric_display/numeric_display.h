@@ -1,5 +1,6 @@
 #pragma once
 // The numeric display: the number its formula yields, with name, formula and unit before it.
+#include "instruments/common/elided_label.h"
 #include "panel/element.h"
 #include <QFont>
 #include <QLabel>
@@ -11,6 +12,9 @@ class TPXNumericDisp : public TPXElement {
     Q_OBJECT
 public:
     static constexpr int kMaxUnit = 10;
+    static constexpr int kTextMargin = 3;       // inside the frame, left and right
+    static constexpr int kGap = 4;              // between name and value
+    static constexpr qreal kMinValuePoints = 5; // a value is not shrunk below this
     static constexpr const char* kSection = "PXNUMERICDISP";
     // The file section description of the class, registered at start-up.
     static inline TFLSet* entrySetOfClass = nullptr;
@@ -41,8 +45,10 @@ public:
     void GetFont(QFont& v) const { v = valueLabel_->font(); }
     void SetFont(QFont& v);
 
-    QLabel* ValueLabel() const { return valueLabel_; }
+    TElidedLabel* ValueLabel() const { return valueLabel_; }
     QLabel* NameLabel() const { return nameLabel_; }
+    // The whole name text ("Name=Formel="), of which the name label shows what fits.
+    QString Caption() const { return caption_; }
 
 private:
     std::string unit_;
@@ -51,8 +57,9 @@ private:
     bool showUnit_ = false;
     int decimal_ = 2;
     bool fixedDecimal_ = false;
-    QLabel* valueLabel_;
+    TElidedLabel* valueLabel_; // draws a value that is too wide smaller
     QLabel* nameLabel_;
+    QString caption_; // the whole name text, before it is cut to the space
 };
 
 // Built-in texts of the numeric display ("upxnumericdisp.*", its menu caption).

@@ -2,6 +2,7 @@
 
 #include "instruments/common/scale.h"
 #include "instruments/common/sized_label.h"
+#include "panel/device_text.h"
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -51,7 +52,7 @@ TPXElement* TPXRemoteLabel::Factory(TSheet* sheet) {
 void TPXRemoteLabel::UpdateDisplay() {
     if (binding.numeric)
         return; // a number leaves the last text on screen
-    const QString shown = QString::fromStdString(binding.currentText);
+    const QString shown = DeviceText(binding.currentText);
     if (label_->text() != shown)
         label_->setText(shown);
 }

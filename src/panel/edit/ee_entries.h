@@ -221,10 +221,19 @@ public:
     bool Output() const { return output_; }
     // Empty caption: "Eingang" / "Ausgang" of the editor's texts.
     void SetCaption(const QString& caption) override;
+    void Refresh(TFLObject& obj) override;
+    // Why the typed formula does not compile, shown under the field; empty while it compiles.
+    QString FaultText() const;
+    QLabel* FaultLabel() const { return fault_; }
 
 private:
+    // Checks the typed formula and shows or hides the reason under the field.
+    void CheckTyped();
+    int CheckKind() const;
+
     bool output_;
     QLabel* arrow_;
+    QLabel* fault_;
 };
 
 // Formula plus its "Zeigen" check box.

@@ -1,0 +1,74 @@
+#include "app/port_fault.h"
+
+#include "app/app_texts.h"
+#include "protocol/port.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+QString SystemText(int error) {
+    return QString::fromStdString(std::system_category().message(error));
+}
+
+QString DeviceFault(int error, const QString& device) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return Tx("uportfault.saccess").arg(device);
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return Tx("uportfault.snodevice").arg(device);
+    case EBUSY:
+        return Tx("uportfault.sbusy").arg(device);
+    default:
+        return Tx("uportfault.sopen").arg(device, SystemText(error));
+    }
+}
+
+QString BindFault(int error, const QString& address) {
+    switch (error) {
+    case EADDRINUSE:
+        return Tx("uportfault.saddrinuse").arg(address);
+    case EADDRNOTAVAIL:
+        return Tx("uportfault.saddrnotavail").arg(address);
+    case EACCES:
+        return Tx("uportfault.sbindaccess").arg(address);
+    default:
+        return Tx("uportfault.sbind").arg(address, SystemText(error));
+    }
+}
+
+} // namespace
+
+QString PortFaultText(const TPXPort& port) {
+    const TPXPort::TFault& fault = port.LastFault();
+    const QString detail = QString::fromStdString(fault.detail);
+    using Step = TPXPort::TFaultStep;
+    switch (fault.step) {
+    case Step::None:
+        return {};
+    case Step::Open:
+        return DeviceFault(fault.error, detail);
+    case Step::Lock:
+        return Tx("uportfault.sbusy").arg(detail);
+    case Step::Configure:
+        return Tx("uportfault.sconfigure").arg(detail, SystemText(fault.error));
+    case Step::Resolve:
+        return Tx("uportfault.sresolve").arg(detail);
+    case Step::Bind:
+        return BindFault(fault.error, detail);
+    case Step::Connect:
+        return Tx("uportfault.sconnect").arg(detail, SystemText(fault.error));
+    }
+    return {};
+}
+
+QString ConnectFailedText() {
+    const TPXPort* port = TPXPort::FirstFailed();
+    if (!port)
+        return {};
+    return Tx("uportfault.sfailed").arg(QString::fromStdString(port->GetDescription()), PortFaultText(*port));
+}
