@@ -2,6 +2,7 @@
 // drag to the top left for the full view, Ctrl+wheel zoom, right-drag pan, Ctrl+right-drag
 // horizontal pan), and the font that also sets the marks of the bottom axis and axis 1.
 #include "gui/instr_out_fixture.h"
+#include "instruments/chart_common/chart_curves.h"
 #include "instruments/time_chart/time_chart.h"
 #include "instruments/xy_chart/xy_chart.h"
 #include "panel/fl_font.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -145,6 +148,56 @@ TEST_F(ChartToolsTest, TheFontAlsoSetsTheMarksAndIsKeptInTheSection) {
         EXPECT_EQ(loaded->Axis(1)->tickLabelFont().pointSize(), 15);
         EXPECT_EQ(Section(*loaded), text);
     });
+}
+
+} // namespace
+
+namespace {
+
+// The decimated drawing keeps what a 1-pixel pen would show: per pixel column of the time
+// chart the first, lowest, highest and last point; on the XY chart every change of pixel, in
+// order, and nothing twice in a row.
+TEST_F(ChartToolsTest, DecimatedCurvesKeepTheExtremesOfEveryPixel) {
+    auto* time = Add<TPXTimeChart>("#1");
+    time->resize(600, 400);
+    time->Plot()->replot();
+    auto* graph = dynamic_cast<TDecimatedGraph*>(time->Graph(1));
+    ASSERT_TRUE(graph);
+    // 50 points per pixel column over 0..20 s, a spike in the middle of the run.
+    QVector<QCPGraphData> data;
+    const int n = 50 * int(time->Plot()->axisRect()->width());
+    for (int k = 0; k < n; ++k)
+        data.append(QCPGraphData(20.0 * k / n, k == n / 2 ? 9.5 : 5 + (k % 3) * 0.01));
+    graph->data()->set(data, true);
+    const QPolygonF drawn = graph->DrawnPoints();
+    EXPECT_LE(drawn.size(), 4 * time->Plot()->axisRect()->width() + 4);
+    EXPECT_GT(drawn.size(), time->Plot()->axisRect()->width() - 2);
+    const double spike = time->Axis(1)->coordToPixel(9.5);
+    EXPECT_TRUE(
+        std::any_of(drawn.begin(), drawn.end(), [&](QPointF p) { return std::abs(p.y() - spike) < 1; }));
+    for (qsizetype k = 1; k < drawn.size(); ++k)
+        ASSERT_LE(drawn[k - 1].x(), drawn[k].x()) << k;
+
+    auto* xy = Add<TPXXYChart>("#1");
+    xy->resize(600, 400);
+    xy->Plot()->replot();
+    auto* curve = dynamic_cast<TDecimatedCurve*>(xy->XYCurve(1));
+    ASSERT_TRUE(curve);
+    struct Case {
+        std::vector<std::pair<double, double>> points;
+        size_t drawn;
+    } cases[] = {
+        {{{5, 5}, {5.0001, 5.0001}, {5, 5}, {15, 5}, {5, 5}}, 3}, // back and forth, same pixel in a row
+        {{{1, 1}, {19, 9}, {1, 1}}, 3},                           // revisits keep their order
+        {{{2, 2}, {2, NAN}, {2, 2}}, 1},                          // a gap is passed over
+    };
+    for (const Case& c : cases) {
+        QVector<QCPCurveData> d;
+        for (size_t k = 0; k < c.points.size(); ++k)
+            d.append(QCPCurveData(double(k), c.points[k].first, c.points[k].second));
+        curve->data()->set(d, true);
+        EXPECT_EQ(size_t(curve->DrawnPoints().size()), c.drawn) << c.points.size();
+    }
 }
 
 } // namespace

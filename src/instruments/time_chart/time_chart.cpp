@@ -1,5 +1,6 @@
 #include "instruments/time_chart/time_chart.h"
 
+#include "instruments/chart_common/chart_curves.h"
 #include "instruments/common/output_common.h"
 #include "panel/fl_font.h"
 #include "panel/format_decimals.h"
@@ -80,11 +81,7 @@ TPXTimeChart::TPXTimeChart(QWidget* owner)
     entrySet = entrySetOfClass;
     connectNotification = true;
     binding.changed = true;
-    AddCurves([this](QCPAxis* key, QCPAxis* value) {
-        QCPGraph* g = plot_->addGraph(key, value);
-        g->setAdaptiveSampling(true);
-        return g;
-    });
+    AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedGraph(key, value); });
     axes_[0].marks->rangeMin = windowMin_;
     axes_[0].marks->rangeMax = windowMax_;
     LanguageChanged();

@@ -1,5 +1,6 @@
 #include "instruments/xy_chart/xy_chart.h"
 
+#include "instruments/chart_common/chart_curves.h"
 #include "instruments/common/output_common.h"
 #include "instruments/common/scale.h"
 #include "panel/sheet.h"
@@ -59,7 +60,7 @@ TPXXYChart::TPXXYChart(QWidget* owner)
     : TPXChart(owner, {"PXXYChrtCH", "PXXYChControlCH", false, &entryTables}) {
     SetClassTag("PXXYChart");
     entrySet = entrySetOfClass;
-    AddCurves([this](QCPAxis* key, QCPAxis* value) { return new QCPCurve(key, value); });
+    AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedCurve(key, value); });
     ShowBottomRange();
     resize(300, 200);
     UpdateCaption();
