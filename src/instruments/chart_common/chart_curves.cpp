@@ -11,6 +11,8 @@ constexpr double kPixelLimit = 1e6;
 struct TLinearMap {
     double offset = 0, scale = 0;
     explicit TLinearMap(const QCPAxis* axis) {
+        if (!axis)
+            return;
         const QCPRange r = axis->range();
         const double lo = axis->coordToPixel(r.lower), hi = axis->coordToPixel(r.upper);
         scale = r.size() != 0 ? (hi - lo) / r.size() : 0;
@@ -19,10 +21,17 @@ struct TLinearMap {
     double operator()(double v) const { return std::clamp(offset + scale * v, -kPixelLimit, kPixelLimit); }
 };
 
-// A point in plot pixels: key along the key axis, value along the value axis.
-QPointF PlotPoint(bool keyHorizontal, double key, double value) {
-    return keyHorizontal ? QPointF(key, value) : QPointF(value, key);
-}
+// The pixel mapping of a plottable's two axes; not valid (nothing to draw) without both axes.
+struct TPixelMap {
+    const QCPAxis* keyAxis;
+    bool valid, horizontal;
+    TLinearMap key, value;
+    TPixelMap(const QCPAxis* k, const QCPAxis* v)
+        : keyAxis(k), valid(k && v), horizontal(valid && k->orientation() == Qt::Horizontal),
+          key(valid ? k : nullptr), value(valid ? v : nullptr) {}
+    // A point in plot pixels from pixel positions along the key and the value axis.
+    QPointF Point(double k, double v) const { return horizontal ? QPointF(k, v) : QPointF(v, k); }
+};
 
 void DrawPoints(QCPPainter* painter, const QPolygonF& points, const QPen& pen, bool line, bool markers) {
     if (points.isEmpty())
@@ -54,32 +63,29 @@ void DrawPoints(QCPPainter* painter, const QPolygonF& points, const QPen& pen, b
 
 QPolygonF TDecimatedGraph::DrawnPoints() const {
     QPolygonF out;
-    const QCPAxis* keyAxis = mKeyAxis.data();
-    const QCPAxis* valueAxis = mValueAxis.data();
-    if (!keyAxis || !valueAxis || mDataContainer->isEmpty())
+    const TPixelMap m(mKeyAxis.data(), mValueAxis.data());
+    if (!m.valid || mDataContainer->isEmpty())
         return out;
-    const bool horizontal = keyAxis->orientation() == Qt::Horizontal;
-    const TLinearMap kx(keyAxis), vy(valueAxis);
-    const auto begin = mDataContainer->findBegin(keyAxis->range().lower);
-    const auto end = mDataContainer->findEnd(keyAxis->range().upper);
+    const auto begin = mDataContainer->findBegin(m.keyAxis->range().lower);
+    const auto end = mDataContainer->findEnd(m.keyAxis->range().upper);
     bool open = false;
     double col = 0, first = 0, lo = 0, hi = 0, last = 0;
     const auto flush = [&] {
         if (!open)
             return;
-        out << PlotPoint(horizontal, col, first);
+        out << m.Point(col, first);
         if (lo != first && lo != last)
-            out << PlotPoint(horizontal, col, lo);
+            out << m.Point(col, lo);
         if (hi != first && hi != last && hi != lo)
-            out << PlotPoint(horizontal, col, hi);
+            out << m.Point(col, hi);
         if (last != first)
-            out << PlotPoint(horizontal, col, last);
+            out << m.Point(col, last);
     };
     for (auto it = begin; it != end; ++it) {
         if (std::isnan(it->value))
             continue;
-        const double c = std::floor(kx(it->key));
-        const double v = vy(it->value);
+        const double c = std::floor(m.key(it->key));
+        const double v = m.value(it->value);
         if (!open || c != col) {
             flush();
             open = true;
@@ -101,22 +107,19 @@ void TDecimatedGraph::draw(QCPPainter* painter) {
 
 QPolygonF TDecimatedCurve::DrawnPoints() const {
     QPolygonF out;
-    const QCPAxis* keyAxis = mKeyAxis.data();
-    const QCPAxis* valueAxis = mValueAxis.data();
-    if (!keyAxis || !valueAxis || mDataContainer->isEmpty())
+    const TPixelMap m(mKeyAxis.data(), mValueAxis.data());
+    if (!m.valid || mDataContainer->isEmpty())
         return out;
-    const bool horizontal = keyAxis->orientation() == Qt::Horizontal;
-    const TLinearMap kx(keyAxis), vy(valueAxis);
     double lastK = NAN, lastV = NAN;
     for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
         if (std::isnan(it->key) || std::isnan(it->value))
             continue;
-        const double k = std::floor(kx(it->key)), v = std::floor(vy(it->value));
+        const double k = std::floor(m.key(it->key)), v = std::floor(m.value(it->value));
         if (k == lastK && v == lastV)
             continue;
         lastK = k;
         lastV = v;
-        out << PlotPoint(horizontal, k, v);
+        out << m.Point(k, v);
     }
     return out;
 }
