@@ -1,5 +1,6 @@
 #include "document/settings.h"
 
+#include "codec/entries.h"
 #include "panel/passes.h"
 #include <QCheckBox>
 
@@ -49,4 +50,20 @@ void TSettings::SetConsoleFont(TFLFont& v) {
 void TSettings::SetConsoleBackColor(uint32_t& v) {
     consoleBackColor_ = v;
     emit ConsoleChanged();
+}
+
+void TSettings::GetConsoleBackColor(uint32_t& v) const {
+    v = consoleBackColor_;
+    if (refreshPeriodEntry)
+        refreshPeriodEntry->SetSave(passes_.RefreshPeriod() != TInstrumentPasses::kRefreshInterval);
+}
+
+void TSettings::GetRefreshPeriod(int32_t& v) const {
+    v = passes_.RefreshPeriod();
+}
+
+void TSettings::SetRefreshPeriod(int32_t& v) {
+    passes_.SetRefreshPeriod(v);
+    v = passes_.RefreshPeriod();
+    emit RefreshPeriodChanged();
 }
