@@ -1,5 +1,7 @@
 // Frame time of a time chart at 900 x 400 with 10 curves of 100000 points each: a full replot
-// of the plot, and one refresh pass that drains 40 sampled rows and then replots.
+// of the plot beside the bare drawing of the same data (bench/chart_bench_data.h), and one
+// refresh pass that drains 40 sampled rows and then replots.
+#include "chart_bench_data.h"
 #include "instruments/time_chart/time_chart.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
@@ -26,11 +28,13 @@ struct Chart {
         double duty = 0.01, max = 1000;
         chart->SetDutyCycle(duty);
         chart->SetScaleTMax(max);
+        const std::vector<chart_bench::TSeries> series = chart_bench::TimeData();
         for (int c = 1; c <= qty; ++c) {
             QVector<QCPGraphData> data;
             data.reserve(kPoints);
+            const chart_bench::TSeries& s = series[size_t(c - 1)];
             for (int k = 0; k < kPoints; ++k)
-                data.append(QCPGraphData(k * 0.01, 5 + 4 * std::sin(k * 0.001 * c) + (k % 7) * 0.05));
+                data.append(QCPGraphData(s.x[size_t(k)], s.y[size_t(k)]));
             chart->Graph(c)->data()->set(data, true);
         }
         chart->Plot()->replot();
@@ -47,6 +51,17 @@ void BM_TimeChartReplot(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TimeChartReplot)->Unit(benchmark::kMillisecond);
+
+// The baseline: the same data with a bare QPainter, min and max per pixel column.
+void BM_TimeBarePainter(benchmark::State& state) {
+    const std::vector<chart_bench::TSeries> data = chart_bench::TimeData();
+    QImage img(chart_bench::kWidth, chart_bench::kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        chart_bench::DrawMinMax(img, data);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_TimeBarePainter)->Unit(benchmark::kMillisecond);
 
 // 40 rows (0.4 s at the shortest cycle time) per pass; the list trimming runs as it would.
 void BM_TimeChartRefreshPass(benchmark::State& state) {

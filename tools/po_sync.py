@@ -168,7 +168,8 @@ def po_entry(key, msgid, msgstr, fuzzy=False):
 def check(texts, used):
     problems = 0
     for key, path in sorted(used.items()):
-        if key not in texts:
+        # A literal that begins several keys is a key prefix (shared listings complete it).
+        if key not in texts and not any(k.startswith(key) and k != key for k in texts):
             print(f"{path}: key {key} is used but no text table holds it")
             problems += 1
     for lang in LANGUAGES:

@@ -79,6 +79,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"tmainform.menuitemde.caption", "Deutsch"},
     {"tmainform.menuitemen.caption", "English"},
     {"tmainform.menuitemlanguage.caption", "Sprache"},
+    {"tmainform.menuitemrefresh.caption", "Anzeige-Aktualisierung"},
+    {"tmainform.menuitemrefreshperiod.caption", "alle %1 ms"},
     {"tmainform.menuitemzh.caption", "中文"},
     {"tmainform.rbuttoninstopt.caption", "Optisch/Akustisch"},
     {"tterminalsheet.labelfiltered.caption", "Gefilterte Befehle"},

@@ -30,6 +30,7 @@
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -121,6 +122,15 @@ void TMainForm::BuildMenue() {
     languageMenu_ = extrasMenu_->addMenu(QString());
     for (int i = 0; i < 3; ++i) {
         languageActions_[i] = languageMenu_->addAction(QString());
+    }
+    refreshMenu_ = extrasMenu_->addMenu(QString());
+    auto* refreshGroup = new QActionGroup(refreshMenu_);
+    for (int ms : TInstrumentPasses::kRefreshPeriods) {
+        QAction* a = refreshMenu_->addAction(QString());
+        a->setCheckable(true);
+        a->setData(ms);
+        refreshGroup->addAction(a);
+        refreshActions_.push_back(a);
     }
     aboutAction_ = extrasMenu_->addAction(QString());
 
@@ -389,6 +399,17 @@ void TMainForm::Wire() {
         connect(languageActions_[i], &QAction::triggered, this,
                 [this, code = QString(kCodes[i])] { language_->SetLanguage(code); });
     }
+    for (QAction* a : refreshActions_)
+        connect(a, &QAction::triggered, this, [this, a] {
+            int32_t ms = a->data().toInt();
+            projectFiles_->Settings().SetRefreshPeriod(ms);
+        });
+    const auto showPeriod = [this] {
+        for (QAction* a : refreshActions_)
+            a->setChecked(a->data().toInt() == run_->Passes().RefreshPeriod());
+    };
+    connect(&projectFiles_->Settings(), &TSettings::RefreshPeriodChanged, this, showPeriod);
+    showPeriod();
 
     // Full-view bars: connect, disconnect, leave, (close).
     for (const auto* buttons : {&fullWindowButtons_, &fullScreenButtons_}) {
@@ -413,6 +434,9 @@ void TMainForm::Retranslate() {
     for (int i = 0; i < 3; ++i) {
         languageActions_[i]->setText(Tx(kLanguages[i]));
     }
+    refreshMenu_->setTitle(Tx("tmainform.menuitemrefresh.caption"));
+    for (QAction* a : refreshActions_)
+        a->setText(Tx("tmainform.menuitemrefreshperiod.caption").arg(a->data().toInt()));
     aboutAction_->setText(Tx("tmainform.menuitemabout.caption"));
     for (auto& [button, key] : viewBarHints_) {
         button->setToolTip(Tx(key));

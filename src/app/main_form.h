@@ -94,6 +94,7 @@ public:
     TMessageLine* MessageLine() const { return messageLine_; }
     TColorRect* Alive() const { return alive_; }
     QMenu* ExtrasMenu() const { return extrasMenu_; }
+    QMenu* RefreshMenu() const { return refreshMenu_; }
     TIconButton* FileButton(int i) const { return fileButtons_[i]; }
     TIconButton* ExtrasButton() const { return extras_; }
     // Icon i of the full-window (0 connect, 1 disconnect, 2 leave) or full-screen bar (3 close).
@@ -129,6 +130,9 @@ private:
     TIconButton* extras_ = nullptr;
     QMenu* extrasMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
+    // The display refresh periods, one checkable action each (TInstrumentPasses::kRefreshPeriods).
+    QMenu* refreshMenu_ = nullptr;
+    std::vector<QAction*> refreshActions_;
     QAction* languageActions_[3] = {};
     QAction* aboutAction_ = nullptr;
     TRibbon* ribbon_ = nullptr;

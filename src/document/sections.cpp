@@ -64,7 +64,11 @@ void RegisterGeneral(TFLRegistry& registry) {
              .String("consoleRecFile", &TSettings::GetConsoleRecFile, &TSettings::SetConsoleRecFile)
              .Font("consoleFont", &TSettings::GetConsoleFont, &TSettings::SetConsoleFont)
              .Color("consoleBackColor", &TSettings::GetConsoleBackColor, &TSettings::SetConsoleBackColor)
+             .Integer("refreshPeriod", &TSettings::GetRefreshPeriod, &TSettings::SetRefreshPeriod)
              .Set();
+    TSettings::refreshPeriodEntry =
+        &TSettings::entrySetOfClass->Entry(TSettings::entrySetOfClass->Count() - 1);
+    TSettings::refreshPeriodEntry->SetSave(false);
 }
 
 // A new port with its defaults, owned by the port list; none without a decoder.

@@ -1,5 +1,6 @@
 #include "document/settings.h"
 
+#include "codec/entries.h"
 #include "panel/passes.h"
 #include <QCheckBox>
 
@@ -23,6 +24,8 @@ void TSettings::ResetToDefaults() {
     SetConsoleFont(font);
     uint32_t back = kDefaultConsoleBack;
     SetConsoleBackColor(back);
+    int32_t period = TInstrumentPasses::kRefreshInterval;
+    SetRefreshPeriod(period);
 }
 
 void TSettings::GetShowCompileState(bool& v) const {
@@ -63,4 +66,20 @@ void TSettings::SetConsoleFont(TFLFont& v) {
 void TSettings::SetConsoleBackColor(uint32_t& v) {
     consoleBackColor_ = v;
     emit ConsoleChanged();
+}
+
+void TSettings::GetConsoleBackColor(uint32_t& v) const {
+    v = consoleBackColor_;
+    if (refreshPeriodEntry)
+        refreshPeriodEntry->SetSave(passes_.RefreshPeriod() != TInstrumentPasses::kRefreshInterval);
+}
+
+void TSettings::GetRefreshPeriod(int32_t& v) const {
+    v = passes_.RefreshPeriod();
+}
+
+void TSettings::SetRefreshPeriod(int32_t& v) {
+    passes_.SetRefreshPeriod(v);
+    v = passes_.RefreshPeriod();
+    emit RefreshPeriodChanged();
 }

@@ -16,6 +16,7 @@ class TSettings : public QObject, public TFLObject {
 public:
     // The entry set of the class, registered at start-up.
     static inline TFLSet* entrySetOfClass = nullptr;
+    static inline TFLEintrag* refreshPeriodEntry = nullptr;
 
     static constexpr const char* kDefaultRecFile = "ConsoleLog.txt";
     static constexpr uint32_t kDefaultConsoleColor = 0xECFFFF; // light yellow
@@ -43,12 +44,20 @@ public:
     void SetConsoleRecFile(std::string& v);
     void GetConsoleFont(TFLFont& v) const { v = consoleFont_; }
     void SetConsoleFont(TFLFont& v);
-    void GetConsoleBackColor(uint32_t& v) const { v = consoleBackColor_; }
+    // Also switches the save flag of the refresh period, the entry after it: a project keeps
+    // the period only when it is not the default, so older files and default projects stay as
+    // they were.
+    void GetConsoleBackColor(uint32_t& v) const;
     void SetConsoleBackColor(uint32_t& v);
+    // The display refresh period in ms (the passes' refresh timer).
+    void GetRefreshPeriod(int32_t& v) const;
+    void SetRefreshPeriod(int32_t& v);
 
 signals:
     // A console option changed: the console updates its text, swatches and status frames.
     void ConsoleChanged();
+    // The refresh period changed (the menu shows which one is chosen).
+    void RefreshPeriodChanged();
 
 private:
     static TFLFont DefaultConsoleFont() {

@@ -18,16 +18,20 @@
 #include "instruments/string_send/string_send.h"
 #include "instruments/switch_bar/switch_bar.h"
 #include "instruments/time_chart/time_chart.h"
+#include "instruments/xy_chart/xy_chart.h"
 
 namespace {
 
 // In the project file's section order (kFLSectionOrder).
 constexpr const TInstrumentRegistration* kInstruments[] = {
-    &kAnalogDisplayRegistration, &kNumericDisplayRegistration, &kTimeChartRegistration,
-    &kRemoteLabelRegistration,   &kStringSendRegistration,     &kButtonRegistration,
-    &kLedRegistration,           &kBlinkLedRegistration,       &kFileRecRegistration,
-    &kPictureRegistration,       &kSwitchRegistration,         &kInOutRegistration,
-    &kBarGraphRegistration,      &kNumericOutRegistration,     &kClockRegistration,
+    &kAnalogDisplayRegistration, &kNumericDisplayRegistration,
+    &kTimeChartRegistration,     &kXYChartRegistration,
+    &kRemoteLabelRegistration,   &kStringSendRegistration,
+    &kButtonRegistration,        &kLedRegistration,
+    &kBlinkLedRegistration,      &kFileRecRegistration,
+    &kPictureRegistration,       &kSwitchRegistration,
+    &kInOutRegistration,         &kBarGraphRegistration,
+    &kNumericOutRegistration,    &kClockRegistration,
     &kBeepRegistration,          &kMultiLedRegistration,
 };
 

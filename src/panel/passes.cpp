@@ -5,6 +5,7 @@
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -15,6 +16,12 @@ TInstrumentPasses::TInstrumentPasses(TPassesHost& runPage, TTerminal& terminal)
         Refresh();
         emit RefreshTick();
     });
+}
+
+void TInstrumentPasses::SetRefreshPeriod(int ms) {
+    const bool known =
+        std::find(std::begin(kRefreshPeriods), std::end(kRefreshPeriods), ms) != std::end(kRefreshPeriods);
+    timer_.setInterval(known ? ms : kRefreshInterval);
 }
 
 void TInstrumentPasses::CompileInstrument(TPXElement& e, TTerminal& terminal) {

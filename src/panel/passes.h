@@ -24,7 +24,9 @@ protected:
 class TInstrumentPasses : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kRefreshInterval = 400; // ms
+    static constexpr int kRefreshInterval = 400; // ms, the default period
+    // The refresh periods a user can choose, in ms.
+    static constexpr int kRefreshPeriods[] = {400, 200, 100, 50, 16};
 
     TInstrumentPasses(TPassesHost& runPage, TTerminal& terminal);
 
@@ -63,6 +65,10 @@ public:
     // Removes a destroyed instrument from the refresh list and the channel table, so that
     // nothing delivers to it before the next compile pass.
     void Forget(TPXElement* element);
+
+    // The refresh period: one of kRefreshPeriods; any other value becomes the default.
+    void SetRefreshPeriod(int ms);
+    int RefreshPeriod() const { return timer_.interval(); }
 
     const std::vector<TPXElement*>& RefreshList() const { return refreshList_; }
     QTimer& RefreshTimer() { return timer_; }

@@ -6,6 +6,22 @@
 
 TBufferBase::TBufferBase(int capacity) : capacity_(std::max(capacity, 1)) {}
 
+namespace {
+// Row slot of a half of rows of width doubles: the first width values of row, the rest 0.
+void PutRow(std::vector<double>& half, int slot, int width, std::span<const double> row) {
+    const size_t w = static_cast<size_t>(width);
+    double* dst = half.data() + static_cast<size_t>(slot) * w;
+    const size_t n = std::min(row.size(), w);
+    std::copy_n(row.begin(), n, dst);
+    std::fill(dst + n, dst + w, 0.0);
+}
+
+std::span<const double> RowAt(const std::vector<double>& half, int index, int width) {
+    const size_t w = static_cast<size_t>(width);
+    return {half.data() + static_cast<size_t>(index) * w, w};
+}
+} // namespace
+
 int TBufferBase::NextWriteSlot() {
     int& count = count_[WriteHalf()];
     const int slot = count;
@@ -145,11 +161,7 @@ TRealArrayBuffer::TRealArrayBuffer(int capacity, int width)
 
 void TRealArrayBuffer::Add(std::span<const double> row) {
     std::lock_guard<std::mutex> guard(lock_);
-    const size_t w = static_cast<size_t>(width_);
-    double* dst = items_[WriteHalf()].data() + static_cast<size_t>(NextWriteSlot()) * w;
-    const size_t n = std::min(row.size(), w);
-    std::copy_n(row.begin(), n, dst);
-    std::fill(dst + n, dst + w, 0.0);
+    PutRow(items_[WriteHalf()], NextWriteSlot(), width_, row);
 }
 
 void TRealArrayBuffer::SetWidth(int width) {
@@ -161,8 +173,42 @@ void TRealArrayBuffer::SetWidth(int width) {
 }
 
 std::span<const double> TRealArrayBuffer::Get() const {
-    const size_t w = static_cast<size_t>(width_);
-    return {items_[ReadHalf()].data() + static_cast<size_t>(ReadIndex()) * w, w};
+    return RowAt(items_[ReadHalf()], ReadIndex(), width_);
+}
+
+// ---- TRealArrayExtendBuffer
+
+TRealArrayExtendBuffer::TRealArrayExtendBuffer(int capacity, int width)
+    : TExtendBufferBase(capacity), width_(std::max(width, 1)) {
+    for (int half = 0; half < 2; ++half)
+        ResizeHalf(half, capacity_);
+}
+
+void TRealArrayExtendBuffer::ResizeHalf(int half, int items) {
+    std::vector<double>& h = items_[half];
+    h.resize(static_cast<size_t>(items) * static_cast<size_t>(width_));
+    if (h.size() < h.capacity() / 2)
+        h.shrink_to_fit();
+}
+
+void TRealArrayExtendBuffer::Add(std::span<const double> row) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const int slot = NextGrowingSlot();
+    PutRow(items_[WriteHalf()], slot, width_, row);
+}
+
+void TRealArrayExtendBuffer::SetWidth(int width) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!ChangeWidth(width_, width))
+        return;
+    for (int half = 0; half < 2; ++half) {
+        halfCapacity_[half] = capacity_;
+        items_[half].assign(static_cast<size_t>(capacity_) * static_cast<size_t>(width_), 0.0);
+    }
+}
+
+std::span<const double> TRealArrayExtendBuffer::Get() const {
+    return RowAt(items_[ReadHalf()], ReadIndex(), width_);
 }
 
 // ---- TKombiArrayExtendBuffer

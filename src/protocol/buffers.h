@@ -130,6 +130,24 @@ public:
     using TRealArrayBuffer::TRealArrayBuffer;
 };
 
+// Rows of width doubles like TRealArrayBuffer, but a half that fills up grows by capacity rows
+// instead of overwriting its last row, so no row is lost however long the reader waits.
+class TRealArrayExtendBuffer : public TExtendBufferBase {
+public:
+    explicit TRealArrayExtendBuffer(int capacity = 100, int width = 2);
+    void Add(std::span<const double> row);
+    void SetWidth(int width);
+    int Width() const { return width_; }
+    std::span<const double> Get() const;
+
+protected:
+    void ResizeHalf(int half, int items) override;
+
+private:
+    int width_;
+    std::vector<double> items_[2];
+};
+
 enum class TCellKind : uint8_t { Number, Text };
 
 // File recorder rows: width cells per row, each a number or a text, in halves that grow by

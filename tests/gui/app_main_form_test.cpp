@@ -341,9 +341,9 @@ TEST_F(AppTest, CategoryMenuAddsRegisteredInstrumentToCurrentSheet) {
     delete menu;
 }
 
-TEST_F(AppTest, ExtrasMenuHoldsLanguagesAndAbout) {
+TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAndAbout) {
     QMenu* extras = form->ExtrasMenu();
-    ASSERT_EQ(extras->actions().size(), 2);
+    ASSERT_EQ(extras->actions().size(), 3);
     QMenu* languages = extras->actions()[0]->menu();
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(extras->actions()[0]->text(), "Sprache");
@@ -352,8 +352,10 @@ TEST_F(AppTest, ExtrasMenuHoldsLanguagesAndAbout) {
         names << a->text();
     }
     EXPECT_EQ(names, QStringList({"Deutsch", "English", "中文"}));
-    EXPECT_EQ(extras->actions()[1]->text(), "Über Panelyx");
-    extras->actions()[1]->trigger();
+    EXPECT_EQ(extras->actions()[1]->text(), "Anzeige-Aktualisierung");
+    EXPECT_EQ(extras->actions()[1]->menu(), form->RefreshMenu());
+    EXPECT_EQ(extras->actions()[2]->text(), "Über Panelyx");
+    extras->actions()[2]->trigger();
     EXPECT_TRUE(form->About()->isVisible());
     EXPECT_TRUE(form->About()->isModal());
     form->About()->close();

@@ -7,8 +7,10 @@
 #include "instruments/time_chart/time_chart.h"
 #include "panel/instrument_class.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -411,6 +413,95 @@ TEST_F(TimeChartTest, MenuEntryInTheChartCategory) {
     EXPECT_TRUE(e->isVisible());
 }
 
+TEST_F(TimeChartTest, ResetAndClearValuesEndAZoomSoPagingGoesOn) {
+    double duty = 1;
+    chart->SetDutyCycle(duty);
+    std::string control = "#7";
+    chart->SetControlSource(control);
+    Compile();
+    int64_t ms = 0;
+    const std::function<void()> resets[] = {[&] {
+                                                Receive("#7SReset;");
+                                                QCoreApplication::sendPostedEvents();
+                                            },
+                                            [&] { chart->ResetValue(); }};
+    for (const auto& reset : resets) {
+        Cycles(5, ms);
+        chart->Plot()->ZoomTo(QRect(40, 20, 80, 60));
+        Cycles(20, ms);
+        ASSERT_TRUE(chart->Plot()->Zoomed());
+        reset();
+        EXPECT_FALSE(chart->Plot()->Zoomed());
+        EXPECT_EQ(chart->PendingShift(), 0);
+        EXPECT_EQ(chart->Plot()->xAxis->range(), QCPRange(0, 20));
+        EXPECT_EQ(chart->Axis(1)->range(), QCPRange(0, 10));
+        // The window pages again without a drag back to the full view.
+        ms = 0;
+        chart->SamplingTimer().Reset();
+        Cycles(21, ms);
+        EXPECT_EQ(chart->WindowMin(), 20);
+        ms = 0;
+    }
+}
+
+TEST_F(TimeChartTest, DateTimeModeMarksFormatsAndRestartAtConnect) {
+    Compile();
+    bool on = true;
+    chart->SetUseTimeDate(on);
+    EXPECT_EQ(chart->Plot()->xAxis->ticker().data(), &chart->DateMarks());
+    const double start = chart->StartTime();
+    EXPECT_NEAR(start, double(QDateTime::currentMSecsSinceEpoch()) / 1000, 2);
+    // The window in wall-clock seconds from the start of the time base.
+    EXPECT_EQ(chart->Plot()->xAxis->range(), QCPRange(start, start + 20));
+
+    // Steps from the fixed list only, the smallest that keeps to the interval count.
+    using S = TChartDateTimeSource;
+    struct StepCase {
+        double span;
+        int count;
+        double step;
+        S::TStep format;
+    } steps[] = {{20, 5, 10, S::kSec},
+                 {240, 5, 60, S::kMin},
+                 {3000, 5, 600, S::kMin},
+                 {5 * 3600, 5, 3600, S::kHour},
+                 {3 * 86400, 5, 86400, S::kDay},
+                 {30 * 86400, 5, 7 * 86400, S::kWeek},
+                 {100 * 86400, 5, 30 * 86400, S::kMonth},
+                 {1000 * 86400, 5, 360 * 86400, S::kYear},
+                 {4000 * 86400, 5, 1080 * 86400, S::kYear}};
+    for (StepCase c : steps) {
+        EXPECT_EQ(S::StepFor(c.span, c.count), c.step) << c.span;
+        EXPECT_EQ(S::StepOf(c.step), c.format) << c.span;
+    }
+
+    // Marks of a 20 s window every 10 s in the seconds format "nn.ss".
+    chart->Plot()->replot();
+    const QVector<QString> labels = chart->Plot()->xAxis->tickVectorLabels();
+    const QVector<double> ticks = chart->Plot()->xAxis->tickVector();
+    ASSERT_FALSE(ticks.isEmpty());
+    for (qsizetype k = 1; k < ticks.size(); ++k)
+        EXPECT_EQ(ticks[k] - ticks[k - 1], 10);
+    EXPECT_EQ(labels.front(), QDateTime::fromMSecsSinceEpoch(qint64(ticks.front() * 1000)).toString("mm.ss"));
+    EXPECT_EQ(TChartDateTimeSource::ToQtFormat("dd.mm.yyyy hh:nn"), "dd.MM.yyyy hh:mm");
+
+    // Rows are stamped with the wall clock; a connect restarts the time base.
+    chart->Sample(0);
+    page->Passes().Refresh();
+    ASSERT_EQ(Points(1).size(), 1u);
+    EXPECT_NEAR(Points(1).front().first, double(QDateTime::currentMSecsSinceEpoch()) / 1000, 2);
+    QTest::qWait(20);
+    Connect();
+    EXPECT_GT(chart->StartTime(), start);
+    Disconnect();
+
+    // Back to seconds: the data goes and the time axis uses its interval marks again.
+    on = false;
+    chart->SetUseTimeDate(on);
+    EXPECT_TRUE(Points(1).empty());
+    EXPECT_EQ(chart->Plot()->xAxis->range(), QCPRange(0, 20));
+}
+
 class TimeChartListingTest : public InstrumentListingTest {};
 
 TEST_F(TimeChartListingTest, CurveRowsFollowTheCountAndOpenTheirPage) {
@@ -451,6 +542,89 @@ TEST_F(TimeChartListingTest, CurveRowsFollowTheCountAndOpenTheirPage) {
     EXPECT_TRUE(ByCaption<TEEESubLister>("Achseneinstellungen"));
     EXPECT_TRUE(ByCaption<TEEESubLister>("Steuerkanal"));
     EXPECT_TRUE(ByCaption<TEEEFarbe>("Kurvenhintergrund"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimeChartListingTest, AxisTimeAxisYAxisAndControlPages) {
+    auto* chart = Show<TPXTimeChart>();
+    auto* axesLink = ByCaption<TEEESubLister>("Achseneinstellungen");
+    ASSERT_TRUE(axesLink && axesLink->SubListing());
+    axesLink->Open();
+    TEESubListing* axes = axesLink->SubListing();
+    EXPECT_EQ(axes->Find<TEEETitel>()->Caption(), "Achseneinstellungen");
+    std::vector<TEEESubLister*> links;
+    for (TEEEintrag* e : axes->Entries())
+        if (auto* l = dynamic_cast<TEEESubLister*>(e))
+            links.push_back(l);
+    ASSERT_EQ(links.size(), 7u);
+    EXPECT_EQ(links[0]->Caption(), "Einstellungen Zeitachse");
+    EXPECT_EQ(links[2]->Caption(), "Einstellungen Y-Achse 2");
+    EXPECT_FALSE(links[1]->isHidden());
+    EXPECT_TRUE(links[2]->isHidden());
+    auto* qty = axes->Find<TEEEIntFeld>();
+    ASSERT_TRUE(qty);
+    EXPECT_EQ(qty->Caption(), "Anzahl Y-Achsen");
+    Type(qty->Edit(), "3");
+    EXPECT_EQ(chart->AxisQty(), 3);
+    EXPECT_FALSE(links[3]->isHidden());
+    EXPECT_TRUE(links[4]->isHidden());
+
+    // The time axis page edits axis 0.
+    links[0]->Open();
+    TEESubListing* time = links[0]->SubListing();
+    EXPECT_EQ(time->Find<TEEETitel>()->Caption(), "Einstellungen Zeitachse");
+    auto* window = time->Find<TEEERealPaar>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Caption(), "Zeitskala X");
+    auto* spacing = time->Find<TEEEIntFeld>();
+    ASSERT_TRUE(spacing);
+    Type(spacing->Edit(), "4");
+    int v;
+    chart->GetSpacing(0, v);
+    EXPECT_EQ(v, 4);
+    auto* decimals = time->Find<TEEEIntFeld>(
+        size_t(std::find(time->Entries().begin(), time->Entries().end(), static_cast<TEEEintrag*>(spacing)) -
+               time->Entries().begin()) +
+        1);
+    ASSERT_TRUE(decimals);
+    EXPECT_EQ(decimals->Caption(), "Nachkommastellen");
+    Type(decimals->Edit(), "2");
+    chart->GetDecimal(0, v);
+    EXPECT_EQ(v, 2);
+
+    // A Y axis page edits the axis it was opened for.
+    links[3]->Open();
+    TEESubListing* y3 = links[3]->SubListing();
+    EXPECT_EQ(y3->Index(), 3);
+    EXPECT_EQ(y3->Find<TEEEIndexTitel>()->Caption(), "Einstellungen Y-Achse 3");
+    auto* side = y3->Find<TEEEAuswahlFeld>();
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->Caption(), "Anordnung");
+    auto* range = y3->Find<TEEERealPaar>();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->Caption(), "Werteskala Y");
+    auto* ySpacing = y3->Find<TEEEIntFeld>();
+    ASSERT_TRUE(ySpacing);
+    Type(ySpacing->Edit(), "8");
+    chart->GetSpacing(3, v);
+    EXPECT_EQ(v, 8);
+    EXPECT_EQ(chart->Marks(3).count, 8);
+
+    // The control page edits the control formula.
+    auto* controlLink = ByCaption<TEEESubLister>("Steuerkanal");
+    ASSERT_TRUE(controlLink);
+    controlLink->Open();
+    TEESubListing* control = controlLink->SubListing();
+    auto* input = control->Find<TEEEEingang>();
+    ASSERT_TRUE(input);
+    Type(input->Edit(), "#7");
+    std::string formula;
+    chart->GetControlSource(formula);
+    EXPECT_EQ(formula, "#7");
+    EXPECT_TRUE(control->Find<TEEEBeschreibung>());
 }
 
 } // namespace

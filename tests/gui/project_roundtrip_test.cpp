@@ -15,6 +15,7 @@
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
+#include <QMenu>
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -392,3 +393,56 @@ TEST_F(ProjectTest, DemoProjectOpensAndShowsValues) {
 }
 
 } // namespace
+
+// The display refresh period: chosen in the Extras menu, kept in the project only when it is not
+// the default 400 ms, so a default project saves as before; a file's period is taken on load,
+// an unknown one or none at all gives the default.
+TEST_F(ProjectTest, RefreshPeriodFromTheMenuTravelsWithTheProject) {
+    TInstrumentPasses& passes = form->RunPage()->Passes();
+    EXPECT_EQ(passes.RefreshPeriod(), 400);
+    const QString plain = Path("plain.pnlx");
+    SaveAsFile(plain);
+    EXPECT_FALSE(Read(plain).contains("refreshPeriod"));
+
+    QMenu* menu = form->RefreshMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<QString> texts;
+    for (QAction* a : menu->actions())
+        texts.push_back(a->text());
+    EXPECT_EQ(texts, (std::vector<QString>{"alle 400 ms", "alle 200 ms", "alle 100 ms", "alle 50 ms",
+                                           "alle 16 ms"}));
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    menu->actions()[4]->trigger();
+    EXPECT_EQ(passes.RefreshPeriod(), 16);
+    EXPECT_EQ(passes.RefreshTimer().interval(), 16);
+    EXPECT_TRUE(menu->actions()[4]->isChecked());
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+
+    const QString fast = Path("fast.pnlx");
+    SaveAsFile(fast);
+    const QByteArray text = Read(fast);
+    EXPECT_TRUE(text.contains("consoleBackColor $00474747\nrefreshPeriod 16\n")) << text.toStdString();
+
+    menu->actions()[0]->trigger();
+    OpenFile(fast);
+    EXPECT_EQ(passes.RefreshPeriod(), 16);
+    EXPECT_TRUE(menu->actions()[4]->isChecked());
+    const QString again = Path("again.pnlx");
+    SaveAsFile(again);
+    EXPECT_EQ(Read(again), text);
+
+    QByteArray odd = text;
+    odd.replace("refreshPeriod 16", "refreshPeriod 17");
+    const QString oddPath = Path("odd.pnlx");
+    Write(oddPath, odd);
+    OpenFile(oddPath);
+    EXPECT_EQ(passes.RefreshPeriod(), 400);
+    SaveAsFile(plain);
+    EXPECT_FALSE(Read(plain).contains("refreshPeriod"));
+
+    // A file without the key is a 400 ms project, whatever the last one chose.
+    menu->actions()[4]->trigger();
+    OpenFile(plain);
+    EXPECT_EQ(passes.RefreshPeriod(), 400);
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+}

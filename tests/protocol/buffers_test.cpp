@@ -128,6 +128,40 @@ TEST(ArrayBuffer, SetWidthKeepsContentsOnlyForTheSameWidth) {
     EXPECT_EQ(std::vector<double>(b.Get().begin(), b.Get().end()), (std::vector<double>{1, 2, 3}));
 }
 
+// The growing row buffer keeps every row however many arrive between two reads, pads and
+// cuts rows to its width, and goes back to its growth step after the next swap or a new width.
+TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksAfterTheNextSwap) {
+    TRealArrayExtendBuffer b(10, 2);
+    for (int i = 0; i < 250; ++i) {
+        const double row[] = {double(i), double(-i), 99};
+        b.Add(row);
+    }
+    const double tooShort[] = {7};
+    b.Add(tooShort);
+    EXPECT_EQ(b.HalfCapacity(0), 260);
+    bool ok = false;
+    b.BeginRead(ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::vector<double>> rows;
+    while (b.Next())
+        rows.emplace_back(b.Get().begin(), b.Get().end());
+    ASSERT_EQ(rows.size(), 251u);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(rows[size_t(i)], (std::vector<double>{double(i), double(-i)})) << i;
+    EXPECT_EQ(rows.back(), (std::vector<double>{7, 0}));
+
+    b.Add(tooShort);
+    b.BeginRead(ok);
+    EXPECT_EQ(b.HalfCapacity(0), 10);
+    for (int i = 0; i < 15; ++i)
+        b.Add(tooShort);
+    b.SetWidth(3);
+    EXPECT_EQ(b.HalfCapacity(0), 10);
+    b.BeginRead(ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(b.Width(), 3);
+}
+
 TEST(KombiBuffer, GrowsInStepsAndShrinksAfterTheNextSwap) {
     TKombiArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 25; ++i) {

@@ -1,5 +1,6 @@
-#include "instruments/time_chart/time_chart_plot.h"
+#include "instruments/chart_common/chart_plot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,19 +115,40 @@ void TChartDateTimeSource::SetFormats(const QStringList& formats) {
         formats_ << ToQtFormat(f);
 }
 
+namespace {
+// A month as the chart library counts it when it steps by whole months.
+constexpr double kMonthSeconds = 30 * 86400.0;
+constexpr double kYearSeconds = 12 * kMonthSeconds;
+} // namespace
+
 TChartDateTimeSource::TStep TChartDateTimeSource::StepOf(double s) {
-    return s < 1             ? kMs
-           : s < 60          ? kSec
-           : s < 3600        ? kMin
-           : s < 86400       ? kHour
-           : s < 7 * 86400   ? kDay
-           : s < 28 * 86400  ? kWeek
-           : s < 365 * 86400 ? kMonth
-                             : kYear;
+    return s < 1               ? kMs
+           : s < 60            ? kSec
+           : s < 3600          ? kMin
+           : s < 86400         ? kHour
+           : s < 7 * 86400     ? kDay
+           : s < kMonthSeconds ? kWeek
+           : s < kYearSeconds  ? kMonth
+                               : kYear;
+}
+
+double TChartDateTimeSource::StepFor(double span, int count) {
+    // The steps the time axis knows: ten seconds, minute, ten minutes, hour, day, week, month,
+    // year; beyond that whole years.
+    static constexpr double kStepList[] = {10, 60, 600, 3600, 86400, 7 * 86400, kMonthSeconds, kYearSeconds};
+    const double wanted = span / std::max(1, count);
+    for (double step : kStepList)
+        if (step >= wanted)
+            return step;
+    return std::ceil(wanted / kYearSeconds) * kYearSeconds;
 }
 
 double TChartDateTimeSource::getTickStep(const QCPRange& range) {
-    lastStep_ = QCPAxisTickerDateTime::getTickStep(range);
+    lastStep_ = StepFor(range.size(), tickCount());
+    // Days and weeks keep the time of day, months and years the day of the month.
+    mDateStrategy = lastStep_ >= kMonthSeconds ? dsUniformDayInMonth
+                    : lastStep_ >= 86400       ? dsUniformTimeInDay
+                                               : dsNone;
     return lastStep_;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The chart parts of the time chart: the fixed-interval marks source of the value and time
+// The chart parts both charts share: the fixed-interval marks source of the value and time
 // axes, the date-time marks with their per-step formats, and the plot widget with its mouse
 // tools (rectangle zoom, Ctrl+wheel zoom, right-drag pan).
 #include <QStringList>
@@ -45,6 +45,10 @@ public:
     // A resource date format in Qt's syntax.
     static QString ToQtFormat(const QString& format);
     static TStep StepOf(double seconds);
+    // The mark step in seconds for a visible span and an interval count: the smallest of ten
+    // seconds, minute, ten minutes, hour, day, week, month and year that gives at most count
+    // intervals; whole years beyond.
+    static double StepFor(double span, int count);
 
 protected:
     double getTickStep(const QCPRange& range) override;
