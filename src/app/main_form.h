@@ -8,6 +8,7 @@
 #include <vector>
 
 class QLabel;
+class QSettings;
 class QMenu;
 class QAction;
 class TChannelTable;
@@ -56,6 +57,11 @@ public:
     void ShowProperties(TPXElement* element);
     // Builds the popup menu of category button i (TInstrumentCategory order).
     QMenu* CategoryMenu(int category);
+    // Remembers the window's place and size in settings (the user's, not the project's): takes
+    // the stored ones now and stores them again when the window closes.
+    void RememberGeometry(std::unique_ptr<QSettings> settings);
+    // Closes without the question about unsaved changes (the program is told to end).
+    void CloseUnasked();
 
     // Parts, for the program's own wiring and for tests.
     TTerminal& Terminal() const { return *terminal_; }
@@ -84,6 +90,12 @@ public:
     QLabel* StatusLabel() const { return statusLabel_; }
     TColorRect* Alive() const { return alive_; }
     QMenu* ExtrasMenu() const { return extrasMenu_; }
+    // Extras entries with their keys: undo (Ctrl+Z), redo (Ctrl+Shift+Z, Ctrl+Y), quit (Ctrl+Q).
+    QAction* UndoAction() const { return undoAction_; }
+    QAction* RedoAction() const { return redoAction_; }
+    QAction* QuitAction() const { return quitAction_; }
+    // Edit mode's keys wherever the focus is in the window: copy, cut, paste, delete.
+    const std::vector<QAction*>& EditKeys() const { return editKeys_; }
     TIconButton* FileButton(int i) const { return fileButtons_[i]; }
     TIconButton* ExtrasButton() const { return extras_; }
     // Icon i of the full-window (0 connect, 1 disconnect, 2 leave) or full-screen bar (3 close).
@@ -102,6 +114,8 @@ private:
     void StartUp();
     void SecondInit();
     void Wire();
+    void WireHistory();
+    void BuildEditActions();
     void Layout();
     void ShowState(TConnection::TState state);
     void ToggleAlive();
@@ -120,6 +134,10 @@ private:
     QMenu* languageMenu_ = nullptr;
     QAction* languageActions_[3] = {};
     QAction* aboutAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    std::vector<QAction*> editKeys_; // copy, cut, paste, delete: only in edit mode
     TRibbon* ribbon_ = nullptr;
     QWidget* panel1_ = nullptr;
     TRunSheet* run_ = nullptr;
@@ -145,4 +163,6 @@ private:
     bool aliveWhite_ = true;
     bool secondInitDone_ = false;
     bool shownOnce_ = false;
+    bool askOnClose_ = true;
+    std::unique_ptr<QSettings> geometrySettings_;
 };

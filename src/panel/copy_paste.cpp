@@ -1,13 +1,14 @@
 #include "panel/copy_paste.h"
 
+#include "codec/file_load.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
-#include "codec/file_load.h"
 #include "protocol/trace.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -25,14 +26,18 @@ QString TCopyPaste::MimeType() {
 }
 
 bool TCopyPaste::Copy(TPXElement& element) {
-    if (!element.entrySet)
-        return false;
+    return Copy(std::vector<TPXElement*>{&element});
+}
+
+bool TCopyPaste::Copy(const std::vector<TPXElement*>& elements) {
     TFLWriter writer(std::move(stream_));
-    if (!writer.WriteSet(*element.entrySet, element)) {
-        stream_ = writer.Take();
-        return false;
-    }
+    bool any = false;
+    for (TPXElement* element : elements)
+        if (element && element->entrySet)
+            any = writer.WriteSet(*element->entrySet, *element) || any;
     stream_ = writer.Take();
+    if (!any)
+        return false;
     auto* data = new QMimeData;
     data->setData(MimeType(), QByteArray(stream_.data(), qsizetype(stream_.size())));
     QGuiApplication::clipboard()->setMimeData(data);
@@ -41,11 +46,16 @@ bool TCopyPaste::Copy(TPXElement& element) {
 }
 
 TPXElement* TCopyPaste::Paste(TSheet& sheet) {
+    const std::vector<TPXElement*> pasted = PasteAll(sheet);
+    return pasted.empty() ? nullptr : pasted.front();
+}
+
+std::vector<TPXElement*> TCopyPaste::PasteAll(TSheet& sheet) {
     Trace("Paste");
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasFormat(MimeType())) {
         Trace("NOK");
-        return nullptr;
+        return {};
     }
     Trace("OK");
     const QByteArray bytes = data->data(MimeType());
@@ -53,23 +63,50 @@ TPXElement* TCopyPaste::Paste(TSheet& sheet) {
         Trace("Stream:Size:", std::to_string(bytes.size()));
     if (bytes.size() < 4 || bytes.size() > kMaxData) {
         Trace("Stream: No Data");
-        return nullptr;
+        return {};
     }
     stream_.assign(bytes.constData(), size_t(bytes.size()));
-    const TInstrumentClass* cls = TInstrumentClasses::Find(SectionName(stream_));
+    // A section starts with a line beginning with "P", as in a project file.
+    std::vector<TPXElement*> pasted;
+    const std::string_view all(stream_);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = start;
+        do {
+            end = all.find('\n', end);
+            end = end == std::string_view::npos ? all.size() : end + 1;
+        } while (end < all.size() && all[end] != 'P');
+        if (TPXElement* e = PasteSection(sheet, all.substr(start, end - start)))
+            pasted.push_back(e);
+        start = end;
+    }
+    if (pasted.empty())
+        return pasted;
+    int left = TPXElement::kMaxCoordinate, top = TPXElement::kMaxCoordinate;
+    for (const TPXElement* e : pasted) {
+        left = std::min(left, e->x());
+        top = std::min(top, e->y());
+    }
+    for (TPXElement* e : pasted) {
+        int x = e->x() - left, y = e->y() - top;
+        e->SetLeft(x);
+        e->SetTop(y);
+    }
+    Trace("Paste OK");
+    return pasted;
+}
+
+TPXElement* TCopyPaste::PasteSection(TSheet& sheet, std::string_view section) {
+    const TInstrumentClass* cls = TInstrumentClasses::Find(SectionName(section));
     if (!cls || !cls->factory)
         return nullptr;
     TPXElement* element = cls->factory(&sheet);
     if (!element)
         return nullptr;
     // A class without a section cannot take the values: no half-made instance stays behind.
-    if (!element->entrySet || !LoadSection(*element->entrySet, *element, stream_)) {
+    if (!element->entrySet || !LoadSection(*element->entrySet, *element, section)) {
         delete element;
         return nullptr;
     }
-    int zero = 0;
-    element->SetLeft(zero);
-    element->SetTop(zero);
-    Trace("Paste OK");
     return element;
 }
