@@ -52,9 +52,11 @@ TEST_F(PlaceTest, NewInstrumentTakesTheFirstFreePlaceInView) {
         TPXElement* e = Edit().AddInstrument(Numeric());
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->pos(), c.expected);
-        for (TPXElement* other : Sheet()->Instruments())
-            if (other != e)
+        for (TPXElement* other : Sheet()->Instruments()) {
+            if (other != e) {
                 EXPECT_FALSE(other->geometry().intersects(e->geometry()));
+            }
+        }
         // It is selected and its properties are shown.
         ASSERT_EQ(Marked().size(), 1u);
         EXPECT_EQ(Marked()[0], Image(e));

@@ -124,8 +124,9 @@ TEST_F(UnsavedTest, SaveQuestionBeforeLeavingTheProject) {
             }
             const bool written = QFile::exists(saved);
             EXPECT_EQ(written, a == TAnswer::Save);
-            if (written)
+            if (written) {
                 EXPECT_TRUE(Read(saved).contains("PXNUMERICDISP"));
+            }
         }
     }
 }
