@@ -41,19 +41,17 @@ TProjectHistory::~TProjectHistory() {
 }
 
 void TProjectHistory::Capture() {
+    // The sheet shown when the edit was made, which the step shows again when undone or redone.
+    const int sheet = pokePending_ ? pokeSheet_ : (sheetIndex_ ? sheetIndex_() : 0);
     pokePending_ = false;
     if (paused_ || restoring_)
         return;
     auto now = std::make_shared<const std::string>(write_());
-    const int sheet = sheetIndex_ ? sheetIndex_() : 0;
-    if (last_ && *now == *last_) {
-        lastSheet_ = sheet;
+    if (last_ && *now == *last_)
         return;
-    }
     if (last_)
-        stack_.push(new TSnapshotCommand(*this, last_, lastSheet_, now, sheet));
+        stack_.push(new TSnapshotCommand(*this, last_, sheet, now, sheet));
     last_ = std::move(now);
-    lastSheet_ = sheet;
     SetModified(damaged_ || *last_ != saved_);
 }
 
@@ -61,6 +59,7 @@ void TProjectHistory::Poke() {
     if (paused_ || restoring_ || pokePending_)
         return;
     pokePending_ = true;
+    pokeSheet_ = sheetIndex_ ? sheetIndex_() : 0;
     QTimer::singleShot(0, this, [this] {
         if (pokePending_)
             Capture();
@@ -71,7 +70,6 @@ void TProjectHistory::Restart(bool damaged) {
     pokePending_ = false;
     stack_.clear();
     last_ = std::make_shared<const std::string>(write_());
-    lastSheet_ = sheetIndex_ ? sheetIndex_() : 0;
     saved_ = *last_;
     damaged_ = damaged;
     SetModified(damaged_);
@@ -108,7 +106,6 @@ void TProjectHistory::Restore(const TText& text, int sheet) {
     restoring_ = false;
     pokePending_ = false;
     last_ = text;
-    lastSheet_ = sheet;
     SetModified(damaged_ || *last_ != saved_);
 }
 

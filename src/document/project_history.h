@@ -70,12 +70,12 @@ private:
     TRestorer restore_;
     TSheetIndex sheetIndex_;
     QUndoStack stack_;
-    TText last_; // the text of the last capture
-    int lastSheet_ = 0;
+    TText last_;        // the text of the last capture
     std::string saved_; // the unmodified state
     bool damaged_ = false;
     bool modified_ = false;
     bool paused_ = false;
     bool pokePending_ = false;
+    int pokeSheet_ = 0; // the sheet shown at the first poke of the pending capture
     bool restoring_ = false;
 };

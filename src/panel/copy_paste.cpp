@@ -25,21 +25,31 @@ QString TCopyPaste::MimeType() {
     return QStringLiteral("application/x-panelyx-") + QLatin1String(kFormatName);
 }
 
+QString TCopyPaste::GroupMimeType() {
+    return MimeType() + QStringLiteral("S");
+}
+
 bool TCopyPaste::Copy(TPXElement& element) {
     return Copy(std::vector<TPXElement*>{&element});
 }
 
 bool TCopyPaste::Copy(const std::vector<TPXElement*>& elements) {
     TFLWriter writer(std::move(stream_));
-    bool any = false;
+    size_t firstEnd = 0;
+    int count = 0;
     for (TPXElement* element : elements)
-        if (element && element->entrySet)
-            any = writer.WriteSet(*element->entrySet, *element) || any;
+        if (element && element->entrySet && writer.WriteSet(*element->entrySet, *element))
+            if (++count == 1)
+                firstEnd = writer.Text().size();
     stream_ = writer.Take();
-    if (!any)
+    if (count == 0)
         return false;
     auto* data = new QMimeData;
-    data->setData(MimeType(), QByteArray(stream_.data(), qsizetype(stream_.size())));
+    // The single format holds the first instrument, as one section; a group travels as well
+    // under its own format, so a reader of the single format never takes a second section.
+    data->setData(MimeType(), QByteArray(stream_.data(), qsizetype(firstEnd)));
+    if (count > 1)
+        data->setData(GroupMimeType(), QByteArray(stream_.data(), qsizetype(stream_.size())));
     QGuiApplication::clipboard()->setMimeData(data);
     Trace("Copied");
     return true;
@@ -58,7 +68,8 @@ std::vector<TPXElement*> TCopyPaste::PasteAll(TSheet& sheet) {
         return {};
     }
     Trace("OK");
-    const QByteArray bytes = data->data(MimeType());
+    const bool group = data->hasFormat(GroupMimeType());
+    const QByteArray bytes = data->data(group ? GroupMimeType() : MimeType());
     if (TraceEnabled())
         Trace("Stream:Size:", std::to_string(bytes.size()));
     if (bytes.size() < 4 || bytes.size() > kMaxData) {
@@ -78,6 +89,9 @@ std::vector<TPXElement*> TCopyPaste::PasteAll(TSheet& sheet) {
         } while (end < all.size() && all[end] != 'P');
         if (TPXElement* e = PasteSection(sheet, all.substr(start, end - start)))
             pasted.push_back(e);
+        // The single format is one section: what follows it is not read.
+        if (!group)
+            break;
         start = end;
     }
     if (pasted.empty())

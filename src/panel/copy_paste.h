@@ -15,6 +15,9 @@ public:
     // The clipboard carries the section under this MIME type: the format name in a private
     // ("x-") application type, since desktop clipboards transport MIME types.
     static QString MimeType();
+    // Several instruments copied together: their sections one after the other. The single
+    // format then holds the first of them.
+    static QString GroupMimeType();
     // Larger clipboard data is not taken: a section is a few kilobytes, and the data comes from
     // whichever program owns the clipboard.
     static constexpr qsizetype kMaxData = qsizetype{16} << 20;

@@ -106,7 +106,7 @@ TEST_F(PlaceTest, GroupsTravelTogetherAndCutRemoves) {
 
     Key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(Sheet()->Instruments().empty());
-    const QByteArray data = QGuiApplication::clipboard()->mimeData()->data(TCopyPaste::MimeType());
+    const QByteArray data = QGuiApplication::clipboard()->mimeData()->data(TCopyPaste::GroupMimeType());
     EXPECT_EQ(data.count("PXNUMERICDISP"), 2);
 
     auto* blocker = Display(0, 0);

@@ -1,5 +1,7 @@
 // Colour fields show colours as people write them (#RRGGBB) and take that form, colour names and
 // the project file's $00BBGGRR form; the file itself keeps $00BBGGRR.
+#include "panel/element.h" // the fixture's headers need the complete instrument type
+
 #include "gui/panel_property_fixture.h"
 
 #include "codec/file_load.h"

@@ -9,6 +9,7 @@
 #include "document/sections.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
+#include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -176,6 +179,7 @@ TEST_F(UndoTest, KeysStepThroughTheHistoryAndTheModifiedFlagFollows) {
 
 TEST_F(UndoTest, UndoShowsTheSheetOfTheChange) {
     Run()->AppendSheet();
+    QApplication::processEvents();
     Run()->SelectSheet(1);
     Add(10, 10);
     Run()->SelectSheet(0);
@@ -195,7 +199,7 @@ TEST_F(UndoTest, EditKeysWorkWithTheFocusOnTheRibbon) {
     QTest::keyClick(ribbonButton, Qt::Key_C, Qt::ControlModifier);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime && mime->hasFormat(TCopyPaste::MimeType()));
-    EXPECT_EQ(mime->data(TCopyPaste::MimeType()).count("PXNUMERICDISP"), 2) << "both marked are copied";
+    EXPECT_EQ(mime->data(TCopyPaste::GroupMimeType()).count("PXNUMERICDISP"), 2) << "both marked are copied";
 
     QTest::keyClick(ribbonButton, Qt::Key_Delete);
     EXPECT_TRUE(Sheet()->Instruments().empty());

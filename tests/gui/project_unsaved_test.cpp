@@ -5,6 +5,7 @@
 #include "app/sheet_select.h"
 #include "instruments/registry.h"
 #include "panel/edit/edit_state.h"
+#include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
