@@ -343,7 +343,11 @@ TEST_F(AppTest, CategoryMenuAddsRegisteredInstrumentToCurrentSheet) {
 
 TEST_F(AppTest, ExtrasMenuHoldsLanguagesAndAbout) {
     QMenu* extras = form->ExtrasMenu();
-    ASSERT_EQ(extras->actions().size(), 2);
+    // Languages, about, then undo and redo, then quit.
+    ASSERT_EQ(extras->actions().size(), 7);
+    EXPECT_EQ(extras->actions()[3], form->UndoAction());
+    EXPECT_EQ(extras->actions()[4], form->RedoAction());
+    EXPECT_EQ(extras->actions()[6], form->QuitAction());
     QMenu* languages = extras->actions()[0]->menu();
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(extras->actions()[0]->text(), "Sprache");
