@@ -4,9 +4,11 @@
 #include "app/trace_log.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Panelyx");
+    QApplication::setOrganizationName("Panelyx");
     QApplication app(argc, argv);
     // Installed before the window is built, so that a signal during start-up waits in the pipe
     // and ends the program cleanly once the event loop runs.
@@ -16,10 +18,12 @@ int main(int argc, char* argv[]) {
     TMainForm form;
     // SIGTERM and SIGINT end the program as closing the window does: disconnect first.
     QObject::connect(&quitSignals, &TQuitSignals::quitRequested, &form, [&form] {
-        form.close();
+        // Nobody is there to answer a question about unsaved changes.
+        form.CloseUnasked();
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
+    form.RememberGeometry(std::make_unique<QSettings>());
     form.show();
     return QApplication::exec();
 }

@@ -15,6 +15,7 @@
 #include "app/terminal_page.h"
 #include "app/view_mode.h"
 #include "document/project_files.h"
+#include "document/project_history.h"
 #include "document/settings.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -50,6 +52,7 @@ constexpr int kAliveSize = 4;
 constexpr int kAliveFromRight = 36;
 constexpr int kAliveTop = 6;
 constexpr QColor kLineColor{0x8F, 0x8F, 0x8F};
+constexpr const char* kGeometryKey = "mainWindow/geometry";
 
 const char* const kFileHints[4] = {"tmainform.iconbuttonneu.hint", "tmainform.iconbuttonoeffnen.hint",
                                    "tmainform.iconbuttonsaveas.hint", "tmainform.iconbuttonsave.hint"};
@@ -133,6 +136,7 @@ void TMainForm::BuildMenue() {
         refreshActions_.push_back(a);
     }
     aboutAction_ = extrasMenu_->addAction(QString());
+    BuildEditActions();
 
     ribbon_ = new TRibbon(menue_);
     ribbon_->setGeometry(0, kIconButton + 1, width(), TRibbon::kHeight);
@@ -144,6 +148,23 @@ void TMainForm::BuildMenue() {
     panelProperties_->hide();
     panelChannelArea_ = new QWidget(this);
     panelChannelArea_->hide();
+}
+
+void TMainForm::BuildEditActions() {
+    extrasMenu_->addSeparator();
+    undoAction_ = extrasMenu_->addAction(QString());
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_ = extrasMenu_->addAction(QString());
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    extrasMenu_->addSeparator();
+    quitAction_ = extrasMenu_->addAction(QString());
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The keys work wherever the focus is in the window; a text field keeps its own undo.
+    for (QAction* a : {undoAction_, redoAction_, quitAction_}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
 }
 
 QWidget* TMainForm::NewIconBar(int width, QWidget* parent) {
@@ -226,6 +247,10 @@ void TMainForm::StartUp() {
     files.setPage = [this](int index) { pageBar_->SetIndex(index); };
     files.clearPropertyEditor = [this] { editor_->Clear(); };
     files.clearEditMarks = [this] { editState_->ClearMarks(); };
+    files.projectLoaded = [this] {
+        if (interface_)
+            interface_->RefreshBoxes();
+    };
     projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
     // Files chosen in the property editor are stored relative to the project.
     editor_->SetProjectDirectory([files = projectFiles_] { return files->FileLoad().ProjectDirectory(); });
@@ -266,6 +291,8 @@ void TMainForm::StartUp() {
     if (TSheet* sheet = run_->CurrentSheet()) {
         sheet->setFocus();
     }
+    // The start-up project (one serial port) is the unmodified state.
+    projectFiles_->History().Restart();
 
     about_ = new TFormAbout(this);
     TLanguage::THost lang;
@@ -393,6 +420,7 @@ void TMainForm::Wire() {
     connect(run_, &TRunSheet::OpenRequested, &files, &TFileHandling::Open);
 
     connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
+    WireHistory();
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
     static constexpr const char* kCodes[3] = {"de", "en", "zh"};
     for (int i = 0; i < 3; ++i) {
@@ -421,6 +449,65 @@ void TMainForm::Wire() {
     connect(fullScreenButtons_.at(3), &TIconButton::clicked, this, &QWidget::close);
 }
 
+void TMainForm::WireHistory() {
+    TProjectHistory& history = projectFiles_->History();
+    // Edits are recorded only while disconnected: then the project is what the user made, not
+    // what a running panel shows. The history is the context, so nothing reaches it once gone.
+    auto poke = [this, &history] {
+        if (!terminal_->Connected())
+            history.Poke();
+    };
+    connect(editState_, &TEditState::Edited, &history, poke);
+    connect(run_, &TRunSheet::SheetsEdited, &history, poke);
+    // Ports, general settings and backgrounds change in many places: a regular look catches
+    // them, and an unchanged project costs one write into memory.
+    auto* look = new QTimer(this);
+    look->setInterval(1000);
+    connect(look, &QTimer::timeout, &history, poke);
+    look->start();
+    connect(undoAction_, &QAction::triggered, &history, [this, &history] {
+        if (!terminal_->Connected())
+            history.Undo();
+    });
+    connect(redoAction_, &QAction::triggered, &history, [this, &history] {
+        if (!terminal_->Connected())
+            history.Redo();
+    });
+    connect(&history.Stack(), &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
+    connect(&history.Stack(), &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+    undoAction_->setEnabled(history.Stack().canUndo());
+    redoAction_->setEnabled(history.Stack().canRedo());
+    connect(quitAction_, &QAction::triggered, this, &QWidget::close);
+
+    // Edit mode's keys also when the focus is on the ribbon or the panel; a text field that has
+    // the focus keeps them for its own text.
+    struct TKey {
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const TKey keys[] = {
+        {QKeySequence::Copy, [this] { editState_->CopyMarked(); }},
+        {QKeySequence::Cut, [this] { editState_->CutMarked(); }},
+        {QKeySequence::Paste, [this] { editState_->Paste(); }},
+        {QKeySequence::Delete, [this] { editState_->DeleteMarked(); }},
+    };
+    for (const TKey& k : keys) {
+        auto* a = new QAction(this);
+        a->setShortcut(k.keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, k.run);
+        addAction(a);
+        editKeys_.push_back(a);
+    }
+    connect(pageBar_, &TTabBar::changed, this, [this](int index) {
+        for (QAction* a : editKeys_)
+            a->setEnabled(index == TSheetSelect::kEdit);
+    });
+    for (QAction* a : editKeys_)
+        a->setEnabled(pageBar_->Index() == TSheetSelect::kEdit);
+}
+
 void TMainForm::Retranslate() {
     projectFiles_->FileHandling().LanguageChanged();
     for (int i = 0; i < 4; ++i) {
@@ -438,6 +525,9 @@ void TMainForm::Retranslate() {
     for (QAction* a : refreshActions_)
         a->setText(Tx("tmainform.menuitemrefreshperiod.caption").arg(a->data().toInt()));
     aboutAction_->setText(Tx("tmainform.menuitemabout.caption"));
+    undoAction_->setText(Tx("tmainform.menuitemundo.caption"));
+    redoAction_->setText(Tx("tmainform.menuitemredo.caption"));
+    quitAction_->setText(Tx("tmainform.menuitemquit.caption"));
     for (auto& [button, key] : viewBarHints_) {
         button->setToolTip(Tx(key));
     }
@@ -534,11 +624,7 @@ QMenu* TMainForm::CategoryMenu(int category) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const TInstrumentClass* c : TInstrumentClasses::InCategory(TInstrumentCategory(category))) {
-        menu->addAction(c->caption(), this, [this, c] {
-            if (TSheet* sheet = run_->CurrentSheet()) {
-                c->factory(sheet);
-            }
-        });
+        menu->addAction(c->caption(), this, [this, c] { editState_->AddInstrument(*c); });
     }
     return menu;
 }
@@ -612,6 +698,28 @@ void TMainForm::showEvent(QShowEvent* e) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
+    // Unsaved changes: save, discard or stay.
+    if (askOnClose_ && !projectFiles_->FileHandling().CloseProject()) {
+        e->ignore();
+        return;
+    }
     connection_->Disconnect();
+    // A full view is no place to start in: the normal view's geometry stays stored.
+    if (geometrySettings_ && viewMode_->Mode() == TViewMode::kNormal) {
+        geometrySettings_->setValue(kGeometryKey, saveGeometry());
+        geometrySettings_->sync();
+    }
     e->accept();
+}
+
+void TMainForm::CloseUnasked() {
+    askOnClose_ = false;
+    close();
+    askOnClose_ = true;
+}
+
+void TMainForm::RememberGeometry(std::unique_ptr<QSettings> settings) {
+    geometrySettings_ = std::move(settings);
+    if (geometrySettings_)
+        restoreGeometry(geometrySettings_->value(kGeometryKey).toByteArray());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QSettings;
 class QMenu;
 class QAction;
 class TChannelTable;
@@ -63,6 +64,11 @@ public:
     TCmdArgs::THost CommandLineHost();
     // Builds the popup menu of category button i (TInstrumentCategory order).
     QMenu* CategoryMenu(int category);
+    // Remembers the window's place and size in settings (the user's, not the project's): takes
+    // the stored ones now and stores them again when the window closes.
+    void RememberGeometry(std::unique_ptr<QSettings> settings);
+    // Closes without the question about unsaved changes (the program is told to end).
+    void CloseUnasked();
 
     // Parts, for the program's own wiring and for tests.
     TTerminal& Terminal() const { return *terminal_; }
@@ -95,6 +101,12 @@ public:
     TColorRect* Alive() const { return alive_; }
     QMenu* ExtrasMenu() const { return extrasMenu_; }
     QMenu* RefreshMenu() const { return refreshMenu_; }
+    // Extras entries with their keys: undo (Ctrl+Z), redo (Ctrl+Shift+Z, Ctrl+Y), quit (Ctrl+Q).
+    QAction* UndoAction() const { return undoAction_; }
+    QAction* RedoAction() const { return redoAction_; }
+    QAction* QuitAction() const { return quitAction_; }
+    // Edit mode's keys wherever the focus is in the window: copy, cut, paste, delete.
+    const std::vector<QAction*>& EditKeys() const { return editKeys_; }
     TIconButton* FileButton(int i) const { return fileButtons_[i]; }
     TIconButton* ExtrasButton() const { return extras_; }
     // Icon i of the full-window (0 connect, 1 disconnect, 2 leave) or full-screen bar (3 close).
@@ -113,6 +125,8 @@ private:
     void StartUp();
     void SecondInit();
     void Wire();
+    void WireHistory();
+    void BuildEditActions();
     void Layout();
     void ShowState(TConnection::TState state);
     void ToggleAlive();
@@ -135,6 +149,10 @@ private:
     std::vector<QAction*> refreshActions_;
     QAction* languageActions_[3] = {};
     QAction* aboutAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    std::vector<QAction*> editKeys_; // copy, cut, paste, delete: only in edit mode
     TRibbon* ribbon_ = nullptr;
     QWidget* panel1_ = nullptr;
     TRunSheet* run_ = nullptr;
@@ -161,4 +179,6 @@ private:
     bool aliveWhite_ = true;
     bool secondInitDone_ = false;
     bool shownOnce_ = false;
+    bool askOnClose_ = true;
+    std::unique_ptr<QSettings> geometrySettings_;
 };

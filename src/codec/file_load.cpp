@@ -102,16 +102,40 @@ bool TFileLoad::SaveProject(const std::string& path, const std::function<void(TF
     return ok;
 }
 
-bool TFileLoad::LoadProject(const std::string& path, const TLoadContext* context) {
+namespace {
+// Opens path for reading if it is a regular file; -1 otherwise.
+int OpenRegular(const std::string& path) {
     // Non-blocking, so that a named pipe given as project file is refused instead of waiting.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+} // namespace
+
+bool TFileLoad::HasProjectSection(const std::string& path) const {
+    int fd = OpenRegular(path);
+    if (fd < 0)
+        return false;
+    TFLLineReader reader(fd);
+    std::string_view line;
+    bool found = false;
+    while (!found && reader.Next(line))
+        found = !line.empty() && line.front() == 'P' && registry_.SectionOf(line);
+    ::close(fd);
+    return found;
+}
+
+bool TFileLoad::LoadProject(const std::string& path, const TLoadContext* context) {
+    report_ = {};
+    int fd = OpenRegular(path);
+    if (fd < 0)
+        return false;
     Trace("fileopen");
     TFLLineReader reader(fd);
     Read(reader, context);
@@ -127,27 +151,43 @@ void TFileLoad::LoadText(std::string_view text, const TLoadContext* context) {
 
 bool TFileLoad::NextLine(TFLLineReader& reader, std::string_view& line) {
     if (pushedBack_) {
+        // The pushed-back line keeps its number: it is the one read last.
         pushedBack_ = false;
         line = pushedLine_;
         return true;
     }
-    return reader.Next(line);
+    if (!reader.Next(line))
+        return false;
+    ++lineNumber_;
+    return true;
+}
+
+void TFileLoad::Skipped() {
+    if (report_.firstSkipped.size() < TLoadReport::kMaxListed)
+        report_.firstSkipped.push_back(lineNumber_);
+    ++report_.skipped;
 }
 
 void TFileLoad::Read(TFLLineReader& reader, const TLoadContext* context) {
     TLoadingScope scope(loading_);
     pushedBack_ = false;
+    lineNumber_ = 0;
+    report_ = {};
     std::string_view line;
     while (NextLine(reader, line)) {
-        if (line.empty() || line.front() != 'P')
+        if (line.empty())
             continue;
-        if (const TFLSet* set = registry_.SectionOf(line))
+        const TFLSet* set = line.front() == 'P' ? registry_.SectionOf(line) : nullptr;
+        if (set)
             LoadSet(*set, reader, context);
+        else
+            Skipped();
     }
 }
 
 void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader, const TLoadContext* context) {
     Trace("LoadSet");
+    ++report_.sections;
     TFLObject* obj = set.Create(context);
     size_t expected = 0;
     std::string_view line;
@@ -159,9 +199,8 @@ void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader, const TLoadCon
             pushedBack_ = true;
             return;
         }
-        if (!obj)
-            continue;
-        if (const TFLEintrag* entry = MatchEntry(set, line, expected))
-            entry->Load(*obj, line.substr(entry->Key().size() + 1));
+        const TFLEintrag* entry = obj ? MatchEntry(set, line, expected) : nullptr;
+        if (!entry || !entry->Load(*obj, line.substr(entry->Key().size() + 1)))
+            Skipped();
     }
 }

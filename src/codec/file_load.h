@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TFLLineReader;
 
@@ -44,6 +45,14 @@ private:
     std::string text_;
 };
 
+// What the last load could not use. Lines are counted from 1.
+struct TLoadReport {
+    static constexpr size_t kMaxListed = 5;
+    size_t sections = 0;              // sections of a registered name that were read
+    size_t skipped = 0;               // lines that were not empty and could not be used
+    std::vector<size_t> firstSkipped; // the numbers of the first kMaxListed of them
+};
+
 class TFileLoad {
 public:
     // With a registry of its own.
@@ -64,6 +73,12 @@ public:
     bool LoadProject(const std::string& path, const TLoadContext* context = nullptr);
     // Reads a project from memory.
     void LoadText(std::string_view text, const TLoadContext* context = nullptr);
+    // What the last LoadProject or LoadText skipped: lines outside a registered section, lines
+    // with an unknown key, values that do not parse, entries of an object its factory refused.
+    const TLoadReport& Report() const { return report_; }
+    // Whether the regular file at path holds a line that starts a registered section: a file
+    // without one is no project (an empty file, a picture, a text) and is not to be loaded.
+    bool HasProjectSection(const std::string& path) const;
 
     // Builds the file text with writeProject and replaces the file with it (ReplaceFileContents).
     // False, with the old file untouched, if it cannot be written.
@@ -90,6 +105,7 @@ private:
     void Read(TFLLineReader& reader, const TLoadContext* context);
     void LoadSet(const TFLSet& set, TFLLineReader& reader, const TLoadContext* context);
     bool NextLine(TFLLineReader& reader, std::string_view& line);
+    void Skipped();
 
     TFLRegistry ownRegistry_;
     TFLRegistry& registry_;
@@ -100,4 +116,6 @@ private:
     bool loading_ = false;
     bool pushedBack_ = false;
     std::string_view pushedLine_;
+    size_t lineNumber_ = 0; // of the line NextLine gave last
+    TLoadReport report_;
 };

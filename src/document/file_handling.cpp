@@ -3,6 +3,7 @@
 #include "codec/file_load.h"
 #include "codec/file_names.h"
 #include "document/project_context.h"
+#include "document/project_history.h"
 #include "document/sections.h"
 #include "document/settings.h"
 #include "panel/colors.h"
@@ -13,6 +14,7 @@
 #include "protocol/trace.h"
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
@@ -26,6 +28,14 @@ constexpr TTextEntry kTexts[] = {
     {"ufilehandling.sfilemsgsaveerror", "Fehler beim Speichern: Datei kann nicht geöffnet werden."},
     {"ufilehandling.swindowtitle", "Panelyx"},
     {"ufilehandling.scmdopenerror", "Fehler beim Öffnen der Datei "},
+    {"ufilehandling.sfilemsgsavechanges",
+     "Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?"},
+    {"ufilehandling.sfilemsgnoproject", "Die Datei enthält kein Panelyx-Projekt und wurde nicht geöffnet:"},
+    {"ufilehandling.sfilemsgskipped",
+     "Nicht alle Zeilen der Datei konnten gelesen werden; sie wurden übersprungen."},
+    {"ufilehandling.sfilemsgskippedcount", "Übersprungene Zeilen:"},
+    {"ufilehandling.sfilemsgskippedfirst", "Zuerst die Zeilen:"},
+    {"ufilehandling.sfilemsgskippedsave", "Beim Speichern fehlen diese Zeilen in der Datei."},
 };
 constexpr int kBusyWidth = 200;
 constexpr int kBusyHeight = 50;
@@ -33,6 +43,12 @@ constexpr int kEditPage = 1;
 
 QString FromStd(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// A file that cannot be opened for reading keeps the usual open error (after New).
+bool IsUnreadable(const std::string& path) {
+    QFileInfo info(QString::fromStdString(path));
+    return !info.isFile() || !info.isReadable();
 }
 } // namespace
 
@@ -62,7 +78,73 @@ QString TFileHandling::Text(std::string_view key) const {
 
 // ---- commands ----
 
+void TFileHandling::SetHistory(TProjectHistory* history) {
+    if (history_)
+        disconnect(history_, nullptr, this, nullptr);
+    history_ = history;
+    if (history_)
+        connect(history_, &TProjectHistory::ModifiedChanged, this, [this] { LanguageChanged(); });
+}
+
+TFileHandling::TAnswer TFileHandling::Ask(const QString& text) {
+    if (asker_)
+        return asker_(text);
+    const auto button = QMessageBox::question(host_.window, appTitle_, text,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (button == QMessageBox::Save)
+        return TAnswer::Save;
+    return button == QMessageBox::Discard ? TAnswer::Discard : TAnswer::Cancel;
+}
+
+bool TFileHandling::CloseProject() {
+    if (!history_ || !history_->Modified())
+        return true;
+    switch (Ask(Text("ufilehandling.sfilemsgsavechanges"))) {
+    case TAnswer::Save:
+        // A cancelled file dialog or a failed save keeps the project open.
+        return Save();
+    case TAnswer::Discard:
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TFileHandling::New() {
+    if (CloseProject())
+        NewProject();
+}
+
+void TFileHandling::NewProject() {
+    ClearProject();
+    // The project directory stays, so relative names still resolve against the last project.
+    fileLoad_.SetFileName({});
+    if (host_.setPage)
+        host_.setPage(kEditPage);
+    if (history_)
+        history_->Restart();
+    WindowTitleWithoutFile();
+}
+
+void TFileHandling::RestoreText(const std::string& text, int sheet) {
+    if (history_)
+        history_->SetPaused(true);
+    ClearProject();
+    fileLoad_.LoadText(text, &context_);
+    if (context_.run) {
+        context_.run->SelectSheet(sheet);
+        if (context_.run->EditMode() && context_.run->CurrentSheet())
+            context_.run->CurrentSheet()->setFocus();
+    }
+    if (host_.projectLoaded)
+        host_.projectLoaded();
+    if (history_)
+        history_->SetPaused(false);
+}
+
+void TFileHandling::ClearProject() {
     if (host_.disconnect)
         host_.disconnect();
     if (host_.clearEditMarks)
@@ -77,52 +159,62 @@ void TFileHandling::New() {
         Trace("SheetList.Count:", std::to_string(run->SheetCount()));
         run->ResetSheets();
     }
-    // A new project does not inherit the last one's console and compile-state options.
+    // A new project does not inherit the last one's console, compile-state and refresh options;
+    // a project text restored by undo states its settings against these defaults too.
     if (context_.settings)
         context_.settings->ResetToDefaults();
-    // The project directory stays, so relative names still resolve against the last project.
-    fileLoad_.SetFileName({});
-    if (host_.setPage)
-        host_.setPage(kEditPage);
-    WindowTitleWithoutFile();
 }
 
 void TFileHandling::Open() {
+    if (!CloseProject())
+        return;
     const QString chosen = chooser_ ? chooser_(false) : RunDialog(false);
     if (chosen.isEmpty())
         return;
-    New();
     const std::string name = chosen.toStdString();
+    // A readable file without a single project section is not taken: the shown project stays,
+    // and a later save cannot overwrite that file with an empty project.
+    if (!IsUnreadable(name) && !fileLoad_.HasProjectSection(name)) {
+        ShowMessage(Text("ufilehandling.sfilemsgnoproject") + "\n" + chosen);
+        return;
+    }
+    NewProject();
     fileLoad_.SetFileName(name);
     fileLoad_.SetProjectDirectory(DirectoryPart(name));
     LoadAndShow(Text("ufilehandling.sfilemsgopenerror"));
 }
 
-void TFileHandling::SaveAs() {
+bool TFileHandling::SaveAs() {
     const QString chosen = chooser_ ? chooser_(true) : RunDialog(true);
+    bool saved = false;
     if (!chosen.isEmpty()) {
         const std::string name = chosen.toStdString();
         fileLoad_.SetFileName(name);
         fileLoad_.SetProjectDirectory(DirectoryPart(name));
-        SaveShown();
+        saved = SaveShown();
     }
     if (host_.clearPropertyEditor)
         host_.clearPropertyEditor();
+    return saved;
 }
 
-void TFileHandling::Save() {
-    if (fileLoad_.FileName().empty()) {
-        SaveAs();
-        return;
-    }
-    SaveShown();
+bool TFileHandling::Save() {
+    if (fileLoad_.FileName().empty())
+        return SaveAs();
+    const bool saved = SaveShown();
     if (host_.clearPropertyEditor)
         host_.clearPropertyEditor();
+    return saved;
 }
 
 void TFileHandling::OpenFromCommandLine(const std::string& name, const std::string& currentDir) {
-    New();
     const std::string dir = DirectoryPart(name);
+    const std::string path = dir.empty() ? currentDir + "/" + name : name;
+    if (!IsUnreadable(path) && !fileLoad_.HasProjectSection(path)) {
+        ShowMessage(Text("ufilehandling.sfilemsgnoproject") + "\n" + FromStd(path));
+        return;
+    }
+    NewProject();
     if (!dir.empty()) {
         fileLoad_.SetFileName(name);
         fileLoad_.SetProjectDirectory(dir);
@@ -139,24 +231,52 @@ void TFileHandling::OpenFromCommandLine(const std::string& name, const std::stri
 }
 
 void TFileHandling::LoadAndShow(const QString& errorText) {
+    if (history_)
+        history_->SetPaused(true);
     fileLoad_.ShowBusy(true);
-    if (!fileLoad_.LoadProject(fileLoad_.FileName(), &context_))
-        ShowMessage(errorText);
+    const bool read = fileLoad_.LoadProject(fileLoad_.FileName(), &context_);
     fileLoad_.ShowBusy(false);
     if (host_.setPage)
         host_.setPage(kEditPage);
     if (context_.run)
         context_.run->SelectSheet(0);
+    const TLoadReport& report = fileLoad_.Report();
+    if (host_.projectLoaded)
+        host_.projectLoaded();
+    if (history_) {
+        history_->SetPaused(false);
+        // What was skipped is not in the shown project: it counts as modified, so closing it
+        // asks before the file is replaced by what could be read.
+        history_->Restart(read && report.skipped > 0);
+    }
     // The name stays also after a failed load, so the title shows it and Save writes to it.
     WindowTitleWithFile();
+    if (!read)
+        ShowMessage(errorText);
+    else if (report.skipped > 0)
+        ShowMessage(SkippedText(report));
 }
 
-void TFileHandling::SaveShown() {
+QString TFileHandling::SkippedText(const TLoadReport& report) const {
+    QStringList numbers;
+    for (size_t n : report.firstSkipped)
+        numbers << QString::number(n);
+    if (report.skipped > report.firstSkipped.size())
+        numbers << QStringLiteral("…");
+    return Text("ufilehandling.sfilemsgskipped") + "\n" + Text("ufilehandling.sfilemsgskippedcount") + " " +
+           QString::number(report.skipped) + "\n" + Text("ufilehandling.sfilemsgskippedfirst") + " " +
+           numbers.join(", ") + "\n" + Text("ufilehandling.sfilemsgskippedsave");
+}
+
+bool TFileHandling::SaveShown() {
     const bool ok = fileLoad_.SaveProject(fileLoad_.FileName(),
                                           [this](TFLWriter& writer) { WriteProject(writer, context_); });
+    if (ok && history_)
+        history_->Saved();
     WindowTitleWithFile();
     if (!ok)
         ShowMessage(Text("ufilehandling.sfilemsgsaveerror"));
+    return ok;
 }
 
 // ---- titles and names ----
@@ -176,17 +296,21 @@ void TFileHandling::WindowTitleWithFile() {
     QString base = FromStd(StripExtension(MakeRelative(fileLoad_.FileName())));
     if (base.size() > kMaxTitleBase)
         base.truncate(kMaxTitleBase);
-    appTitle_ = base + " - " + kProduct;
+    appTitle_ = ModifiedMark() + base + " - " + kProduct;
     if (host_.window) {
-        host_.window->setWindowTitle(base + " - " + Text("ufilehandling.swindowtitle"));
+        host_.window->setWindowTitle(ModifiedMark() + base + " - " + Text("ufilehandling.swindowtitle"));
         host_.window->setWindowIconText(appTitle_);
     }
 }
 
+QString TFileHandling::ModifiedMark() const {
+    return history_ && history_->ModifiedNow() ? QStringLiteral("*") : QString();
+}
+
 void TFileHandling::WindowTitleWithoutFile() {
-    appTitle_ = kProduct;
+    appTitle_ = ModifiedMark() + kProduct;
     if (host_.window) {
-        host_.window->setWindowTitle(Text("ufilehandling.swindowtitle"));
+        host_.window->setWindowTitle(ModifiedMark() + Text("ufilehandling.swindowtitle"));
         host_.window->setWindowIconText(appTitle_);
     }
 }

@@ -12,6 +12,8 @@ class QFileDialog;
 class QLabel;
 class QWidget;
 class TFileLoad;
+struct TLoadReport;
+class TProjectHistory;
 struct TProjectContext;
 
 class TFileHandling : public QObject {
@@ -28,6 +30,8 @@ public:
         std::function<void(int)> setPage; // the ribbon page bar's index (0 run, 1 edit)
         std::function<void()> clearEditMarks;
         std::function<void()> clearPropertyEditor;
+        // A project was read in (opened, or restored by undo): pages showing ports refresh.
+        std::function<void()> projectLoaded;
     };
 
     // Chooses a project file: returns the chosen path, or an empty text when cancelled. The
@@ -35,15 +39,30 @@ public:
     using TChooser = std::function<QString(bool save)>;
     // Shows a message with one OK button.
     using TMessenger = std::function<void(const QString& text)>;
+    // The question before a modified project is closed.
+    enum class TAnswer { Save, Discard, Cancel };
+    using TAsker = std::function<TAnswer(const QString& text)>;
 
     TFileHandling(TFileLoad& fileLoad, const TProjectContext& context, THost host, QObject* parent = nullptr);
     ~TFileHandling() override;
 
     // ---- the four commands ----
+    // New and Open ask first whether a modified project is to be saved (CloseProject).
     void New();
     void Open();
-    void Save();
-    void SaveAs();
+    // True when the project was written.
+    bool Save();
+    bool SaveAs();
+
+    // Before the project is closed (New, Open, closing the window): when it is modified, asks
+    // whether to save it, discard the changes or cancel. True when the caller may go on: the
+    // project was unmodified, saved, or its changes were discarded.
+    bool CloseProject();
+    // The modified flag and the undo history; without one a project never counts as modified.
+    void SetHistory(TProjectHistory* history);
+    TProjectHistory* History() const { return history_; }
+    // Replaces the shown project with the one in text, keeping file name and page; shows sheet.
+    void RestoreText(const std::string& text, int sheet);
 
     // The project named on the command line (a name ending in ".pnlx"): relative names are
     // taken from currentDir. Runs New, loads, shows edit mode with the first sheet and titles.
@@ -64,18 +83,28 @@ public:
     QLabel* BusyPanel() const { return busy_; }
     void SetChooser(TChooser chooser) { chooser_ = std::move(chooser); }
     void SetMessenger(TMessenger messenger) { messenger_ = std::move(messenger); }
+    void SetAsker(TAsker asker) { asker_ = std::move(asker); }
 
     // The text of key ("ufilehandling.*") in the current language.
     QString Text(std::string_view key) const;
 
 private:
+    // The project is emptied: the steps of New after its question, up to the free first sheet.
+    void ClearProject();
+    // New without the question (Open and the command line ask before, or need not).
+    void NewProject();
+    TAnswer Ask(const QString& text);
+    // "*" before a modified project's title.
+    QString ModifiedMark() const;
     QString RunDialog(bool save);
     void ShowMessage(const QString& text);
     // Loads the file name's project behind the busy panel (errorText if it cannot be read),
     // then shows it in edit mode with the first sheet and titles the window with the file.
     void LoadAndShow(const QString& errorText);
     // Saves to the file name; shows the save error on failure.
-    void SaveShown();
+    bool SaveShown();
+    // The message after a load that skipped lines: how many, and the first line numbers.
+    QString SkippedText(const TLoadReport& report) const;
     void ShowBusy(bool on);
 
     TFileLoad& fileLoad_;
@@ -83,6 +112,8 @@ private:
     THost host_;
     TChooser chooser_;
     TMessenger messenger_;
+    TAsker asker_;
+    TProjectHistory* history_ = nullptr;
     QString initialDir_;
     QPointer<QFileDialog> openDialog_;
     QPointer<QFileDialog> saveDialog_;

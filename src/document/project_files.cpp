@@ -1,5 +1,6 @@
 #include "document/project_files.h"
 
+#include "document/project_history.h"
 #include "document/sections.h"
 #include "document/settings.h"
 #include "panel/run_sheet.h"
@@ -10,9 +11,20 @@ TProjectFiles::TProjectFiles(TRunSheet& run, TTerminal& terminal, TFileHandling:
       context_(&run, &terminal, settings_) {
     run.SetProject(&fileLoad_);
     fileHandling_ = new TFileHandling(fileLoad_, context_, std::move(host), this);
+    history_ = new TProjectHistory(
+        [this] {
+            TFLWriter writer;
+            WriteProject(writer, context_);
+            return writer.Take();
+        },
+        [this](const std::string& text, int sheet) { fileHandling_->RestoreText(text, sheet); },
+        [this] { return run_.CurrentIndex(); }, this);
+    fileHandling_->SetHistory(history_);
+    history_->Restart();
 }
 
 TProjectFiles::~TProjectFiles() {
+    fileHandling_->SetHistory(nullptr);
     run_.SetProject(nullptr);
 }
 

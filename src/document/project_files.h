@@ -8,6 +8,7 @@
 #include "document/project_context.h"
 #include <QObject>
 
+class TProjectHistory;
 class TRunSheet;
 class TSettings;
 class TTerminal;
@@ -26,6 +27,8 @@ public:
     TFileLoad& FileLoad() { return fileLoad_; }
     const TProjectContext& Context() const { return context_; }
     TFileHandling& FileHandling() const { return *fileHandling_; }
+    // The modified flag and the undo history of the shown project.
+    TProjectHistory& History() const { return *history_; }
 
     // Applies the command-line parameters (without the program name); relative project names
     // are taken from the current directory.
@@ -37,4 +40,5 @@ private:
     TSettings* settings_;
     TProjectContext context_;
     TFileHandling* fileHandling_;
+    TProjectHistory* history_;
 };

@@ -10,6 +10,7 @@
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QThread>
 #include <algorithm>
 #include <string>
@@ -45,6 +46,8 @@ TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent, const TEditHookFactor
     connect(tabBar_, &TTabLeiste::NewTab, this, &TRunSheet::OnTabNew);
     connect(tabBar_, &TTabLeiste::Deleted, this, &TRunSheet::OnTabDeleted);
     connect(tabBar_, &TTabLeiste::Moved, this, &TRunSheet::OnTabMoved);
+    connect(tabBar_, &TTabLeiste::Renamed, this, &TRunSheet::SheetsEdited);
+    tabBar_->confirmDelete = [this](int index) { return ConfirmDelete(index); };
     current_ = CreateSheet(true);
     firstSheetFree_ = true;
     PublishSheetState();
@@ -157,6 +160,22 @@ void TRunSheet::OnTabChanged() {
 void TRunSheet::OnTabNew() {
     CreateSheet(false);
     PublishSheetState();
+    emit SheetsEdited();
+}
+
+bool TRunSheet::ConfirmDelete(int index) {
+    if (index < 0 || index >= SheetCount() || tabBar_->Count() <= 1)
+        return true; // nothing is deleted
+    int count = 0;
+    for (const TPXElement* e : sheets_[size_t(index)]->Instruments())
+        count += e->subElement ? 0 : 1;
+    if (count == 0)
+        return true;
+    const QString question = tabBar_->DeleteQuestion(index, count);
+    if (confirm)
+        return confirm(question);
+    return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TRunSheet::OnTabDeleted(int index) {
@@ -170,6 +189,7 @@ void TRunSheet::OnTabDeleted(int index) {
         current_ = sheets_[size_t(std::min(index, SheetCount() - 1))];
     delete sheet;
     PublishSheetState();
+    emit SheetsEdited();
 }
 
 void TRunSheet::OnTabMoved(int from, int to) {
@@ -177,6 +197,7 @@ void TRunSheet::OnTabMoved(int from, int to) {
         return;
     std::swap(sheets_[size_t(from)], sheets_[size_t(to)]);
     PublishSheetState();
+    emit SheetsEdited();
 }
 
 // ---- modes ----

@@ -80,12 +80,17 @@ public:
 
     // Every key goes first to edit mode, then to this hook; it returns true if it used the key.
     std::function<bool(QKeyEvent*)> keyHook;
+    // Answers the question before a sheet with instruments is deleted (true: delete); without
+    // one a message box asks.
+    std::function<bool(const QString& question)> confirm;
 
 signals:
     // The shown sheet changed: property editor and edit selection are to be cleared.
     void SheetChanged();
     void SaveRequested(); // Ctrl+S
     void OpenRequested(); // Ctrl+O
+    // Sheets were added, deleted, moved or renamed.
+    void SheetsEdited();
 
 protected:
     bool event(QEvent* event) override;
@@ -98,6 +103,7 @@ private:
     void OnTabNew();
     void OnTabDeleted(int index);
     void OnTabMoved(int from, int to);
+    bool ConfirmDelete(int index);
     void SetPageColor(unsigned color);
     void PublishSheetState();
 

@@ -10,9 +10,14 @@
 
 namespace {
 constexpr TTextEntry kTexts[] = {
-    {"utableiste.snew", "Neues Blatt"},   {"utableiste.sdelete", "Blatt Löschen"},
-    {"utableiste.stoleft", "Nach Links"}, {"utableiste.storight", "Nach Rechts"},
-    {"utableiste.srename", "Umbenennen"}, {"utableiste.stlblatt", "Blatt"},
+    {"utableiste.snew", "Neues Blatt"},
+    {"utableiste.sdelete", "Blatt Löschen"},
+    {"utableiste.stoleft", "Nach Links"},
+    {"utableiste.storight", "Nach Rechts"},
+    {"utableiste.srename", "Umbenennen"},
+    {"utableiste.stlblatt", "Blatt"},
+    {"utableiste.sdeleteask",
+     "Das Blatt „%1“ enthält %2 Instrumente. Soll es mit allen Instrumenten gelöscht werden?"},
 };
 QString Text(std::string_view key) {
     return LookupText(kTexts, key);
@@ -114,7 +119,12 @@ TTabLeiste::TTabLeiste(QWidget* parent)
       renameField_(new QLineEdit(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     actNew_ = menu_->addAction(Text("utableiste.snew"), this, &TTabLeiste::AppendTab);
-    actDelete_ = menu_->addAction(Text("utableiste.sdelete"), this, [this] { DeleteTab(MenuTabIndex()); });
+    actDelete_ = menu_->addAction(Text("utableiste.sdelete"), this, [this] {
+        // The menu asks first where the sheet's owner wants a question (a sheet with instruments).
+        const int index = MenuTabIndex();
+        if (!confirmDelete || confirmDelete(index))
+            DeleteTab(index);
+    });
     menu_->addSeparator();
     actLeft_ = menu_->addAction(Text("utableiste.stoleft"), this, [this] { MoveLeft(MenuTabIndex()); });
     actRight_ = menu_->addAction(Text("utableiste.storight"), this, [this] { MoveRight(MenuTabIndex()); });
@@ -322,9 +332,16 @@ void TTabLeiste::FinishRename() {
     TTab* tab = renameTab_;
     renameTab_ = nullptr;
     renameField_->hide();
+    const bool changed = tab->caption != renameField_->text();
     tab->caption = renameField_->text();
     tab->update();
     Layout();
+    if (changed)
+        emit Renamed(IndexOf(tab));
+}
+
+QString TTabLeiste::DeleteQuestion(int index, int instruments) const {
+    return Text("utableiste.sdeleteask").arg(Caption(index)).arg(instruments);
 }
 
 QString TTabLeiste::Caption(int index) const {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class TTab : public QWidget {
@@ -81,6 +82,10 @@ public:
     void SelectTab(int index);
     // The menu operations on the tab at index (the menu tab).
     void DeleteTab(int index);
+    // Asked by the menu's delete entry before DeleteTab; false keeps the tab.
+    std::function<bool(int index)> confirmDelete;
+    // The question before the tab at index is deleted with its sheet's instruments.
+    QString DeleteQuestion(int index, int instruments) const;
     void MoveLeft(int index);
     void MoveRight(int index);
     void StartRename(int index);
@@ -112,6 +117,7 @@ signals:
     void NewTab();
     void Deleted(int index);
     void Moved(int from, int to);
+    void Renamed(int index); // the caption was changed through the rename field
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -190,3 +190,68 @@ TEST_F(CodecFiles, LineReaderLimitsAndLineEnds) {
 }
 
 } // namespace
+
+// The load report names what could not be used, by line number, and counts it; a file without
+// a registered section is recognised before anything is loaded.
+TEST_F(CodecFiles, LoadReportCountsSkippedLines) {
+    struct TCase {
+        const char* name;
+        std::string text;
+        size_t sections;
+        size_t skipped;
+        std::vector<size_t> first;
+    };
+    const TCase cases[] = {
+        {"clean, with empty lines and CRLF",
+         "PXSHEET\r\nname \"a\"\r\n\r\nPXNUMERICDISP\r\ndecimal 3\r\n",
+         2,
+         0,
+         {}},
+        {"lines before the first section", "Kopf\n\nzweite\nPXSHEET\n", 1, 2, {1, 3}},
+        {"unknown section and its lines",
+         "PXSHEET\nPXUNKNOWN\nkey 1\nPXNUMERICDISP\ndecimal 1\n",
+         2,
+         2,
+         {2, 3}},
+        {"unknown key, bad value, key without value",
+         "PXSHEET\nPXNUMERICDISP\ncolour 3\ndecimal zwei\ndecimal\nposition x=1 y=2\n",
+         2,
+         3,
+         {3, 4, 5}},
+        {"an object its factory refused", "PXNUMERICDISP\ndecimal 1\ndenom \"x\"\n", 1, 2, {2, 3}},
+        {"more than the listed ones",
+         "PXSHEET\n" + std::string(30, 'x') + "\n" + "a\nb\nc\nd\ne\nf\n",
+         1,
+         7,
+         {2, 3, 4, 5, 6}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProbeProject p;
+        p.load.LoadText(c.text);
+        EXPECT_EQ(p.load.Report().sections, c.sections);
+        EXPECT_EQ(p.load.Report().skipped, c.skipped);
+        EXPECT_EQ(p.load.Report().firstSkipped, c.first);
+
+        // The file gives the same report, and a second load starts a new one.
+        const std::string path = Path("report.pnlx");
+        Write(path, c.text);
+        TProbeProject f;
+        EXPECT_TRUE(f.load.HasProjectSection(path));
+        EXPECT_TRUE(f.load.LoadProject(path));
+        EXPECT_EQ(f.load.Report().skipped, c.skipped);
+        EXPECT_EQ(f.load.Report().firstSkipped, c.first);
+        f.load.LoadText("PXSHEET\n");
+        EXPECT_EQ(f.load.Report().skipped, 0u);
+    }
+
+    // No project at all: empty, text, a section name not at a line start, a directory.
+    TProbeProject p;
+    for (const std::string& text : {""s, "Hallo\nWelt\n"s, " PXSHEET\n"s, "\x89PNG\r\n\x1a\n"s}) {
+        const std::string path = Path("none.pnlx");
+        Write(path, text);
+        EXPECT_FALSE(p.load.HasProjectSection(path)) << text;
+    }
+    EXPECT_FALSE(p.load.HasProjectSection(dir.string()));
+    EXPECT_FALSE(p.load.HasProjectSection(Path("missing.pnlx")));
+}

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class TProgram {
 public:
@@ -12,6 +13,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_LOGGING_RULES", "panelyx.trace=true");
+        // The program remembers its window in the user's settings: not the real user's here.
+        env.insert("XDG_CONFIG_HOME", config_.path());
         process_.setProcessEnvironment(env);
         if (!workDir.isEmpty())
             process_.setWorkingDirectory(workDir);
@@ -53,6 +56,7 @@ public:
     QProcess& Process() { return process_; }
 
 private:
+    QTemporaryDir config_;
     QProcess process_;
     QString errors_;
 };

@@ -2,6 +2,9 @@
 // The main window shown offscreen, with a capturing trace sink.
 #include "app/main_form.h"
 #include "app/tab_bar.h"
+#include "document/file_handling.h"
+#include "document/project_files.h"
+#include "document/project_history.h"
 #include "protocol/port.h"
 #include "protocol/trace.h"
 
@@ -17,6 +20,10 @@ protected:
         form = std::make_unique<TMainForm>();
         // The start-up serial port would fail to open here; each test adds the ports it needs.
         TPXPort::FreeAll();
+        // Closing asks nothing: the tests' projects are never saved.
+        form->ProjectFiles()->FileHandling().SetAsker(
+            [](const QString&) { return TFileHandling::TAnswer::Discard; });
+        form->ProjectFiles()->History().Restart();
         form->show();
         SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
     }

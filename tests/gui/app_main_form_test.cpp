@@ -341,9 +341,13 @@ TEST_F(AppTest, CategoryMenuAddsRegisteredInstrumentToCurrentSheet) {
     delete menu;
 }
 
-TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAndAbout) {
+TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAboutUndoAndQuit) {
     QMenu* extras = form->ExtrasMenu();
-    ASSERT_EQ(extras->actions().size(), 3);
+    // Languages, refresh period, about, then undo and redo, then quit.
+    ASSERT_EQ(extras->actions().size(), 8);
+    EXPECT_EQ(extras->actions()[4], form->UndoAction());
+    EXPECT_EQ(extras->actions()[5], form->RedoAction());
+    EXPECT_EQ(extras->actions()[7], form->QuitAction());
     QMenu* languages = extras->actions()[0]->menu();
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(extras->actions()[0]->text(), "Sprache");

@@ -69,7 +69,12 @@ TEST_F(OutputAppTest, InsertMenusHoldTheOutputInstruments) {
         if (added->subElement)
             added = qobject_cast<TPXElement*>(added->parentWidget());
         EXPECT_TRUE(entry.is(added)) << entry.caption;
-        EXPECT_EQ(added->pos(), QPoint(0, 0)) << entry.caption;
+        // It lands beside the ones added before, not under them.
+        for (TPXElement* other : form->RunPage()->CurrentSheet()->Instruments()) {
+            if (other != added && !other->subElement && other->parentWidget() == added->parentWidget()) {
+                EXPECT_FALSE(other->geometry().intersects(added->geometry())) << entry.caption;
+            }
+        }
         EXPECT_TRUE(added->isVisible()) << entry.caption;
     }
 }

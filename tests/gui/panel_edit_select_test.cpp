@@ -252,7 +252,7 @@ TEST_F(EditTest, ToFrontAndToBackKeepListAndStackInStep) {
     Click(Inside(c), Qt::RightButton);
     ASSERT_EQ(Edit().MenuImage(), Image(c));
     const QList<QAction*> items = Edit().InstrumentMenu()->actions();
-    ASSERT_EQ(items.size(), 7);
+    ASSERT_EQ(items.size(), 9);
     EXPECT_EQ(items[0]->text(), "Nach Vorne");
     EXPECT_EQ(items[1]->text(), "Nach Hinten");
     EXPECT_TRUE(items[2]->isSeparator());
@@ -260,6 +260,8 @@ TEST_F(EditTest, ToFrontAndToBackKeepListAndStackInStep) {
     EXPECT_EQ(items[4]->text(), "Einfügen");
     EXPECT_TRUE(items[5]->isSeparator());
     EXPECT_EQ(items[6]->text(), "Löschen");
+    EXPECT_TRUE(items[7]->isSeparator());
+    EXPECT_EQ(items[8]->text(), "Eigenschaften");
     items[1]->trigger();
     Edit().InstrumentMenu()->hide();
     const std::vector<TPXElement*> backFirst{c, a, b};
@@ -310,8 +312,10 @@ TEST_F(EditTest, OverlaysFollowTheModeAndTheSheet) {
 TEST_F(EditTest, FreeOverlayRightClickOpensTheSheetMenu) {
     Click(QPoint(300, 300), Qt::RightButton);
     ASSERT_TRUE(Edit().SheetMenu()->isVisible());
-    ASSERT_EQ(Edit().SheetMenu()->actions().size(), 1);
+    ASSERT_EQ(Edit().SheetMenu()->actions().size(), 3);
     EXPECT_EQ(Edit().SheetMenu()->actions()[0]->text(), "Einfügen");
+    EXPECT_TRUE(Edit().SheetMenu()->actions()[1]->isSeparator());
+    EXPECT_EQ(Edit().SheetMenu()->actions()[2]->text(), "Instrument Einfügen");
     Edit().SheetMenu()->hide();
     EXPECT_FALSE(Edit().InstrumentMenu()->isVisible());
 }

@@ -20,6 +20,11 @@ protected:
         loadContext.run = page.get();
         page->resize(800, 600);
         page->show();
+        // Deleting a sheet with instruments is confirmed.
+        page->confirm = [this](const QString&) {
+            ++confirmations;
+            return true;
+        };
     }
 
     template <class T> T* Add(const std::string& formula, TSheet* sheet = nullptr) {
@@ -45,4 +50,5 @@ protected:
     TFileLoad project{ProjectSections()};
     TPanelLoadContext loadContext;
     std::unique_ptr<TRunSheet> page;
+    int confirmations = 0;
 };

@@ -371,7 +371,8 @@ TEST_F(PropertyTest, BackgroundListingWorksOnTheSheetAndEnablesSizeFieldsByMode)
     EXPECT_EQ(editor->AtLeft(), false);
     auto* runColor = l->Find<TEEEFarbe>();
     EXPECT_EQ(runColor->Caption(), "Ausführen");
-    EXPECT_EQ(runColor->Edit()->text(), "$00E9DCD1");
+    // Shown as the user reads colours; the file keeps $00E9DCD1.
+    EXPECT_EQ(runColor->Edit()->text(), "#D1DCE9");
     Type(runColor->Edit(), "$00102030");
     EXPECT_EQ(sheet->Background().BckColor(), 0x102030u);
 

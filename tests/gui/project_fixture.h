@@ -6,6 +6,7 @@
 #include "codec/file_load.h"
 #include "document/file_handling.h"
 #include "document/project_files.h"
+#include "document/project_history.h"
 #include "protocol/port.h"
 #include "protocol/trace.h"
 
@@ -36,6 +37,12 @@ protected:
             return c;
         });
         Files().SetMessenger([this](const QString& text) { messages.push_back(text.toStdString()); });
+        Files().SetAsker([this](const QString& text) {
+            questions.push_back(text.toStdString());
+            return answer;
+        });
+        // Without the start-up port the project is where the tests begin: unmodified.
+        form->ProjectFiles()->History().Restart();
         SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
     }
 
@@ -86,5 +93,8 @@ protected:
     int openChoices = 0;
     int saveChoices = 0;
     std::vector<std::string> messages;
+    // The questions about unsaved changes, and the answer each gets.
+    std::vector<std::string> questions;
+    TFileHandling::TAnswer answer = TFileHandling::TAnswer::Discard;
     std::vector<std::string> trace;
 };

@@ -278,7 +278,15 @@ TEST_P(ProjectBadInput, LoadsWhatIsUsableAndStaysUsable) {
     const QString path = Path("bad.pnlx");
     Write(path, bad.content);
     OpenFile(path);
-    EXPECT_TRUE(messages.empty()) << bad.what;
+    // One message names what could not be read, or says that the file holds no project (which
+    // is then not opened).
+    ASSERT_LE(messages.size(), 1u) << bad.what;
+    if (!messages.empty()) {
+        EXPECT_TRUE(messages[0].find("Übersprungene Zeilen") != std::string::npos ||
+                    messages[0].find("kein Panelyx-Projekt") != std::string::npos)
+            << messages[0];
+    }
+    messages.clear();
     TRunSheet* run = form->RunPage();
     int instruments = 0;
     run->ForEachInstrument([&](TPXElement*) { ++instruments; });

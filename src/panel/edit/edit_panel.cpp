@@ -39,10 +39,12 @@ void TEditPanel::InstrumentAdded(TPXElement* element) {
     // A new instrument is stacked over its siblings, so the overlay goes back on top.
     raise();
     State().RaiseMarkFrames();
+    State().NoteEdit();
 }
 
 void TEditPanel::InstrumentRemoved(TPXElement* element) {
     delete element->selectionFrame; // the image clears the field as it goes
+    State().NoteEdit();
 }
 
 bool TEditPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -84,6 +86,8 @@ TEditComp::TEditComp(TPXElement* element, TEditPanel* overlay)
     : QWidget(overlay), element_(element), overlay_(overlay) {
     overlay->images_.push_back(this);
     connect(element, &TPXElement::SelectionFrameFollow, this, &TEditComp::Follow);
+    // A setter changed the instrument (the property editor, for one): the project changed.
+    connect(element, &TPXElement::SelectionFrameFollow, this, [this] { overlay_->State().NoteEdit(); });
     // Position or size set through an accessor: the marks go along.
     connect(element, &TPXElement::EditMarksChanged, this, [this] { overlay_->State().FollowMarks(); });
     // Subclasses also size themselves directly (and a hidden widget reports its bounds only when

@@ -29,6 +29,8 @@ public:
     // Places every mark frame around its image, shows it on top, and redraws.
     virtual void FollowMarks() = 0;
     virtual void RaiseMarkFrames() = 0;
+    // The project changed through an overlay (an instrument came, went or was changed).
+    virtual void NoteEdit() = 0;
 
 protected:
     ~TEditInput() = default;

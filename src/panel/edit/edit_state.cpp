@@ -2,6 +2,7 @@
 
 #include "panel/edit/edit_panel.h"
 #include "panel/element.h"
+#include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -16,9 +18,14 @@
 namespace {
 
 constexpr TTextEntry kTexts[] = {
-    {"trunsheet.menuitemtofront.caption", "Nach Vorne"}, {"trunsheet.menuitemtoback.caption", "Nach Hinten"},
-    {"trunsheet.menuitemcopy.caption", "Kopieren"},      {"trunsheet.menuitempaste.caption", "Einfügen"},
-    {"trunsheet.menuitemdelete.caption", "Löschen"},     {"trunsheet.menuitemsheetpaste.caption", "Einfügen"},
+    {"trunsheet.menuitemtofront.caption", "Nach Vorne"},
+    {"trunsheet.menuitemtoback.caption", "Nach Hinten"},
+    {"trunsheet.menuitemcopy.caption", "Kopieren"},
+    {"trunsheet.menuitempaste.caption", "Einfügen"},
+    {"trunsheet.menuitemdelete.caption", "Löschen"},
+    {"trunsheet.menuitemsheetpaste.caption", "Einfügen"},
+    {"trunsheet.menuitemproperties.caption", "Eigenschaften"},
+    {"trunsheet.menuiteminsert.caption", "Instrument Einfügen"},
 };
 
 // A frame around a marked image, 3 pixels outside it and 3 pixels wide; only the border is
@@ -82,8 +89,16 @@ TEditState::TEditState(TRunSheet& run) : run_(run) {
     actPaste_ = instrumentMenu_->addAction(QString(), this, [this] { Paste(); });
     instrumentMenu_->addSeparator();
     actDelete_ = instrumentMenu_->addAction(QString(), this, &TEditState::DeleteMarked);
+    instrumentMenu_->addSeparator();
+    actProperties_ = instrumentMenu_->addAction(QString(), this, [this] {
+        TEditComp* image = MenuImage();
+        if (TPXElement* e = image ? image->Element() : nullptr)
+            Select({e});
+    });
     sheetMenu_ = new QMenu(&run);
-    actSheetPaste_ = sheetMenu_->addAction(QString(), this, [this] { Paste(); });
+    actSheetPaste_ = sheetMenu_->addAction(QString(), this, [this] { Paste(sheetMenuPoint_); });
+    sheetMenu_->addSeparator();
+    insertMenu_ = sheetMenu_->addMenu(QString());
     // The run page is still being built: only the texts, no sheets yet.
     SetMenuTexts();
 }
@@ -100,6 +115,19 @@ void TEditState::LanguageChanged() {
             image->Follow();
 }
 
+void TEditState::FillInsertMenu() {
+    // Built when the menu opens: the instrument classes are registered after the run page.
+    insertMenu_->clear();
+    for (int c = 0; c <= int(TInstrumentCategory::Extended); ++c) {
+        const auto classes = TInstrumentClasses::InCategory(TInstrumentCategory(c));
+        if (!classes.empty() && !insertMenu_->isEmpty())
+            insertMenu_->addSeparator();
+        for (const TInstrumentClass* cls : classes)
+            insertMenu_->addAction(cls->caption(), this,
+                                   [this, cls] { AddInstrument(*cls, sheetMenuPoint_); });
+    }
+}
+
 void TEditState::SetMenuTexts() {
     actToFront_->setText(EditText("trunsheet.menuitemtofront.caption"));
     actToBack_->setText(EditText("trunsheet.menuitemtoback.caption"));
@@ -107,6 +135,8 @@ void TEditState::SetMenuTexts() {
     actPaste_->setText(EditText("trunsheet.menuitempaste.caption"));
     actDelete_->setText(EditText("trunsheet.menuitemdelete.caption"));
     actSheetPaste_->setText(EditText("trunsheet.menuitemsheetpaste.caption"));
+    actProperties_->setText(EditText("trunsheet.menuitemproperties.caption"));
+    insertMenu_->setTitle(EditText("trunsheet.menuiteminsert.caption"));
 }
 
 // ---- overlays ----
@@ -215,6 +245,7 @@ void TEditState::DeleteMarked() {
     if (TSheet* sheet = run_.CurrentSheet())
         sheet->UpdateExtent();
     Trace("clear done");
+    NoteEdit();
 }
 
 // ---- commands ----
@@ -223,9 +254,92 @@ bool TEditState::Copy(TPXElement& element) {
     return clipboard_.Copy(element);
 }
 
-TPXElement* TEditState::Paste() {
+bool TEditState::CopyMarked() {
+    std::vector<TPXElement*> elements;
+    for (TEditComp* image : marked_)
+        if (TPXElement* e = image->Element())
+            elements.push_back(e);
+    return clipboard_.Copy(elements);
+}
+
+void TEditState::CutMarked() {
+    // Nothing is deleted that did not reach the clipboard.
+    if (CopyMarked())
+        DeleteMarked();
+}
+
+void TEditState::Select(const std::vector<TPXElement*>& elements) {
+    MarkInstruments(elements);
+    emit HideChannelList();
+    emit SelectionChanged(elements.size() == 1 ? elements.front() : nullptr);
+}
+
+QPoint TEditState::FreePlace(QSize size, const std::vector<TPXElement*>& except) const {
+    const TSheet* sheet = run_.CurrentSheet();
+    if (!sheet)
+        return {};
+    const QPoint origin(sheet->horizontalScrollBar()->value(), sheet->verticalScrollBar()->value());
+    const QSize view = sheet->viewport()->size();
+    std::vector<QRect> taken;
+    for (const TPXElement* e : sheet->Instruments())
+        if (!e->subElement && std::find(except.begin(), except.end(), e) == except.end())
+            taken.push_back(e->geometry());
+    // Rows first, so the place is the upper-left-most one; an instrument larger than the view
+    // is tried at the view's corner only.
+    const int right = std::max(0, view.width() - size.width());
+    const int bottom = std::max(0, view.height() - size.height());
+    for (int y = 0; y <= bottom; y += kGrid)
+        for (int x = 0; x <= right; x += kGrid) {
+            const QRect place(origin + QPoint(x, y), size);
+            if (std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(place); }))
+                return place.topLeft();
+        }
+    return origin;
+}
+
+TPXElement* TEditState::Paste(std::optional<QPoint> at) {
     TSheet* sheet = run_.CurrentSheet();
-    return sheet ? clipboard_.Paste(*sheet) : nullptr;
+    if (!sheet)
+        return nullptr;
+    const std::vector<TPXElement*> pasted = clipboard_.PasteAll(*sheet);
+    if (pasted.empty())
+        return nullptr;
+    // The group's size decides the free place; its own members do not take room.
+    QRect group;
+    for (const TPXElement* e : pasted)
+        group |= e->geometry();
+    QPoint target;
+    if (at) {
+        target = *at;
+    } else {
+        target = FreePlace(group.size(), pasted);
+    }
+    for (TPXElement* e : pasted) {
+        int x = ClampCoordinate(e->x() + target.x()), y = ClampCoordinate(e->y() + target.y());
+        e->SetLeft(x);
+        e->SetTop(y);
+    }
+    sheet->UpdateExtent();
+    Select(pasted);
+    NoteEdit();
+    return pasted.front();
+}
+
+TPXElement* TEditState::AddInstrument(const TInstrumentClass& cls, std::optional<QPoint> at) {
+    TSheet* sheet = run_.CurrentSheet();
+    if (!sheet || !cls.factory)
+        return nullptr;
+    TPXElement* e = cls.factory(sheet);
+    if (!e)
+        return nullptr;
+    QPoint place = at ? *at : FreePlace(e->size(), {e});
+    int x = ClampCoordinate(place.x()), y = ClampCoordinate(place.y());
+    e->SetLeft(x);
+    e->SetTop(y);
+    sheet->UpdateExtent();
+    Select({e});
+    NoteEdit();
+    return e;
 }
 
 void TEditState::ToFront() {
@@ -239,6 +353,7 @@ void TEditState::ToFront() {
     image->raise();
     overlay->raise();
     RaiseMarkFrames();
+    NoteEdit();
 }
 
 void TEditState::ToBack() {
@@ -251,6 +366,7 @@ void TEditState::ToBack() {
     overlay->Sheet()->MoveInstrument(e, false);
     image->lower();
     overlay->raise();
+    NoteEdit();
 }
 
 // ---- keys ----
@@ -269,8 +385,12 @@ bool TEditState::KeyPress(QKeyEvent* event) {
     case Qt::Key_C:
         if (!ctrl)
             return false;
-        if (TPXElement* e = marked_.front()->Element())
-            Copy(*e);
+        CopyMarked();
+        return true;
+    case Qt::Key_X:
+        if (!ctrl)
+            return false;
+        CutMarked();
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -327,6 +447,7 @@ void TEditState::ApplyBounds(const std::vector<QRect>& bounds) {
     for (TEditComp* image : marked_)
         image->Follow();
     FollowMarks();
+    NoteEdit();
 }
 
 // ---- mouse ----
@@ -392,8 +513,13 @@ void TEditState::PointerRelease(QMouseEvent* event) {
         return;
     if (!leftDown_ && !rightDown_) {
         // A release that ends a press on the free overlay.
-        if (event->button() == Qt::RightButton)
+        if (event->button() == Qt::RightButton) {
+            // New and pasted instruments land where the menu was opened.
+            if (TSheet* sheet = run_.CurrentSheet())
+                sheetMenuPoint_ = sheet->Content()->mapFromGlobal(event->globalPosition().toPoint());
+            FillInsertMenu();
             sheetMenu_->popup(event->globalPosition().toPoint());
+        }
         return;
     }
     FollowMarks();

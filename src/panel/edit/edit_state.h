@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -19,6 +20,7 @@ class QWidget;
 class TPXElement;
 class TRunSheet;
 class TSheet;
+struct TInstrumentClass;
 
 class TEditState : public QObject, public TEditHook, public TEditInput {
     Q_OBJECT
@@ -59,13 +61,31 @@ public:
     // Places every mark frame around its image, shows it on top, and redraws.
     void FollowMarks() override;
     void RaiseMarkFrames() override;
-    // Deletes the marked instruments (no question, no undo); the property editor is cleared
-    // first.
+    // Deletes the marked instruments (undone through the history); the property editor is
+    // cleared first.
     void DeleteMarked();
 
     // ---- commands ----
     bool Copy(TPXElement& element);
-    TPXElement* Paste();
+    // Copies the marked instruments (all of them, keeping their places to each other).
+    bool CopyMarked();
+    // Copies the marked instruments, then deletes them.
+    void CutMarked();
+    // Pastes the clipboard's instruments on the current sheet: the group's top-left corner at
+    // at (content coordinates), or at the first free place in view. The pasted instruments
+    // become the marks. Returns the first of them, or nullptr.
+    TPXElement* Paste(std::optional<QPoint> at = std::nullopt);
+    // A new instrument of cls on the current sheet, at at or at the first free place in view;
+    // it becomes the only mark and its properties are shown.
+    TPXElement* AddInstrument(const TInstrumentClass& cls, std::optional<QPoint> at = std::nullopt);
+    // The top-left corner of the first place of size in view on the current sheet that no
+    // instrument but those in except covers (scanned row by row in grid steps); the view's
+    // corner when none is free.
+    QPoint FreePlace(QSize size, const std::vector<TPXElement*>& except = {}) const;
+    // Where the sheet menu was opened last, in content coordinates.
+    QPoint SheetMenuPoint() const { return sheetMenuPoint_; }
+    // The project changed through edit mode; a history or modified flag listens.
+    void NoteEdit() override { emit Edited(); }
     // Stacking of the menu image's instrument; the sheet's instrument list (and so the file)
     // keeps the same order.
     void ToFront();
@@ -77,6 +97,8 @@ public:
     // The run page's two popup menus, opened by edit mode only.
     QMenu* InstrumentMenu() const { return instrumentMenu_; }
     QMenu* SheetMenu() const { return sheetMenu_; }
+    // The sheet menu's submenu of all instrument classes, inserted at the menu's place.
+    QMenu* InsertMenu() const { return insertMenu_; }
     void LanguageChanged() override;
 
     // ---- input from the overlays and the run page ----
@@ -95,6 +117,8 @@ signals:
     void SelectionChanged(TPXElement* element);
     // The channel list is to be hidden.
     void HideChannelList();
+    // Instruments were added, deleted, moved, stacked, pasted or changed.
+    void Edited();
 
 private:
     void Nudge(int key);
@@ -103,6 +127,9 @@ private:
     void FocusSheet();
     void SetMenuTexts();
     void UnmarkAt(size_t index);
+    void FillInsertMenu();
+    // Marks exactly these instruments and shows the properties of a single one.
+    void Select(const std::vector<TPXElement*>& elements);
 
     TRunSheet& run_;
     bool active_ = false;
@@ -122,7 +149,10 @@ private:
     QAction* actCopy_;
     QAction* actPaste_;
     QAction* actDelete_;
+    QAction* actProperties_;
     QAction* actSheetPaste_;
+    QMenu* insertMenu_;
+    QPoint sheetMenuPoint_;
 };
 
 // Built-in texts of the edit menus ("trunsheet.*").

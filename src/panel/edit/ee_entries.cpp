@@ -605,17 +605,42 @@ void TEEEFarbe::Refresh(TFLObject& obj) {
         return;
     uint32_t c = 0;
     acc_.get(obj, AccessIndex(), c);
-    std::string text;
-    TFLEColor::Format(c, text);
-    edit_->setText(QString::fromStdString(text));
+    edit_->setText(ColorText(c));
     swatch_->SetColor(c);
+}
+
+QString TEEEFarbe::ColorText(uint32_t color) {
+    // Red, green, blue from the left, as colour pickers and web pages write them.
+    return ToQColor(color).name(QColor::HexRgb).toUpper();
+}
+
+bool TEEEFarbe::ParseColor(const QString& text, uint32_t& color) {
+    const QString t = text.trimmed();
+    // The project file's form ($00BBGGRR) is taken as well.
+    if (t.startsWith('$')) {
+        uint32_t c = 0;
+        if (!TFLEColor::Parse(t.toStdString(), c))
+            return false;
+        color = c;
+        return true;
+    }
+    // #RRGGBB, RRGGBB or a colour name such as "red".
+    QColor q(t);
+    if (!q.isValid() && !t.startsWith('#'))
+        q = QColor('#' + t);
+    if (!q.isValid() || t.isEmpty())
+        return false;
+    color = FromQColor(q);
+    return true;
 }
 
 void TEEEFarbe::Apply(TFLObject& obj) {
     uint32_t c = 0;
-    if (!TFLEColor::Parse(edit_->text().trimmed().toStdString(), c))
+    if (!ParseColor(edit_->text(), c))
         return;
     Choose(obj, c);
+    // The field shows the colour in its usual form also when it was typed in another.
+    edit_->setText(ColorText(c));
 }
 
 void TEEEFarbe::Choose(TFLObject& obj, uint32_t color) {

@@ -363,7 +363,8 @@ private:
 
 // ---- colours, fonts, files ----
 
-// Colour as "$" + 8 hex digits, a swatch at x 235 and the colour dialog button.
+// Colour as "#RRGGBB" (typed also in the file's "$00BBGGRR" form), a swatch at x 235 and the
+// colour dialog button.
 class TEEEFarbe : public TEEEintrag {
 public:
     explicit TEEEFarbe(QWidget* parent);
@@ -375,6 +376,11 @@ public:
     QLineEdit* Edit() const { return edit_; }
     TEEColorSwatch* Swatch() const { return swatch_; }
     QToolButton* Button() const { return button_; }
+
+    // The colour as shown: "#RRGGBB".
+    static QString ColorText(uint32_t color);
+    // "#RRGGBB", "RRGGBB", a colour name, or the file form "$00BBGGRR"; false if none fits.
+    static bool ParseColor(const QString& text, uint32_t& color);
 
 private:
     void OpenDialog();

@@ -1,0 +1,142 @@
+// Where new and pasted instruments land, groups on the clipboard, cutting, and the properties
+// entry of the instrument menu.
+#include "gui/panel_edit_fixture.h"
+
+#include "panel/copy_paste.h"
+#include "panel/instrument_class.h"
+#include <QAction>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+namespace {
+
+class PlaceTest : public EditTest {
+protected:
+    const TInstrumentClass& Numeric() const { return *TInstrumentClasses::Find("PXNUMERICDISP"); }
+    // A display's size, as every new one has it.
+    QSize DisplaySize() {
+        TPXElement* probe = Display(0, 0);
+        const QSize s = probe->size();
+        delete probe;
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(PlaceTest, NewInstrumentTakesTheFirstFreePlaceInView) {
+    const QSize s = DisplaySize();
+    struct TCase {
+        const char* name;
+        std::vector<QPoint> taken; // displays already there
+        QPoint expected;
+    };
+    // A row of displays across the whole view, 5 pixels down.
+    std::vector<QPoint> row;
+    for (int x = 5; x < Sheet()->viewport()->width(); x += s.width())
+        row.emplace_back(x, 5);
+    const auto roundUp = [](int v) { return (v + 9) / 10 * 10; };
+    const TCase cases[] = {
+        {"empty sheet", {}, {0, 0}},
+        {"corner taken", {{0, 0}}, {roundUp(s.width()), 0}},
+        {"first row full", row, {0, roundUp(5 + s.height())}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet()->DeleteAllInstruments();
+        for (QPoint p : c.taken)
+            Display(p.x(), p.y());
+        selections.clear();
+        TPXElement* e = Edit().AddInstrument(Numeric());
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->pos(), c.expected);
+        for (TPXElement* other : Sheet()->Instruments()) {
+            if (other != e) {
+                EXPECT_FALSE(other->geometry().intersects(e->geometry()));
+            }
+        }
+        // It is selected and its properties are shown.
+        ASSERT_EQ(Marked().size(), 1u);
+        EXPECT_EQ(Marked()[0], Image(e));
+        ASSERT_FALSE(selections.empty());
+        EXPECT_EQ(selections.back(), e);
+    }
+}
+
+TEST_F(PlaceTest, FreePlaceIsInTheScrolledView) {
+    Display(2000, 1500); // makes the sheet scroll
+    Sheet()->UpdateExtent();
+    Sheet()->verticalScrollBar()->setValue(400);
+    Sheet()->horizontalScrollBar()->setValue(300);
+    TPXElement* e = Edit().AddInstrument(Numeric());
+    EXPECT_EQ(e->pos(), QPoint(300, 400));
+}
+
+TEST_F(PlaceTest, SheetMenuInsertsAndPastesWhereItWasOpened) {
+    const QPoint at(310, 220);
+    Click(at, Qt::RightButton);
+    EXPECT_EQ(Edit().SheetMenuPoint(), at);
+    QMenu* insert = Edit().InsertMenu();
+    ASSERT_FALSE(insert->actions().isEmpty());
+    EXPECT_EQ(Edit().SheetMenu()->actions().last()->menu(), insert);
+    insert->actions().first()->trigger();
+    Edit().SheetMenu()->hide();
+    ASSERT_EQ(Sheet()->Instruments().size(), 1u);
+    TPXElement* added = Sheet()->Instruments()[0];
+    EXPECT_EQ(added->pos(), at);
+    EXPECT_EQ(selections.back(), added);
+
+    Edit().Copy(*added);
+    const QPoint other(40, 450);
+    Click(other, Qt::RightButton);
+    Edit().SheetMenu()->actions()[0]->trigger(); // Einfügen
+    Edit().SheetMenu()->hide();
+    ASSERT_EQ(Sheet()->Instruments().size(), 2u);
+    EXPECT_EQ(Sheet()->Instruments()[1]->pos(), other);
+}
+
+TEST_F(PlaceTest, GroupsTravelTogetherAndCutRemoves) {
+    auto* a = Display(100, 50);
+    auto* b = Display(300, 120);
+    Click(Inside(a));
+    Click(Inside(b), Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(Marked().size(), 2u);
+
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Sheet()->Instruments().empty());
+    const QByteArray data = QGuiApplication::clipboard()->mimeData()->data(TCopyPaste::GroupMimeType());
+    EXPECT_EQ(data.count("PXNUMERICDISP"), 2);
+
+    auto* blocker = Display(0, 0);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Sheet()->Instruments().size(), 3u);
+    TPXElement* pa = Sheet()->Instruments()[1];
+    TPXElement* pb = Sheet()->Instruments()[2];
+    EXPECT_EQ(pb->pos() - pa->pos(), QPoint(200, 70)) << "the group keeps its shape";
+    const QRect group = pa->geometry() | pb->geometry();
+    EXPECT_FALSE(group.intersects(blocker->geometry())) << "pasted beside what is there";
+    EXPECT_EQ(Marked().size(), 2u);
+
+    // Cut with nothing marked leaves the clipboard alone.
+    Edit().ClearMarks();
+    QGuiApplication::clipboard()->clear();
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Sheet()->Instruments().size(), 3u);
+}
+
+TEST_F(PlaceTest, InstrumentMenuShowsProperties) {
+    auto* d = Display(100, 100);
+    Click(Inside(d), Qt::RightButton);
+    QList<QAction*> items = Edit().InstrumentMenu()->actions();
+    QAction* properties = items.last();
+    EXPECT_EQ(properties->text(), "Eigenschaften");
+    selections.clear();
+    properties->trigger();
+    Edit().InstrumentMenu()->hide();
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), d);
+    ASSERT_EQ(Marked().size(), 1u);
+    EXPECT_EQ(Marked()[0], Image(d));
+}
