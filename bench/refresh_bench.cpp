@@ -1,7 +1,11 @@
 // The 400 ms refresh pass over 1000 numeric displays that all received a new value since the
 // last pass: the label updates alone, and with the repaint that the event loop does after it.
 // Deliveries run outside the measured time. "pct_of_400ms" is the share of the refresh period.
+// At the fastest refresh period (16 ms): a sheet of 50 numeric displays and a time chart of 10
+// curves that gains 16 rows per pass (one per millisecond), its window holding 10 s of rows;
+// "pct_of_16ms" is the share of that period the pass and its repaint take.
 #include "instruments/numeric_display/numeric_display.h"
+#include "instruments/time_chart/time_chart.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -72,8 +76,87 @@ void BM_RefreshPass(benchmark::State& state) {
 void BM_RefreshPassAndPaint(benchmark::State& state) {
     Run(state, true);
 }
+
+constexpr int kFastDisplays = 50;
+constexpr int kFastPeriodMs = 16;
+
+struct FastSheet {
+    FastSheet() : page(std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make)) {
+        page->resize(1280, 680);
+        page->show();
+        page->Passes().SetRefreshPeriod(kFastPeriodMs);
+        for (int i = 0; i < kFastDisplays; ++i) {
+            auto* d = new TPXNumericDisp(page->CurrentSheet());
+            std::string formula = "#" + std::to_string(i + 1);
+            d->SetSource(formula);
+            d->move((i % 5) * 250, (i / 5) * 30);
+            d->show();
+        }
+        chart = new TPXTimeChart(page->CurrentSheet());
+        chart->setGeometry(0, 300, 900, 360);
+        int qty = TPXTimeChart::kCurves;
+        chart->SetCurveQty(qty);
+        for (int c = 1; c <= qty; ++c) {
+            std::string formula = "#" + std::to_string(100 + c);
+            chart->SetCurveSource(c, formula);
+        }
+        double window = 10;
+        chart->SetScaleTMax(window);
+        chart->show();
+        page->Passes().Compile();
+        // Ten seconds of rows already on the chart, as after a while of watching.
+        for (int k = 0; k < 10000; ++k)
+            chart->Sample(ms += 1);
+        chart->UpdateDisplay();
+        QApplication::processEvents();
+    }
+    // One pass's worth of traffic: a value for every display and 16 sampled rows of the chart.
+    void Deliver(long round) {
+        std::string cmd;
+        bool forwarded = false;
+        for (int ch = 1; ch <= kFastDisplays; ++ch) {
+            cmd = "#" + std::to_string(ch) + "F" + std::to_string(round % 1000) + ";";
+            terminal.Decoder(cmd, nullptr, forwarded, true);
+        }
+        for (int k = 0; k < kFastPeriodMs; ++k) {
+            for (int c = 1; c <= TPXTimeChart::kCurves; ++c) {
+                cmd = "#" + std::to_string(100 + c) + "F" + std::to_string((round * 16 + k + c * 7) % 100) +
+                      ";";
+                terminal.Decoder(cmd, nullptr, forwarded, true);
+            }
+            chart->Sample(ms += 1);
+        }
+    }
+    TTerminal terminal;
+    std::unique_ptr<TRunSheet> page;
+    TPXTimeChart* chart = nullptr;
+    int64_t ms = 0;
+};
+
+void BM_FastRefreshSheetAndPaint(benchmark::State& state) {
+    FastSheet sheet;
+    long round = 0;
+    double shareSum = 0;
+    for (auto _ : state) {
+        sheet.Deliver(++round);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int redrawn = sheet.page->Passes().Refresh();
+        QApplication::processEvents();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        shareSum += s / (kFastPeriodMs / 1000.0) * 100;
+        if (redrawn < kFastDisplays)
+            state.SkipWithError("not every display was redrawn");
+    }
+    // The last sampled row must have reached the plot (a paging chart drops older pages).
+    const auto& data = *sheet.chart->Graph(1)->data();
+    if (data.isEmpty() || (data.constEnd() - 1)->key != double(sheet.ms) / 1000.0)
+        state.SkipWithError("the chart did not take its rows");
+    state.counters["pct_of_16ms"] = benchmark::Counter(shareSum, benchmark::Counter::kAvgIterations);
+}
 } // namespace
 
+BENCHMARK(BM_FastRefreshSheetAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshPassAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
