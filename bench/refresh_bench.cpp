@@ -21,7 +21,7 @@
 
 namespace {
 constexpr int kDisplays = 1000;
-constexpr double kPeriod = 0.4; // s
+constexpr int kPeriodMs = 400;
 
 struct Panel {
     Panel() : page(std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make)) {
@@ -51,8 +51,10 @@ struct Panel {
     std::unique_ptr<TRunSheet> page;
 };
 
-void Run(benchmark::State& state, bool paint) {
-    Panel panel;
+// Delivers a pass's worth of traffic outside the measured time, then measures the refresh pass
+// (and the repaint after it when paint is set); the counter is the share of the period in %.
+template <class TPanel>
+void MeasurePasses(benchmark::State& state, TPanel& panel, bool paint, int periodMs, int minRedrawn) {
     long round = 0;
     double shareSum = 0;
     for (auto _ : state) {
@@ -63,11 +65,17 @@ void Run(benchmark::State& state, bool paint) {
             QApplication::processEvents();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
-        shareSum += s / kPeriod * 100;
-        if (redrawn != kDisplays)
+        shareSum += s / (periodMs / 1000.0) * 100;
+        if (redrawn < minRedrawn)
             state.SkipWithError("not every display was redrawn");
     }
-    state.counters["pct_of_400ms"] = benchmark::Counter(shareSum, benchmark::Counter::kAvgIterations);
+    state.counters["pct_of_" + std::to_string(periodMs) + "ms"] =
+        benchmark::Counter(shareSum, benchmark::Counter::kAvgIterations);
+}
+
+void Run(benchmark::State& state, bool paint) {
+    Panel panel;
+    MeasurePasses(state, panel, paint, kPeriodMs, kDisplays);
 }
 
 void BM_RefreshPass(benchmark::State& state) {
@@ -135,24 +143,11 @@ struct FastSheet {
 
 void BM_FastRefreshSheetAndPaint(benchmark::State& state) {
     FastSheet sheet;
-    long round = 0;
-    double shareSum = 0;
-    for (auto _ : state) {
-        sheet.Deliver(++round);
-        const auto t0 = std::chrono::steady_clock::now();
-        const int redrawn = sheet.page->Passes().Refresh();
-        QApplication::processEvents();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        shareSum += s / (kFastPeriodMs / 1000.0) * 100;
-        if (redrawn < kFastDisplays)
-            state.SkipWithError("not every display was redrawn");
-    }
+    MeasurePasses(state, sheet, true, kFastPeriodMs, kFastDisplays);
     // The last sampled row must have reached the plot (a paging chart drops older pages).
     const auto& data = *sheet.chart->Graph(1)->data();
     if (data.isEmpty() || (data.constEnd() - 1)->key != double(sheet.ms) / 1000.0)
         state.SkipWithError("the chart did not take its rows");
-    state.counters["pct_of_16ms"] = benchmark::Counter(shareSum, benchmark::Counter::kAvgIterations);
 }
 } // namespace
 
