@@ -62,7 +62,10 @@ void TPXNumericDisp::UpdateDisplay() {
     const QString shown = QString::fromStdString(text);
     if (valueLabel_->text() != shown) {
         valueLabel_->setText(shown);
-        PanelResize(this); // a longer or shorter value takes a different share of the width
+        // Only a value of another width moves the border between name and value; most new values
+        // keep their width, and the full layout measures the name too.
+        if (QFontMetrics(valueLabel_->font()).horizontalAdvance(shown) != laidOutValueWidth_)
+            PanelResize(this);
     }
 }
 
@@ -92,6 +95,7 @@ void TPXNumericDisp::PanelResize(QObject*) {
     const int left = f + kTextMargin, avail = std::max(0, width() - f - kTextMargin - left);
     const QFontMetrics fm(nameLabel_->font());
     const int valueWidth = QFontMetrics(valueLabel_->font()).horizontalAdvance(valueLabel_->text());
+    laidOutValueWidth_ = valueWidth;
     const int captionWidth = caption_.isEmpty() ? 0 : fm.horizontalAdvance(caption_);
     QString name = caption_;
     int nameWidth = captionWidth;

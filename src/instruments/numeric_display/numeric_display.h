@@ -59,7 +59,8 @@ private:
     bool fixedDecimal_ = false;
     TElidedLabel* valueLabel_; // draws a value that is too wide smaller
     QLabel* nameLabel_;
-    QString caption_; // the whole name text, before it is cut to the space
+    int laidOutValueWidth_ = -1; // the value's width at the last layout
+    QString caption_;            // the whole name text, before it is cut to the space
 };
 
 // Built-in texts of the numeric display ("upxnumericdisp.*", its menu caption).
