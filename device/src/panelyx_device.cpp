@@ -224,6 +224,12 @@ bool DeviceTextToNumber(const char* text, uint16_t length, double& value) {
     if (i != end)
         return false;
 
+    // Trailing zeros go to the exponent: up to 15 digits then stay exact in a double, and with
+    // |exponent| <= 22 the value is one correctly rounded step, as in the panel.
+    while (mantissa != 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
     double v = static_cast<double>(mantissa);
     if (mantissa != 0) {
         if (exponent > 400)
