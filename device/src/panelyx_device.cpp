@@ -352,6 +352,17 @@ uint8_t WriteNumberCommand(char* buffer, uint16_t size, uint16_t channel, double
         digitsValue /= 10;
         ++exponent;
     }
+#if !defined(__AVR__)
+    // Rounded up past the largest double, the panel could not read the number back: write the
+    // largest one of that many digits below it instead.
+    if (sizeof(double) >= 8 && exponent == 308) {
+        TDigits largest = 17976931348623157ull; // the largest double's first 17 digits
+        for (uint8_t i = significantDigits; i < 17; ++i)
+            largest /= 10;
+        if (digitsValue > largest)
+            digitsValue = largest;
+    }
+#endif
     char digits[20];
     uint8_t count = UnsignedDigits(digitsValue, digits);
     while (count > 1 && digits[count - 1] == '0')

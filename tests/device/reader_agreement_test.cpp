@@ -51,7 +51,8 @@ bool CloseEnough(double device, double program) {
     if (device == program)
         return std::signbit(device) == std::signbit(program);
     const double diff = std::fabs(device - program);
-    const double ulp = std::nextafter(std::fabs(program), std::numeric_limits<double>::infinity()) - std::fabs(program);
+    const double ulp =
+        std::nextafter(std::fabs(program), std::numeric_limits<double>::infinity()) - std::fabs(program);
     return diff <= ulp || diff <= 1e-15 * std::fabs(program);
 }
 
@@ -66,7 +67,8 @@ std::string Show(std::string_view bytes) {
 }
 
 // Feeds bytes to both sides and checks that they accepted the same commands.
-void ExpectAgreement(TDeviceSide& device, TProgramSide& program, std::string_view bytes, bool finish = false) {
+void ExpectAgreement(TDeviceSide& device, TProgramSide& program, std::string_view bytes,
+                     bool finish = false) {
     const std::vector<TAccepted> d = device.Feed(bytes, finish);
     const std::vector<TAccepted> p = program.Feed(bytes, finish);
     ASSERT_EQ(d.size(), p.size()) << Show(bytes);
@@ -146,7 +148,10 @@ TEST(DeviceReaderAgreement, ProtocolCasesGiveTheSameCommands) {
         {"/#5F7;#5F8;", {{5, 'F', false, 7, ""}, {5, 'F', true, 8, ""}}},
         {"#5F1/#6F2;", {{6, 'F', false, 2, ""}}},
         {"/ #5F7;", {{5, 'F', true, 7, ""}}},
-        {"#9SA\r\nB\tC;", {{9, 'S', true, 0, "A\rB" "C"}}},
+        {"#9SA\r\nB\tC;",
+         {{9, 'S', true, 0,
+           "A\rB"
+           "C"}}},
         {"#9SA\n\rB\r\r\n;", {{9, 'S', true, 0, "A\n\rB\r\r"}}}, // LF alone stays
         {"#9S\x01\x7f\x80\xff;", {{9, 'S', true, 0, "\x7f\x80\xff"}}},
         {"#1S" + t255 + ";", {{1, 'S', true, 0, t255}}},
@@ -161,7 +166,8 @@ TEST(DeviceReaderAgreement, ProtocolCasesGiveTheSameCommands) {
         {"#5F--7;", {}},
         {"#5F.5;#6F5.;", {{5, 'F', true, 0.5, ""}, {6, 'F', true, 5, ""}}},
         {"#5F.;", {}},
-        {"#5F1e3;#6F1E+3;#7F25e-1;", {{5, 'F', true, 1000, ""}, {6, 'F', true, 1000, ""}, {7, 'F', true, 2.5, ""}}},
+        {"#5F1e3;#6F1E+3;#7F25e-1;",
+         {{5, 'F', true, 1000, ""}, {6, 'F', true, 1000, ""}, {7, 'F', true, 2.5, ""}}},
         {"#5F1e;#5F1e+;#5Fe5;#5F1e5.0;", {}},
         {"#5F1e400;#5F-1e400;#5F1e309;", {}},
         {"#5F1.7976931348623157e308;", {{5, 'F', true, 1.7976931348623157e308, ""}}},
@@ -181,7 +187,8 @@ TEST(DeviceReaderAgreement, ProtocolCasesGiveTheSameCommands) {
 TEST(DeviceReaderAgreement, NegativeZeroAndUnderflowKeepTheSign) {
     TDeviceSide device;
     TProgramSide program;
-    for (const char* bytes : {"#5F-0;", "#5F-1e-400;", "#5F-0,000e5;", "#5F1e-330;", "#5F-4.9e-324;", "#5F2.2250738585072014e-308;"})
+    for (const char* bytes : {"#5F-0;", "#5F-1e-400;", "#5F-0,000e5;", "#5F1e-330;", "#5F-4.9e-324;",
+                              "#5F2.2250738585072014e-308;"})
         ExpectAgreement(device, program, bytes);
     const std::vector<TAccepted> negativeZero = device.Feed("#5F-1e-400;", false);
     ASSERT_EQ(negativeZero.size(), 1u);
@@ -194,7 +201,8 @@ TEST(DeviceReaderAgreement, ZerosAroundTheDigitsCostNoPrecision) {
     for (const char* bytes :
          {"#5F12345678901234500000;", "#5F9007199254740993000;", "#5F1.23456789012345000000000000;",
           "#5F0.0000000000000000000123;", "#5F000000000000000000000000000000.5;", "#5F999999999999999e-22;",
-          "#5F8.98846567431158e22;", "#5F4.35052743505274e-8;", "#5F0.1;", "#5F0.3;", "#5F123456789012345e7;"})
+          "#5F8.98846567431158e22;", "#5F4.35052743505274e-8;", "#5F0.1;", "#5F0.3;",
+          "#5F123456789012345e7;"})
         ExpectAgreement(device, program, bytes);
 }
 
@@ -263,7 +271,8 @@ private:
     std::string Number() {
         switch (Pick(8)) {
         case 0: { // a double as the program itself writes it
-            const double v = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng_), Pick(2100) - 1050);
+            const double v =
+                std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng_), Pick(2100) - 1050);
             return FormatNumber(v);
         }
         case 1: // large or tiny exponents, near the ends of the range
@@ -272,7 +281,8 @@ private:
         case 2: // many digits
             return Digits(1 + Pick(30)) + "," + Digits(Pick(30));
         case 3: { // malformed
-            static const char* const kBad[] = {"", "inf", "nan", "0x1A", "1e", "1,2,3", "--1", "1 2", "e5", ".", "+", "1e5e"};
+            static const char* const kBad[] = {"",    "inf", "nan", "0x1A", "1e", "1,2,3",
+                                               "--1", "1 2", "e5",  ".",    "+",  "1e5e"};
             return kBad[Pick(12)];
         }
         default: { // ordinary readings
@@ -281,7 +291,8 @@ private:
             if (Chance(60))
                 s += (Chance(50) ? "." : ",") + Digits(Pick(8));
             if (Chance(20))
-                s += std::string("eE")[Pick(2)] + std::string(Chance(50) ? "-" : "") + std::to_string(Pick(25));
+                s += std::string("eE")[Pick(2)] + std::string(Chance(50) ? "-" : "") +
+                     std::to_string(Pick(25));
             if (Chance(10))
                 s = " " + s + "\t";
             return s;
