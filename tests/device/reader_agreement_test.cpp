@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -38,7 +39,11 @@ bool ExactlyConvertible(std::string_view t) {
             break;
         }
     }
-    const long long exponent = i < t.size() ? std::atoll(std::string(t.substr(i + 1)).c_str()) : 0;
+    // Far beyond any double: clamped so the sums below cannot overflow.
+    const long long exponent =
+        i < t.size()
+            ? std::clamp(std::strtoll(std::string(t.substr(i + 1)).c_str(), nullptr, 10), -100000LL, 100000LL)
+            : 0;
     const size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
         return true; // zero

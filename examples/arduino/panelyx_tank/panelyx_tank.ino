@@ -11,9 +11,9 @@
 #include <panelyx_device.h>
 
 const long kBaudRate = 115200;
-const unsigned long kBeatMs = 250; // four readings a second
-const float kTankHeightCm = 200;         // level sensor: 0..5 V for 0..200 cm
-const float kMillivoltsPerDegree = 10;   // temperature sensor: LM35, 10 mV per degC
+const unsigned long kBeatMs = 250;     // four readings a second
+const float kTankHeightCm = 200;       // level sensor: 0..5 V for 0..200 cm
+const float kMillivoltsPerDegree = 10; // temperature sensor: LM35, 10 mV per degC
 
 enum TPumpMode { kOff = 0, kOn = 1, kAuto = 2 };
 
@@ -56,9 +56,9 @@ void OnCommand(const TDeviceCommand& command, void*) {
 
 TDeviceReader reader(line, sizeof line, OnCommand);
 
-// The beat: timer 1 counting freely where there is one (it is free as long as pins 9 and 10 do
-// no PWM), millis() elsewhere. Timer 1 also runs on QEMU's emulated Uno, which lacks the timer 0
-// behind millis().
+// The beat: timer 1 counting freely where there is one (free as long as neither PWM on pins 9
+// and 10 nor the Servo library needs it), millis() elsewhere. Timer 1 also runs on QEMU's
+// emulated Uno, which lacks the timer 0 behind millis().
 #if defined(TCCR1B) && defined(CS12) && F_CPU == 16000000L
 const uint16_t kTicksPerBeat = 15625; // clock / 256: 62500 ticks a second
 uint16_t lastTick = 0;
