@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <termios.h>
@@ -77,7 +78,9 @@ std::vector<TRow> ReadRows(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return rows;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    QList<QByteArray> lines = f.readAll().split('\n');
+    lines.removeLast(); // empty, or a line still being written
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> cells = line.split(' ');
         if (cells.size() != 5)
             continue;
@@ -119,14 +122,17 @@ TEST(ArduinoOnQemu, SketchStreamsToThePanelAndObeysItsSwitchAndSetPoint) {
     ASSERT_TRUE(program.WaitForTrace("panelyx.trace: ComPort: Verbindung erfolgreich"))
         << program.Errors().toStdString();
 
-    // The sketch reports once a second how long it runs: wait until that moved on twice after the
-    // switch and set-point came back.
+    // The sketch reports once a second how long it runs (counted from its own start, before the
+    // program connected): wait until that moved on twice after the switch and set-point came back.
     std::vector<TRow> rows;
     auto obeyed = [](const TRow& r) { return r.pump == 1 && r.setPoint == 77.5; };
+    auto counted = [](const TRow& r) { return r.seconds > 0; };
     for (int i = 0; i < 300; ++i) {
         rows = ReadRows(dir.filePath("tank.dat"));
-        auto first = std::find_if(rows.begin(), rows.end(), obeyed);
-        if (first != rows.end() && rows.back().seconds >= first->seconds + 2)
+        const auto first = std::find_if(rows.begin(), rows.end(), obeyed);
+        const auto firstCounted = std::find_if(rows.begin(), rows.end(), counted);
+        if (first != rows.end() && firstCounted != rows.end() &&
+            rows.back().seconds >= std::max(first->seconds, firstCounted->seconds) + 2)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -137,15 +143,20 @@ TEST(ArduinoOnQemu, SketchStreamsToThePanelAndObeysItsSwitchAndSetPoint) {
     const auto first = std::find_if(rows.begin(), rows.end(), obeyed);
     ASSERT_NE(first, rows.end()) << "switch state and set-point never came back; " << rows.size() << " rows";
     EXPECT_GE(rows.back().seconds, first->seconds + 2) << "the sketch stopped streaming";
-    // Four level readings a second, each within the sensors' range (QEMU's ADC reads 0).
+    // Each reading within the sensors' range (QEMU's ADC reads 0).
     for (const TRow& r : rows) {
         EXPECT_GE(r.level, 0);
         EXPECT_LE(r.level, 200);
         EXPECT_GE(r.temperature, 0);
         EXPECT_LE(r.temperature, 500);
     }
-    const double seconds = rows.back().seconds - rows.front().seconds;
-    EXPECT_GE(rows.size(), size_t(3 * seconds)) << "fewer readings than the sketch's beat";
+    // Each whole second seen carries four level readings: the sketch's beat, none lost on the way.
+    const auto firstCounted = std::find_if(rows.begin(), rows.end(), counted);
+    ASSERT_NE(firstCounted, rows.end()) << "the sketch's seconds never arrived";
+    for (double second = firstCounted->seconds + 1; second < rows.back().seconds; ++second)
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const TRow& r) { return r.seconds == second; }),
+                  4)
+            << "readings in second " << second;
     // Once obeyed, the state stays: nothing switched the pump off again.
     EXPECT_TRUE(std::all_of(first, rows.end(), obeyed));
 }
