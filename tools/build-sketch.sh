@@ -2,7 +2,7 @@
 # Builds an Arduino sketch for an Arduino Uno (ATmega328P, 16 MHz) with avr-gcc and the Arduino
 # core from Debian's arduino-core-avr, the way the Arduino IDE does (same flags, link-time
 # optimisation), without the IDE. Libraries are given as source folders.
-# Usage: tools/build-sketch.sh SKETCH.ino OUTDIR [LIBRARY_SRC_DIR...]
+# Usage: tools/build-sketch.sh SKETCH.ino OUTDIR [LIBRARY_SRC_DIR...]   (libraries: their .cpp files)
 # Leaves OUTDIR/<sketch>.elf and .hex and prints avr-size's figures.
 set -euo pipefail
 sketch=$(realpath "$1")
@@ -40,15 +40,15 @@ compile() { # SOURCE OBJECT
     echo "#line 1 \"$sketch\""
     cat "$sketch"
 } > "$out/obj/$name.ino.cpp"
-# The sketch itself with warnings as errors, as our own code.
-avr-g++ "${cxxbase[@]}" -Wall -Wextra -Werror "${common[@]}" "${libs[@]}" "$out/obj/$name.ino.cpp" \
-    -o "$out/obj/$name.ino.o"
+# The sketch and the libraries (C++ only) are our own code: warnings are errors.
+ours=("${cxxbase[@]}" -Wall -Wextra -Werror "${common[@]}" "${libs[@]}")
+avr-g++ "${ours[@]}" "$out/obj/$name.ino.cpp" -o "$out/obj/$name.ino.o"
 objects+=("$out/obj/$name.ino.o")
 for lib in "$@"; do
-    for src in "$lib"/*.cpp "$lib"/*.c; do
+    for src in "$lib"/*.cpp; do
         [ -e "$src" ] || continue
         obj="$out/obj/lib_$(basename "$src").o"
-        compile "$src" "$obj"
+        avr-g++ "${ours[@]}" "$src" -o "$obj"
         objects+=("$obj")
     done
 done
