@@ -349,4 +349,22 @@ TEST(DeviceReaderAgreement, RandomStreamsWithNoiseGiveTheSameCommands) {
     }
 }
 
+// A board may give the reader less than 255 characters (the example sketch gives 32): a longer
+// command is dropped, counted, and the reader takes the next one.
+TEST(DeviceReaderSmallBuffer, CommandsUpToItsSizeAreTakenLongerOnesDropped) {
+    std::vector<std::string> texts;
+    char buffer[8];
+    TDeviceReader reader(
+        buffer, sizeof buffer,
+        [](const TDeviceCommand& c, void* context) {
+            static_cast<std::vector<std::string>*>(context)->emplace_back(c.text, c.textLength);
+        },
+        &texts);
+    const std::string stream = "#1SAbcd;#1SAbcde;#2SX;#1SAbcdef#3SY;";
+    EXPECT_EQ(reader.Feed(stream.data(), static_cast<uint16_t>(stream.size())), 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Abcd", "X", "Y"}));
+    EXPECT_EQ(reader.Received(), 3u);
+    EXPECT_EQ(reader.Dropped(), 2u);
+}
+
 } // namespace
