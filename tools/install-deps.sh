@@ -5,7 +5,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev
       libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core
-      gettext qt6-translations-l10n fonts-wqy-zenhei)
+      gettext qt6-translations-l10n fonts-wqy-zenhei
+      gcc-avr avr-libc arduino-core-avr qemu-system-misc)
 if [ "${1:-}" = "--look" ]; then
     pkgs+=(xvfb xauth imagemagick)
 elif [ "${1:-}" = "--fuzz" ]; then

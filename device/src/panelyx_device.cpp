@@ -224,6 +224,12 @@ bool DeviceTextToNumber(const char* text, uint16_t length, double& value) {
     if (i != end)
         return false;
 
+    // Trailing zeros go to the exponent: up to 15 digits then stay exact in a double, and with
+    // |exponent| <= 22 the value is one correctly rounded step, as in the panel.
+    while (mantissa != 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
     double v = static_cast<double>(mantissa);
     if (mantissa != 0) {
         if (exponent > 400)
@@ -346,6 +352,17 @@ uint8_t WriteNumberCommand(char* buffer, uint16_t size, uint16_t channel, double
         digitsValue /= 10;
         ++exponent;
     }
+#if !defined(__AVR__)
+    // Rounded up past the largest double, the panel could not read the number back: write the
+    // largest one of that many digits below it instead.
+    if (sizeof(double) >= 8 && exponent == 308) {
+        TDigits largest = 17976931348623157ull; // the largest double's first 17 digits
+        for (uint8_t i = significantDigits; i < 17; ++i)
+            largest /= 10;
+        if (digitsValue > largest)
+            digitsValue = largest;
+    }
+#endif
     char digits[20];
     uint8_t count = UnsignedDigits(digitsValue, digits);
     while (count > 1 && digits[count - 1] == '0')

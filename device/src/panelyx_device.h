@@ -85,7 +85,9 @@ bool DeviceTextToNumber(const char* text, uint16_t length, double& value);
 
 // "#<channel>F<number>;" with the number in the general format the panel reads: up to
 // significantDigits (1 to 15) digits, a point as separator, an "E" exponent only for very large or
-// small magnitudes ("#5F12.3;", "#5F-0.004;", "#5F1.5E20;").
+// small magnitudes ("#5F12.3;", "#5F-0.004;", "#5F1.5E20;"). Rounded to the nearest such decimal
+// (halfway and within the arithmetic's error of it, either neighbour); where that would lie past
+// the largest double the panel reads, the decimal just below it.
 uint8_t WriteNumberCommand(char* buffer, uint16_t size, uint16_t channel, double value,
                            uint8_t significantDigits = 7);
 // "#<channel>F<integer>;", exact for the whole 32-bit range.
