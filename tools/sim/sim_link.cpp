@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -105,6 +106,10 @@ public:
     TPtyLink(int master, int slave, std::string path)
         : master_(master), slave_(slave), path_(std::move(path)) {}
     ~TPtyLink() override {
+        // Closing the master hangs the slave up and its unread input is lost: give the program a
+        // moment to read what was sent.
+        for (int waited = 0; waited < 2000 && Unread() > 0; waited += 10)
+            ::usleep(10000);
         ::close(slave_);
         ::close(master_);
     }
@@ -134,6 +139,11 @@ public:
     std::string Describe() const override { return "Serial device: " + path_; }
 
 private:
+    int Unread() const {
+        int n = 0;
+        return ::ioctl(slave_, FIONREAD, &n) == 0 ? n : 0;
+    }
+
     int master_;
     int slave_;
     std::string path_;
@@ -161,7 +171,21 @@ std::unique_ptr<TSimLink> OpenUdpLink(const std::string& local, const std::strin
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<TUdpLink>(fd, peerAddress, peerLength, "UDP " + local + " -> " + peer);
+    // With port 0 the kernel chose one: tell the real one, a test or script needs it.
+    std::string bound = local;
+    socklen_t length = sizeof localAddress;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&localAddress), &length) == 0) {
+        char host[INET6_ADDRSTRLEN] = "";
+        const bool v4 = localAddress.ss_family == AF_INET;
+        const void* where =
+            v4 ? static_cast<const void*>(&reinterpret_cast<sockaddr_in&>(localAddress).sin_addr)
+               : static_cast<const void*>(&reinterpret_cast<sockaddr_in6&>(localAddress).sin6_addr);
+        const int port = ntohs(v4 ? reinterpret_cast<sockaddr_in&>(localAddress).sin_port
+                                  : reinterpret_cast<sockaddr_in6&>(localAddress).sin6_port);
+        if (::inet_ntop(localAddress.ss_family, where, host, sizeof host))
+            bound = (v4 ? std::string(host) : "[" + std::string(host) + "]") + ":" + std::to_string(port);
+    }
+    return std::make_unique<TUdpLink>(fd, peerAddress, peerLength, "UDP " + bound + " -> " + peer);
 }
 
 std::unique_ptr<TSimLink> OpenPtyLink(std::string& error) {
