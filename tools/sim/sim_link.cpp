@@ -106,10 +106,16 @@ public:
     TPtyLink(int master, int slave, std::string path)
         : master_(master), slave_(slave), path_(std::move(path)) {}
     ~TPtyLink() override {
-        // Closing the master hangs the slave up and its unread input is lost: give the program a
-        // moment to read what was sent.
-        for (int waited = 0; waited < 2000 && Unread() > 0; waited += 10)
+        // Closing the master hangs the slave up and its unread input is lost: while the program is
+        // still reading what was sent, let it finish (but do not wait for a reader that is not there).
+        int unread = Unread();
+        for (int still = 0; unread > 0 && still < 200; still += 10) {
             ::usleep(10000);
+            const int now = Unread();
+            if (now < unread)
+                still = 0;
+            unread = now;
+        }
         ::close(slave_);
         ::close(master_);
     }
