@@ -108,12 +108,15 @@ public:
     ~TPtyLink() override {
         // Closing the master hangs the slave up and its unread input is lost: while the program is
         // still reading what was sent, let it finish (but do not wait for a reader that is not there).
+        // The count covers only what the kernel has moved to the slave's read buffer, so "nothing
+        // unread" must hold for a while before it is believed.
         int unread = Unread();
-        for (int still = 0; unread > 0 && still < 200; still += 10) {
+        for (int still = 0, empty = 0; still < 200 && empty < 100; still += 10) {
             ::usleep(10000);
             const int now = Unread();
             if (now < unread)
                 still = 0;
+            empty = now == 0 ? empty + 10 : 0;
             unread = now;
         }
         ::close(slave_);
