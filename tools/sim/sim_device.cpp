@@ -66,7 +66,7 @@ void TCommandBatch::Text(int channel, const std::string& text) {
 
 TSimDevice::TSimDevice(const TSimOptions& options, uint32_t seed)
     : demo_(options.demo), generators_(options.generators), random_(seed) {
-    for (const TGeneratorSpec& g : generators_)
+    for (const TGeneratorOption& g : generators_)
         walks_.push_back(g.kind == TGeneratorKind::Walk ? g.a : 0);
 }
 
@@ -112,7 +112,7 @@ void TSimDevice::Demo(double t, TCommandBatch& out) {
 
 void TSimDevice::Generators(double t, TCommandBatch& out) {
     for (size_t i = 0; i < generators_.size(); ++i) {
-        const TGeneratorSpec& g = generators_[i];
+        const TGeneratorOption& g = generators_[i];
         switch (g.kind) {
         case TGeneratorKind::Sine:
             out.Number(g.channel, g.b * Wave(t, 1 / g.a));

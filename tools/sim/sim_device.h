@@ -52,7 +52,7 @@ private:
     void Generators(double t, TCommandBatch& out);
 
     bool demo_;
-    std::vector<TGeneratorSpec> generators_;
+    std::vector<TGeneratorOption> generators_;
     std::vector<double> walks_; // the current value of each generator that walks
     std::mt19937 random_;
     uint64_t sets_ = 0;

@@ -54,42 +54,42 @@ bool ToChannelList(const std::string& text, std::vector<int>& channels) {
 }
 
 // "CH[:A[:B]]" for the numeric generators, "CH[:WORD,WORD,...]" for the text generator.
-bool ToGenerator(TGeneratorKind kind, const std::string& text, TGeneratorSpec& spec) {
-    spec = TGeneratorSpec{};
-    spec.kind = kind;
+bool ToGenerator(TGeneratorKind kind, const std::string& text, TGeneratorOption& generator) {
+    generator = TGeneratorOption{};
+    generator.kind = kind;
     const std::vector<std::string> parts = Split(text, ':');
-    if (parts.empty() || !ToChannel(parts[0], spec.channel))
+    if (parts.empty() || !ToChannel(parts[0], generator.channel))
         return false;
     switch (kind) {
     case TGeneratorKind::Sine:
-        spec.a = 10, spec.b = 100;
+        generator.a = 10, generator.b = 100;
         break;
     case TGeneratorKind::Ramp:
-        spec.a = 10, spec.b = 100;
+        generator.a = 10, generator.b = 100;
         break;
     case TGeneratorKind::Walk:
-        spec.a = 0, spec.b = 1;
+        generator.a = 0, generator.b = 1;
         break;
     case TGeneratorKind::Counter:
         return parts.size() == 1;
     case TGeneratorKind::Text:
         if (parts.size() > 2)
             return false;
-        spec.texts =
+        generator.texts =
             parts.size() == 2 ? Split(parts[1], ',') : std::vector<std::string>{"OK", "BUSY", "IDLE", "WARN"};
-        for (const std::string& t : spec.texts)
+        for (const std::string& t : generator.texts)
             if (t.find_first_of("#;") != std::string::npos)
                 return false;
-        return !spec.texts.empty();
+        return !generator.texts.empty();
     }
     if (parts.size() > 3)
         return false;
-    if (parts.size() > 1 && !ToDouble(parts[1], spec.a))
+    if (parts.size() > 1 && !ToDouble(parts[1], generator.a))
         return false;
-    if (parts.size() > 2 && !ToDouble(parts[2], spec.b))
+    if (parts.size() > 2 && !ToDouble(parts[2], generator.b))
         return false;
     // Sine and ramp divide by their period.
-    return kind == TGeneratorKind::Walk || spec.a > 0;
+    return kind == TGeneratorKind::Walk || generator.a > 0;
 }
 
 } // namespace
@@ -102,12 +102,12 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
     bool localGiven = false;
     bool peerGiven = false;
     using TTake = std::function<bool(const std::string&)>;
-    const auto generator = [&o](TGeneratorKind kind) {
+    const auto addGenerator = [&o](TGeneratorKind kind) {
         return [&o, kind](const std::string& v) {
-            TGeneratorSpec spec;
-            if (!ToGenerator(kind, v, spec))
+            TGeneratorOption generator;
+            if (!ToGenerator(kind, v, generator))
                 return false;
-            o.generators.push_back(spec);
+            o.generators.push_back(generator);
             return true;
         };
     };
@@ -145,11 +145,11 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
              long long n = 0;
              return ToInt(v, n) && n >= 0 && n <= 0xffffffffLL && (o.seed = uint32_t(n), o.seeded = true);
          }},
-        {"--sine", generator(TGeneratorKind::Sine)},
-        {"--ramp", generator(TGeneratorKind::Ramp)},
-        {"--counter", generator(TGeneratorKind::Counter)},
-        {"--walk", generator(TGeneratorKind::Walk)},
-        {"--text", generator(TGeneratorKind::Text)},
+        {"--sine", addGenerator(TGeneratorKind::Sine)},
+        {"--ramp", addGenerator(TGeneratorKind::Ramp)},
+        {"--counter", addGenerator(TGeneratorKind::Counter)},
+        {"--walk", addGenerator(TGeneratorKind::Walk)},
+        {"--text", addGenerator(TGeneratorKind::Text)},
     };
     const std::map<std::string, std::function<void()>> flags{
         {"--pty", [&] { o.pty = true; }},

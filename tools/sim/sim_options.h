@@ -7,7 +7,7 @@
 enum class TGeneratorKind { Sine, Ramp, Counter, Walk, Text };
 
 // One generic value generator on one channel ("--sine 5:2:50").
-struct TGeneratorSpec {
+struct TGeneratorOption {
     TGeneratorKind kind = TGeneratorKind::Sine;
     int channel = 0;
     double a = 0;                   // sine: period s, ramp: period s, walk: start value
@@ -24,7 +24,7 @@ struct TSimOptions {
     bool pty = false;
     double rate = 10;  // value sets (replay: rows without time stamp) per second
     bool demo = false; // the demo scenario runs (also without --demo when no generator is given)
-    std::vector<TGeneratorSpec> generators;
+    std::vector<TGeneratorOption> generators;
     double duration = 0; // seconds, 0: no limit
     uint64_t count = 0;  // value sets, replayed rows or flooded commands; 0: no limit
     bool exitWithParent = false;
