@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <regex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -62,30 +63,86 @@ std::string ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
-TEST(SimulatorDrivesProgram, ValuesChangeAndTheDeviceObeysThePanel) {
+class SimulatorDrivesProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Writes the project with the given port section; the pump is switched on once the device's
+    // seconds counter reaches switchSecond.
+    void WriteProject(const QString& port, int switchSecond) {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((port + "PXSHEET\nname \"Tank\"\n"
+                           "PXFILEREC\ndenom \"Log\"\nchannelQty 5\nsource \"#1\"\nsource2 \"#20\"\n"
+                           "source3 \"#25\"\nsource4 \"#22\"\nsource5 \"#7\"\nfile \"tank.csv\"\n"
+                           "ordinal true\ntimestamp true\ncsvfile true\n"
+                           "PXINOUT\ndenom \"Pumpe\"\ninSource \"#4>=%1\"\noutSource \"#10\"\n"
+                           "PXINOUT\ndenom \"Sollwert\"\ninSource \"#4*0+150\"\noutSource \"#12\"\n")
+                       .arg(switchSecond)
+                       .toUtf8());
+    }
+
+    // Until the recorder has rows of the pump running for a while, then both processes end.
+    void RecordUntilPumping(TProgram& program, QProcess& sim) {
+        for (int i = 0; i < 400; ++i) {
+            const std::vector<TRow> rows = Rows(ReadAll(csv));
+            if (std::count_if(rows.begin(), rows.end(), [](const TRow& r) { return r.pump == 1; }) >= 20)
+                break;
+            // The program traces every command: its standard error must be drained, or it stalls on
+            // a full pipe.
+            program.Process().waitForReadyRead(50);
+            program.Errors();
+        }
+        ASSERT_EQ(::kill(pid_t(program.Process().processId()), SIGTERM), 0);
+        ASSERT_TRUE(program.Process().waitForFinished(10000));
+        EXPECT_EQ(program.Process().exitCode(), 0);
+        sim.terminate();
+        ASSERT_TRUE(sim.waitForFinished(10000));
+        EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(sim.exitCode(), 0);
+        const std::string simOutput = sim.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(std::regex_search(simOutput, std::regex(R"(received [1-9][0-9]* commands)")))
+            << simOutput;
+    }
+
+    // Before the switch the tank drains; after it the pump runs, the level rises and the set-point
+    // sent by the panel has come back on its echo channel.
+    static void CheckObeyed(const std::string& text) {
+        const std::vector<TRow> rows = Rows(text);
+        ASSERT_GE(rows.size(), 40u) << text;
+        const auto on = std::find_if(rows.begin(), rows.end(), [](const TRow& r) { return r.pump == 1; });
+        ASSERT_NE(on, rows.end()) << text;
+        ASSERT_GE(on - rows.begin(), 10) << "the first seconds run with the pump off\n" << text;
+        ASSERT_GE(rows.end() - on, 20) << text;
+        EXPECT_EQ(rows.front().status, "DRAINING");
+        EXPECT_LT((on - 1)->level, rows.front().level);
+        // A row takes the other columns' latest values when the level arrives: the pump state
+        // answered at once to the switch may stand beside the status of the value set before it.
+        EXPECT_TRUE(std::all_of(on + 1, rows.end(), [](const TRow& r) {
+            return r.pump == 1 && r.status == "FILLING";
+        })) << text;
+        EXPECT_GT(rows.back().level, on->level + 0.5);
+        for (auto r = on + 1; r != rows.end(); ++r)
+            EXPECT_GT(r->level, (r - 1)->level);
+        EXPECT_EQ(rows.back().setPoint, 150);
+        EXPECT_NE(rows.front().ramp, rows.back().ramp);
+    }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath("demo-e2e.pnlx");
+    const QString csv = dir.filePath("tank.csv");
+};
+
+TEST_F(SimulatorDrivesProgram, OverUdpValuesChangeAndTheDeviceObeysThePanel) {
     const int programPort = TLoopbackPeer::FreePort();
     const int simPort = TLoopbackPeer::FreePort();
     ASSERT_GT(programPort, 0);
     ASSERT_GT(simPort, 0);
-
-    const QString project = dir.filePath("demo-e2e.pnlx");
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QString("PXUDPPORT\nip \"127.0.0.1\"\nport \"%1\"\nclientIp \"127.0.0.1\"\nclientPort \"%2\"\n"
-                "PXSHEET\nname \"Tank\"\n"
-                "PXFILEREC\ndenom \"Log\"\nchannelQty 5\nsource \"#1\"\nsource2 \"#20\"\nsource3 \"#25\"\n"
-                "source4 \"#22\"\nsource5 \"#7\"\nfile \"tank.csv\"\nordinal true\ntimestamp true\n"
-                "csvfile true\n"
-                "PXINOUT\ndenom \"Pumpe\"\ninSource \"#4>=2\"\noutSource \"#10\"\n"
-                "PXINOUT\ndenom \"Sollwert\"\ninSource \"#4*0+150\"\noutSource \"#12\"\n")
+    WriteProject(
+        QString("PXUDPPORT\nip \"127.0.0.1\"\nport \"%1\"\nclientIp \"127.0.0.1\"\nclientPort \"%2\"\n")
             .arg(programPort)
-            .arg(simPort)
-            .toUtf8());
-    file.close();
-
+            .arg(simPort),
+        2);
     TProgram program({project, "-runmode", "-connect"});
     ASSERT_TRUE(program.Process().waitForStarted(10000));
     ASSERT_TRUE(program.WaitForTrace("panelyx.trace: UDP:Connect erfolgreich"))
@@ -97,50 +154,9 @@ TEST(SimulatorDrivesProgram, ValuesChangeAndTheDeviceObeysThePanel) {
                                    QString("127.0.0.1:%1").arg(programPort), "--rate", "20", "--seed", "1",
                                    "--exit-with-parent"});
     ASSERT_TRUE(sim.waitForStarted(10000));
-
-    // Until the pump has run for a while (the switch comes at the device's second 2).
-    const QString csv = dir.filePath("tank.csv");
-    std::vector<TRow> rows;
-    for (int i = 0; i < 300; ++i) {
-        rows = Rows(ReadAll(csv));
-        const size_t pumping =
-            size_t(std::count_if(rows.begin(), rows.end(), [](const TRow& r) { return r.pump == 1; }));
-        if (pumping >= 20)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_EQ(::kill(pid_t(program.Process().processId()), SIGTERM), 0);
-    ASSERT_TRUE(program.Process().waitForFinished(10000));
-    EXPECT_EQ(program.Process().exitCode(), 0);
-    sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(10000));
-    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(sim.exitCode(), 0);
-    const std::string simOutput = sim.readAllStandardOutput().toStdString();
-    EXPECT_NE(simOutput.find("received "), std::string::npos) << simOutput;
-    EXPECT_EQ(simOutput.find("received 0 commands"), std::string::npos) << simOutput;
-
+    RecordUntilPumping(program, sim);
     const std::string text = ReadAll(csv);
-    rows = Rows(text);
-    ASSERT_GE(rows.size(), 40u) << text;
-    // Before the switch the tank drains; after it the pump runs and the level rises.
-    const auto on = std::find_if(rows.begin(), rows.end(), [](const TRow& r) { return r.pump == 1; });
-    ASSERT_NE(on, rows.end()) << text;
-    ASSERT_GE(on - rows.begin(), 10) << "the first two seconds run with the pump off";
-    ASSERT_GE(rows.end() - on, 20) << text;
-    EXPECT_EQ(rows.front().status, "DRAINING");
-    EXPECT_LT((on - 1)->level, rows.front().level);
-    // A row takes the other columns' latest values when the level arrives: the pump state answered
-    // at once to the switch may stand beside the status of the value set before it.
-    EXPECT_TRUE(std::all_of(on + 1, rows.end(), [](const TRow& r) {
-        return r.pump == 1 && r.status == "FILLING";
-    })) << text;
-    EXPECT_GT(rows.back().level, on->level + 0.5);
-    for (auto r = on + 1; r != rows.end(); ++r)
-        EXPECT_GT(r->level, (r - 1)->level);
-    // The set-point sent by the panel came back on the echo channel.
-    EXPECT_EQ(rows.back().setPoint, 150);
-    EXPECT_NE(rows.front().ramp, rows.back().ramp);
+    CheckObeyed(text);
 
     // The recorder's own file, replayed: the same values on the same channels, row by row.
     TLoopbackPeer peer;
@@ -161,6 +177,26 @@ TEST(SimulatorDrivesProgram, ValuesChangeAndTheDeviceObeysThePanel) {
                 expected += prefixes[c] + lines[i][c + 2] + ";";
         EXPECT_EQ(datagrams[i], expected);
     }
+}
+
+TEST_F(SimulatorDrivesProgram, OverItsPtyAsASerialPort) {
+    QProcess sim;
+    sim.start(PANELYX_SIM_BINARY, {"--pty", "--rate", "20", "--seed", "1", "--exit-with-parent"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    QString line;
+    for (int i = 0; i < 100 && !sim.canReadLine(); ++i)
+        sim.waitForReadyRead(100);
+    line = QString::fromUtf8(sim.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith("Serial device: /dev/")) << line.toStdString();
+    const QString device = line.mid(int(std::strlen("Serial device: ")));
+    // The program starts after the device: the switch waits long enough for rows of both states.
+    WriteProject(QString("PXCOMPORT\nport \"%1\"\nbaudrate 115200\n").arg(device), 5);
+    TProgram program({project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.Process().waitForStarted(10000));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: ComPort: Verbindung erfolgreich"))
+        << program.Errors().toStdString();
+    RecordUntilPumping(program, sim);
+    CheckObeyed(ReadAll(csv));
 }
 
 } // namespace
