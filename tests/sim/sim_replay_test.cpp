@@ -82,6 +82,10 @@ TEST_F(SimReplay, SendsEachRowsColumnsOnTheirChannelsExactlyAndInOrder) {
          "sep=;\n1;2.50;3\n",
          {"--columns", "9"},
          {"#9F3;"}},
+        {"--columns keeps two-decimal values that rise from being taken for time stamps",
+         "12.34 5\n12.35 6\n",
+         {"--columns", "1,2"},
+         {"#1F12.34;#2F5;", "#1F12.35;#2F6;"}},
         {"--count ends after that many rows", "1 1\n2 2\n3 3\n", {"--count", "2"}, {"#1F1;", "#1F2;"}},
     };
     for (const TCase& c : cases) {
