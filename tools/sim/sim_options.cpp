@@ -280,7 +280,9 @@ Replay of a file written by the program's file recorder:
   --columns CH,CH,...  the channel of each value column, in file order. The recorder's file does
                        not name channels, so without this option the columns go to channels
                        1, 2, 3, ... The running number and time stamp columns are recognised
-                       by themselves; "sep=;" files and "--- date time ---" lines are understood.
+                       by their look (with --columns, by the number of fields, which settles
+                       value columns that look like time stamps); "sep=;" files and
+                       "--- date time ---" lines are understood.
                        Empty fields are skipped; fields that are numbers are sent as numbers,
                        others as texts.
 
