@@ -266,7 +266,8 @@ TEST(SimLive, EndsAfterCountAndWithItsParent) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(ended);
-    while (!peer.Receive(200).empty()) {
+    // What was on its way is drained (a bounded number: a simulator that lives on sends forever).
+    for (int i = 0; i < 20 && !peer.Receive(200).empty(); ++i) {
     }
     EXPECT_TRUE(peer.Receive(300).empty()) << "nothing more after the parent ended";
 }
