@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev l
       gettext qt6-translations-l10n fonts-wqy-zenhei
       gcc-avr avr-libc arduino-core-avr qemu-system-misc)
 if [ "${1:-}" = "--look" ]; then
-    pkgs+=(xvfb xauth imagemagick)
+    pkgs+=(xvfb xauth imagemagick xdotool)
 elif [ "${1:-}" = "--fuzz" ]; then
     pkgs+=(clang)
 fi
