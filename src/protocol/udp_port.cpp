@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kReceiveWaitMs = 10;
 constexpr auto kErrorPause = std::chrono::milliseconds(10);
 constexpr size_t kMaxDatagram = 65536;
 
@@ -86,15 +85,15 @@ void TUDPThread::Run(std::stop_token stop) {
     auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
     auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
     while (!stop.stop_requested()) {
-        pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, kReceiveWaitMs);
+        short revents = 0;
+        const int r = WaitFor(fd_, revents);
         if (r == 0)
             continue;
         ssize_t n = r > 0 ? recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT) : -1;
         if (n < 0) {
             // Receive errors are not reported (a refused earlier send shows up here too).
             if (errno != EAGAIN && errno != EINTR)
-                std::this_thread::sleep_for(kErrorPause);
+                Pause(kErrorPause);
             continue;
         }
         // Every datagram starts afresh: a "#" at its first byte is active.

@@ -17,8 +17,8 @@ inline constexpr const char* kUdpDefaultPort = "15005";
 
 class TUDPPort;
 
-// Receive thread of one UDP port: waits at most 10 ms for a datagram and cuts it into
-// commands. Incomplete tails are dropped, never joined with the next datagram.
+// Receive thread of one UDP port: waits for a datagram (or a stop) and cuts it into commands. Incomplete
+// tails are dropped, never joined with the next datagram.
 class TUDPThread : public TReceiveThread {
 public:
     TUDPThread(TUDPPort& port, int fd);
