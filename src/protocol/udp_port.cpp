@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ifaddrs.h>
 #include <memory>
+#include <mutex>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -28,6 +29,8 @@ constexpr auto kErrorPause = std::chrono::milliseconds(10);
 constexpr size_t kMaxDatagram = 65536;
 // Datagrams taken by one system call.
 constexpr size_t kBatch = 16;
+// Received bytes decoded under one take of the decoder lock, at least one datagram.
+constexpr size_t kLockBytes = 4096;
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 
 // Room for the drop counter that the kernel attaches to a datagram.
@@ -124,10 +127,18 @@ void TUDPThread::Run(std::stop_token stop) {
         for (int i = 0; i < count; ++i)
             port_.NoteDrops(messages[static_cast<size_t>(i)].msg_hdr);
         const bool monitored = port_.monitored();
-        // One lock for all commands of the batch instead of one per command.
-        std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
+        // One lock for all commands of the batch instead of one per command, let go between
+        // datagrams after kLockBytes so that a send waits no longer than for one serial read.
+        std::unique_lock<TDecoderMutex> batch(port_.Terminal().Lock());
+        size_t decoded = 0;
         for (int i = 0; i < count; ++i) {
             const auto& m = messages[static_cast<size_t>(i)];
+            if (decoded >= kLockBytes) {
+                batch.unlock();
+                batch.lock();
+                decoded = 0;
+            }
+            decoded += m.msg_len;
             // Every datagram starts afresh: a "#" at its first byte is active, and a command left
             // incomplete at its end is dropped.
             assembler.Reset();
