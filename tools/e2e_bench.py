@@ -103,6 +103,23 @@ class Sampler(threading.Thread):
         self.samples.append(s)
         return s
 
+    def measure_idle(self, seconds):
+        """Round trips without a flood: the floor of the program and of this prober on the
+        machine as loaded at the moment."""
+        self.measuring = True
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.send_one()
+            due = time.monotonic() + self.period
+            while time.monotonic() < due:
+                self.collect()
+        deadline = time.monotonic() + 1.0
+        while self.sent and time.monotonic() < deadline:
+            self.collect()
+        stats = rtt_stats(self.rtts, len(self.sent))
+        self.rtts, self.sent, self.measuring = [], {}, False
+        return stats
+
     def run(self):
         while not self.stop.is_set():
             self.take()
@@ -220,6 +237,23 @@ class Prober(threading.Thread):
                     self.sent.clear()
                     return True
         return False
+
+    def measure_idle(self, seconds):
+        """Round trips without a flood: the floor of the program and of this prober on the
+        machine as loaded at the moment."""
+        self.measuring = True
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.send_one()
+            due = time.monotonic() + self.period
+            while time.monotonic() < due:
+                self.collect()
+        deadline = time.monotonic() + 1.0
+        while self.sent and time.monotonic() < deadline:
+            self.collect()
+        stats = rtt_stats(self.rtts, len(self.sent))
+        self.rtts, self.sent, self.measuring = [], {}, False
+        return stats
 
     def run(self):
         while not self.stop.is_set():
@@ -356,7 +390,8 @@ def program_run(args, kind, work):
         stop_program(prog)
         raise RuntimeError("the program never answered a probe: " + prog.stderr.read().decode()[-2000:])
     ready = time.monotonic()
-    time.sleep(1.0)  # let the start settle before the reference sample
+    # The pty simulator floods from its start, so only a UDP run has a quiet program to probe.
+    idle_probe = prober.measure_idle(2.0) if kind == "udp" else time.sleep(1.0)
     sampler = Sampler(prog.pid, flood_port if kind == "udp" else None)
     start = sampler.take()
     sampler.start()
@@ -403,7 +438,7 @@ def program_run(args, kind, work):
     values = recorded_values(args.record_file)
     r = {"kind": kind, "who": "panelyx", "sent": sent, "load": load_average(), "not_taken": not_taken, "exit": code,
          "rss_start": start[2], "rss_peak": max(s[2] for s in flood) if flood else 0,
-         "rss_end": end[2], "hwm": end[3], "probe": rtt_stats(rtts, unanswered),
+         "rss_end": end[2], "hwm": end[3], "probe": rtt_stats(rtts, unanswered), "idle_probe": idle_probe,
          "recorded": len(values), "record_gaps": gaps(values, step) if values else None,
          "record_first": values[0] if values else None, "record_last": values[-1] if values else None,
          "expected_last": expected_last}
@@ -603,6 +638,12 @@ def main():
                   flush=True)
         print()
         print(table(results, args))
+        for r in results:
+            p = r.get("idle_probe")
+            if p and p.get("probes"):
+                print(f'{r["kind"]}: probe ms before the flood (same program): median/p99/max '
+                      f'{p["median"]:.1f} / {p["p99"]:.1f} / {p["max"]:.1f} ({p["probes"]}, '
+                      f'{p["unanswered"]} unanswered)')
         print(f"\nload average at end: {load_average()}")
 
 
