@@ -262,14 +262,16 @@ class Prober(threading.Thread):
             while time.monotonic() < due:
                 self.collect()
 
-    def finish(self):
+    def finish(self, patience=5.0):
+        """Stops probing; answers still on their way count with their full round trip, those
+        not there after patience seconds as unanswered."""
         self.stop.set()
         self.join()
-        end = time.monotonic() + 1.0
-        while time.monotonic() < end and any(True for _ in self.sent):
+        end = time.monotonic() + patience
+        while time.monotonic() < end and self.sent:
             self.collect()
-        unanswered = len(self.sent)
-        return self.rtts, unanswered
+        self.measuring = False
+        return self.rtts, len(self.sent)
 
 
 def rtt_stats(rtts, unanswered):
@@ -427,7 +429,6 @@ def program_run(args, kind, work):
                 done = time.monotonic()
                 break
             time.sleep(0.05)
-    prober.measuring = False
     rtts, unanswered = prober.finish()
     time.sleep(0.5)
     sampler.stop.set()
@@ -537,17 +538,20 @@ def soak_run(args, work):
     marks = []
     t0 = time.monotonic()
     next_mark = t0 + 60
+    previous = first
     while sim.poll() is None:
         time.sleep(1)
         if time.monotonic() >= next_mark and sampler.samples:
             s = sampler.samples[-1]
-            marks.append((s[0] - t0, s))
-            print(f"  {s[0] - t0:6.0f} s  VmRSS {s[2] / 1024:.1f} MiB  drops {s[5] - first[5]}  "
-                  f"load {load_average()}", flush=True)
+            cpu = 100 * (s[1] - previous[1]) / (s[0] - previous[0])
+            marks.append((s[0] - t0, s, cpu))
+            print(f"  {s[0] - t0:6.0f} s  VmRSS {s[2] / 1024:.1f} MiB  CPU {cpu:.1f} % of a core in the last "
+                  f"{s[0] - previous[0]:.0f} s  dropped datagrams {s[5] - first[5]}  load {load_average()}",
+                  flush=True)
+            previous = s
             next_mark += 60
     sim_out = sim.stdout.read()
     time.sleep(1.0)
-    prober.measuring = False
     rtts, unanswered = prober.finish()
     sampler.stop.set()
     sampler.join()
@@ -617,7 +621,9 @@ def main():
                   f"{r['drops_datagrams']}, recorder lines {r['recorded']} with {r['record_gaps']} gaps, "
                   f"CPU {r['cpu_pct']:.1f} % of a core")
             print(f"VmRSS start {mib(r['rss_start'])} MiB, end {mib(r['rss_end'])} MiB, VmHWM "
-                  f"{mib(r['hwm'])} MiB; probe ms median/p99/max "
+                  f"{mib(r['hwm'])} MiB; CPU first minute "
+                  f"{r['marks'][0][2] if r['marks'] else 0:.1f} %, last minute "
+                  f"{r['marks'][-1][2] if r['marks'] else 0:.1f} %; probe ms median/p99/max "
                   f"{p.get('median', 0):.1f}/{p.get('p99', 0):.1f}/{p.get('max', 0):.1f} "
                   f"({p['probes']} probes, {p['unanswered']} unanswered); exit code {r['exit']}")
             print(f"load average at end: {load_average()}")
