@@ -8,13 +8,16 @@ once over a pseudo-terminal (serial port). Beside each run a bare receive loop
 (tools/e2e_bench_reader.c) takes the same flood, to show what loopback or the pty allow.
 
 Measured, all from outside the program:
-- absorbed commands/s: commands taken over the time from the first one sent until the program's
-  socket queue is empty (UDP) or until the recorder's file shows the last number (pty);
+- absorbed commands/s: UDP: commands that arrived over the time from the first one sent until the
+  program's socket queue is empty; pty: the simulator writes only as fast as the reader takes the
+  bytes, so commands taken after the program was ready over the time until the simulator ended;
 - lost commands: UDP: the kernel's receive-buffer drops of the program's socket (/proc/net/udp,
   `drops`, in datagrams) times the commands per datagram; pty: gaps in the counting numbers that
-  the recorder wrote (every value of the flood's first channel makes one line);
+  the recorder wrote (every value of the flood's first channel makes one line, with the other
+  channels' latest values beside it, which must be the round's numbers), up to the last number sent;
 - probe round trips: a second UDP port of the project (channel filter 900..999) with an in/out
-  forwarding #900 to #901; a probe sender sends #900F<n>; every 20 ms and times the #901F<n>; answer;
+  forwarding #900 to #901; a probe sender sends #900F<n>; every 20 ms and times the #901F<n>; answer
+  (one still missing 5 s after the flood counts as unanswered);
 - CPU (utime+stime of /proc/PID/stat over the flood, % of one core) and memory (VmRSS, VmHWM) at the
   start, the peak during the flood and at the end.
 
@@ -37,6 +40,7 @@ import time
 
 FLOOD_FIRST = 100  # channels 100.. carry the flood, inside the flood port's filter 50..899
 PROBE_IN, PROBE_OUT = 900, 901
+RECORDER_COLUMNS = 10
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -165,7 +169,11 @@ def project_text(flood_port, args, probe):
              "".join(f'source{k + 1} "#{ch[k]}"\n' for k in range(curves)) +
              "position x=10 y=600\nsize x=800 y=300\n")
     parts.append(chart)
-    parts.append(f'PXFILEREC\ndenom "Rec"\nchannelQty 2\nsource "#{ch[0]}"\nsource2 "#{ch[-1]}"\n'
+    # One line per value of the first flood channel, with every flood channel's latest value beside
+    # it (the recorder has ten columns at most).
+    columns = ch[:RECORDER_COLUMNS]
+    parts.append(f'PXFILEREC\ndenom "Rec"\nchannelQty {len(columns)}\nsource "#{columns[0]}"\n' +
+                 "".join(f'source{k + 1} "#{c}"\n' for k, c in enumerate(columns) if k > 0) +
                  f'position x=850 y=600\nsize x=120 y=40\nfile "{args.record_file}"\n'
                  "ordinal false\ntimestamp false\ncsvfile true\n")
     parts.append(f'PXINOUT\ndenom "Probe"\ninSource "#{PROBE_IN}"\noutSource "#{PROBE_OUT}"\n'
@@ -288,8 +296,15 @@ def rtt_stats(rtts, unanswered):
 def start_program(args, project, config_dir):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=config_dir)
     env.pop("QT_LOGGING_RULES", None)  # the trace would cost more than what it measures
+    # Into a file, not a pipe: nobody reads a pipe during the run, and a full one would stall it.
+    errors = open(os.path.join(config_dir, "stderr.txt"), "w+b")
     return subprocess.Popen([os.path.join(args.build, "panelyx"), project, "-runmode", "-connect"],
-                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                            env=env, stdout=subprocess.DEVNULL, stderr=errors)
+
+
+def program_errors(config_dir):
+    with open(os.path.join(config_dir, "stderr.txt"), errors="replace") as f:
+        return f.read()[-2000:]
 
 
 def stop_program(proc):
@@ -331,18 +346,26 @@ def start_pty_sim(args, extra):
     return sim, m.group(1)
 
 
-def recorded_values(path):
-    """The first column of the recorder's csv lines, as integers."""
-    values = []
+def recorded_values(path, channels=None):
+    """The first column of the recorder's csv lines, as integers. With channels (the flood's channel
+    count) also the number of stale cells: the flood counts across its channels, so a line made by
+    value v of the first channel must show v - channels + k in column k + 1; an older value there
+    means that channel's command of the round before was lost."""
+    values, stale = [], 0
     try:
         with open(path) as f:
             for line in f:
-                field = line.split(";", 1)[0].strip()
-                if field.isdigit():
-                    values.append(int(field))
+                fields = line.strip().split(";")
+                if not fields[0].isdigit():
+                    continue
+                v = int(fields[0])
+                values.append(v)
+                if channels and v > channels:
+                    stale += sum(1 for k, x in enumerate(fields[1:], 1)
+                                 if x.isdigit() and int(x) != v - channels + k)
     except FileNotFoundError:
         pass
-    return values
+    return (values, stale) if channels else values
 
 
 def last_recorded(path):
@@ -379,6 +402,7 @@ def program_run(args, kind, work):
         port = (f'PXUDPPORT\nip "127.0.0.1"\nport "{flood_port}"\nclientIp "127.0.0.1"\n'
                 f'clientPort "{sim_port}"\nfilterActive true\nfilterBounds x=50 y=899\n')
     else:
+        sim_launch = time.monotonic()
         sim, device = start_pty_sim(args, flood_args(args))
         port = (f'PXCOMPORT\nport "{device}"\nbaudrate 115200\ndatabit 8\nparity "N"\nstopbit 1\n'
                 "filterActive true\nfilterBounds x=50 y=899\n")
@@ -390,7 +414,7 @@ def program_run(args, kind, work):
     prober = Prober(probe_local, probe_peer)
     if not prober.wait_answered(60):
         stop_program(prog)
-        raise RuntimeError("the program never answered a probe: " + prog.stderr.read().decode()[-2000:])
+        raise RuntimeError("the program never answered a probe: " + program_errors(config))
     ready = time.monotonic()
     # The pty simulator floods from its start, so only a UDP run has a quiet program to probe.
     idle_probe = prober.measure_idle(2.0) if kind == "udp" else time.sleep(1.0)
@@ -408,6 +432,10 @@ def program_run(args, kind, work):
         # The pty simulator has been flooding into the terminal buffer since before the program
         # opened it, waiting for the reader; count from the moment the program was ready.
         flood_start = ready
+        # When the simulator ends, the pty hangs up and the program disconnects all its ports:
+        # probing stops shortly before.
+        time.sleep(max(0.0, sim_launch + args.duration - 0.5 - time.monotonic()))
+        rtts, unanswered = prober.finish()
     sim_out = sim.communicate()[0]
     sim_end = time.monotonic()
     sent, flood_s, datagrams, not_taken = parse_sim(sim_out)
@@ -429,15 +457,16 @@ def program_run(args, kind, work):
                 done = time.monotonic()
                 break
             time.sleep(0.05)
-    rtts, unanswered = prober.finish()
+    if kind == "udp":
+        rtts, unanswered = prober.finish()
     time.sleep(0.5)
     sampler.stop.set()
     sampler.join()
     end = sampler.take() or sampler.samples[-1]
     code = stop_program(prog)
     flood = [s for s in sampler.samples if flood_start <= s[0] <= done]
-    values = recorded_values(args.record_file)
-    r = {"kind": kind, "who": "panelyx", "sent": sent, "load": load_average(), "not_taken": not_taken, "exit": code,
+    values, stale = recorded_values(args.record_file, args.channels)
+    r = {"kind": kind, "stale": stale, "who": "panelyx", "sent": sent, "load": load_average(), "not_taken": not_taken, "exit": code,
          "rss_start": start[2], "rss_peak": max(s[2] for s in flood) if flood else 0,
          "rss_end": end[2], "hwm": end[3], "probe": rtt_stats(rtts, unanswered), "idle_probe": idle_probe,
          "recorded": len(values), "record_gaps": gaps(values, step) if values else None,
@@ -456,7 +485,9 @@ def program_run(args, kind, work):
         # Commands taken after the program was ready: from the recorder's numbers.
         first = values[0] if values else 0
         taken = (values[-1] - first + 1) if values else 0
-        r.update(lost=r["record_gaps"] * step if values else None, busy_s=busy, flood_s=flood_s,
+        # A gap between recorded numbers, or numbers missing after the last one recorded.
+        missing_tail = max(0, expected_last - values[-1]) if values else 0
+        r.update(lost=r["record_gaps"] * step + missing_tail + stale if values else None, busy_s=busy, flood_s=flood_s,
                  send_rate=sent / flood_s if flood_s else 0, taken_after_ready=taken)
         # The simulator writes only as fast as the reader takes the bytes, so its end (a few
         # kilobytes of terminal buffer later) is when the program has taken the flood; the
@@ -516,11 +547,12 @@ def soak_run(args, work):
     project = os.path.join(work, "load-soak.pnlx")
     with open(project, "w") as f:
         f.write(project_text(port, args, (probe_peer, probe_local)))
-    prog = start_program(args, project, tempfile.mkdtemp(dir=work))
+    config = tempfile.mkdtemp(dir=work)
+    prog = start_program(args, project, config)
     prober = Prober(probe_local, probe_peer, period=0.1)
     if not prober.wait_answered(60):
         stop_program(prog)
-        raise RuntimeError("the program never answered a probe")
+        raise RuntimeError("the program never answered a probe: " + program_errors(config))
     time.sleep(1.0)
     sampler = Sampler(prog.pid, flood_port, period=1.0)
     first = sampler.take()
@@ -586,7 +618,8 @@ def table(results, args):
         else:
             lost = "n/a" if r["lost"] is None else str(r["lost"])
             if r.get("record_first"):
-                lost += f' (recorded {r["record_first"]}..{r["record_last"]})'
+                lost += (f' (recorded {r["record_first"]}..{r["record_last"]}, '
+                         f'{r["stale"]} stale columns)')
         p = r.get("probe")
         probe = "-"
         if p and p.get("probes"):
@@ -640,6 +673,7 @@ def main():
             r = program_run(args, kind, work)
             results.append(r)
             print(f"  exit code {r['exit']}, recorder lines {r['recorded']}, gaps {r['record_gaps']}, "
+              f"stale columns {r['stale']}, "
                   f"last {r['record_last']} (expected {r['expected_last']}), busy {r['busy_s']:.2f} s",
                   flush=True)
         print()
