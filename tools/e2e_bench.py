@@ -466,7 +466,8 @@ def program_run(args, kind, work):
     code = stop_program(prog)
     flood = [s for s in sampler.samples if flood_start <= s[0] <= done]
     values, stale = recorded_values(args.record_file, args.channels)
-    r = {"kind": kind, "stale": stale, "who": "panelyx", "sent": sent, "load": load_average(), "not_taken": not_taken, "exit": code,
+    r = {"kind": kind, "who": "panelyx", "sent": sent, "not_taken": not_taken, "exit": code,
+         "stale": stale, "load": load_average(),
          "rss_start": start[2], "rss_peak": max(s[2] for s in flood) if flood else 0,
          "rss_end": end[2], "hwm": end[3], "probe": rtt_stats(rtts, unanswered), "idle_probe": idle_probe,
          "recorded": len(values), "record_gaps": gaps(values, step) if values else None,
@@ -487,7 +488,8 @@ def program_run(args, kind, work):
         taken = (values[-1] - first + 1) if values else 0
         # A gap between recorded numbers, or numbers missing after the last one recorded.
         missing_tail = max(0, expected_last - values[-1]) if values else 0
-        r.update(lost=r["record_gaps"] * step + missing_tail + stale if values else None, busy_s=busy, flood_s=flood_s,
+        r.update(lost=r["record_gaps"] * step + missing_tail + stale if values else None,
+                 busy_s=busy, flood_s=flood_s,
                  send_rate=sent / flood_s if flood_s else 0, taken_after_ready=taken)
         # The simulator writes only as fast as the reader takes the bytes, so its end (a few
         # kilobytes of terminal buffer later) is when the program has taken the flood; the
