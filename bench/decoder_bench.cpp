@@ -1,7 +1,8 @@
 // Receiving speed: commands per second through the command assembler, the decoder and the
-// delivery to receivers that evaluate the formula "#5+1", each beside a baseline that only
-// scans the same bytes for ";". Also counts heap allocations per command.
-#include "expr/expr.h"
+// delivery to formula bindings as instruments hold them (a bare channel "#5", a channel with a
+// constant "#5+1", a general formula), each beside a baseline that only scans the same bytes for
+// ";". Also counts heap allocations per command.
+#include "expr/formula_binding.h"
 #include "protocol/command_assembler.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
@@ -15,28 +16,6 @@
 namespace {
 
 constexpr int kCommandsPerStream = 1000;
-
-// An instrument whose input formula is compiled once and evaluated on every delivery, as the
-// instrument base does.
-class TFormulaReceiver : public TReceiver {
-public:
-    TFormulaReceiver(const TTerminal& terminal, const char* formula) : terminal_(terminal) {
-        TIntList channels;
-        ok_ = TLexer::Tokenise(formula, tokens_, channels).success && TParser::Parse(tokens_, program_);
-    }
-    void Calculate() override { value_ = TInterpreter::Run(program_, terminal_); }
-    void CalculateStr() override { length_ = terminal_.Kanal(25).text.size(); }
-    bool Ok() const { return ok_; }
-    double Value() const { return value_; }
-
-private:
-    const TTerminal& terminal_;
-    TTokenList tokens_;
-    TProgram program_;
-    bool ok_ = false;
-    double value_ = 0;
-    size_t length_ = 0;
-};
 
 // A port that only carries the port filter: receiving goes through TPXPort::HandleCommand as
 // in the receive threads.
@@ -69,19 +48,21 @@ void Baseline(benchmark::State& state, const char* command) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
 
-void Receive(benchmark::State& state, const char* command, int receiverCount) {
+// receiverCount bindings of formula, compiled as numeric-or-text instruments compile theirs (a
+// single channel also takes texts); expected is the value they must hold afterwards.
+void Receive(benchmark::State& state, const char* command, const char* formula, int receiverCount,
+             double expected) {
     TTerminal terminal;
     auto* port = new TBenchPort(terminal);
-    std::vector<std::unique_ptr<TFormulaReceiver>> receivers;
+    std::vector<std::unique_ptr<TFormulaBinding>> receivers;
     for (int i = 0; i < receiverCount; ++i) {
-        receivers.push_back(std::make_unique<TFormulaReceiver>(terminal, "#5+1"));
-        if (!receivers.back()->Ok()) {
-            state.SkipWithError("formula #5+1 does not compile");
+        receivers.push_back(std::make_unique<TFormulaBinding>(kIONumericOrText));
+        receivers.back()->Compile(formula, terminal);
+        if (!receivers.back()->formulaValid) {
+            state.SkipWithError("formula does not compile");
             TPXPort::FreeAll();
             return;
         }
-        terminal.AddReceiver(5, receivers.back().get());
-        terminal.AddReceiver(25, receivers.back().get());
     }
     const std::string stream = Repeat(command);
     TCommandAssembler assembler;
@@ -96,8 +77,13 @@ void Receive(benchmark::State& state, const char* command, int receiverCount) {
         }
     }
     const long allocated = CountedAllocations() - allocationsBefore;
-    if (!receivers.empty() && command[2] == 'F' && receivers[0]->Value() != 13.3)
-        state.SkipWithError("formula result is wrong");
+    for (const auto& r : receivers) {
+        const bool right = r->numeric ? r->currentValue == expected : r->currentText == "Test";
+        if (!right || !r->changed) {
+            state.SkipWithError("formula result is wrong");
+            break;
+        }
+    }
     state.counters["commands/s"] =
         benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
     state.counters["allocs/command"] = commands ? static_cast<double>(allocated) / commands : 0;
@@ -110,11 +96,18 @@ constexpr const char* kText = "#25STest;";
 
 } // namespace
 
+// A general formula: comparisons, a function and more than one operator.
+constexpr const char* kGeneral = "if(#5>0;#5*2+1;0)";
+
 BENCHMARK_CAPTURE(Baseline, numeric_scan, kNumber);
-BENCHMARK_CAPTURE(Receive, numeric_1_receiver, kNumber, 1);
-BENCHMARK_CAPTURE(Receive, numeric_10_receivers, kNumber, 10);
+BENCHMARK_CAPTURE(Receive, numeric_1_receiver, kNumber, "#5+1", 1, 13.3);
+BENCHMARK_CAPTURE(Receive, numeric_10_receivers, kNumber, "#5+1", 10, 13.3);
+BENCHMARK_CAPTURE(Receive, numeric_bare_1_receiver, kNumber, "#5", 1, 12.3);
+BENCHMARK_CAPTURE(Receive, numeric_bare_10_receivers, kNumber, "#5", 10, 12.3);
+BENCHMARK_CAPTURE(Receive, numeric_general_1_receiver, kNumber, kGeneral, 1, 12.3 * 2 + 1);
+BENCHMARK_CAPTURE(Receive, numeric_general_10_receivers, kNumber, kGeneral, 10, 12.3 * 2 + 1);
 BENCHMARK_CAPTURE(Baseline, text_scan, kText);
-BENCHMARK_CAPTURE(Receive, text_1_receiver, kText, 1);
-BENCHMARK_CAPTURE(Receive, text_10_receivers, kText, 10);
+BENCHMARK_CAPTURE(Receive, text_1_receiver, kText, "#25", 1, 0.0);
+BENCHMARK_CAPTURE(Receive, text_10_receivers, kText, "#25", 10, 0.0);
 
 BENCHMARK_MAIN();

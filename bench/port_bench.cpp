@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -150,37 +151,59 @@ void RunUdpSender(benchmark::State& state, int fd, const std::atomic<int64_t>& c
     state.counters["lost"] = static_cast<double>(lost);
 }
 
-// A bare receive loop on a socket: poll with the same 10 ms time-out, recv, count commands.
+// A bare receive loop on a socket or device: poll with a 10 ms time-out, one read (recv, or
+// recvmmsg of up to kBareBatch datagrams), count the ";".
+constexpr unsigned kBareBatch = 16;
+
 class TBareReader {
 public:
-    TBareReader(int fd, bool datagrams) : fd_(fd), datagrams_(datagrams) {
+    enum class TMode { Read, Recv, RecvBatch };
+    TBareReader(int fd, TMode mode) : fd_(fd), mode_(mode) {
         thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
     }
     const std::atomic<int64_t>& Count() const { return count_; }
 
 private:
     void Run(std::stop_token stop) {
-        char buf[65536];
+        static constexpr size_t kSlot = 65536;
+        std::vector<char> buf(kSlot * (mode_ == TMode::RecvBatch ? kBareBatch : 1));
+        std::array<iovec, kBareBatch> slots{};
+        std::array<mmsghdr, kBareBatch> messages{};
+        for (size_t i = 0; i < kBareBatch && mode_ == TMode::RecvBatch; ++i) {
+            slots[i] = {buf.data() + i * kSlot, kSlot};
+            messages[i].msg_hdr.msg_iov = &slots[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
         while (!stop.stop_requested()) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 10) <= 0)
                 continue;
-            ssize_t n = datagrams_ ? recv(fd_, buf, sizeof buf, MSG_DONTWAIT) : read(fd_, buf, sizeof buf);
-            if (n <= 0)
+            if (mode_ == TMode::RecvBatch) {
+                const int n = recvmmsg(fd_, messages.data(), kBareBatch, MSG_DONTWAIT, nullptr);
+                for (int m = 0; m < n; ++m)
+                    Count(static_cast<const char*>(slots[static_cast<size_t>(m)].iov_base),
+                          messages[static_cast<size_t>(m)].msg_len);
                 continue;
-            int64_t semicolons = 0;
-            for (ssize_t i = 0; i < n; ++i)
-                semicolons += buf[i] == ';';
-            count_.fetch_add(semicolons, std::memory_order_relaxed);
+            }
+            const ssize_t n = mode_ == TMode::Recv ? recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT)
+                                                   : read(fd_, buf.data(), buf.size());
+            if (n > 0)
+                Count(buf.data(), static_cast<size_t>(n));
         }
     }
+    void Count(const char* data, size_t n) {
+        int64_t semicolons = 0;
+        for (size_t i = 0; i < n; ++i)
+            semicolons += data[i] == ';';
+        count_.fetch_add(semicolons, std::memory_order_relaxed);
+    }
     int fd_;
-    bool datagrams_;
+    TMode mode_;
     std::atomic<int64_t> count_{0};
     std::jthread thread_;
 };
 
-void BM_UdpBareRecv(benchmark::State& state) {
+void UdpBare(benchmark::State& state, TBareReader::TMode mode) {
     int receiverPort = 0;
     int senderPort = 0;
     int receiver = LoopbackSocket(receiverPort);
@@ -188,13 +211,23 @@ void BM_UdpBareRecv(benchmark::State& state) {
     ConnectTo(sender, receiverPort);
     {
         std::unique_ptr<TBareReader> reader;
-        int tid = NewThread([&] { reader = std::make_unique<TBareReader>(receiver, true); });
+        int tid = NewThread([&] { reader = std::make_unique<TBareReader>(receiver, mode); });
         RunUdpSender(state, sender, reader->Count(), tid);
     }
     close(receiver);
     close(sender);
 }
+
+void BM_UdpBareRecv(benchmark::State& state) {
+    UdpBare(state, TBareReader::TMode::Recv);
+}
 BENCHMARK(BM_UdpBareRecv)->UseRealTime()->MinTime(2.0);
+
+// The same with up to 16 datagrams per system call, as the port takes them.
+void BM_UdpBareRecvmmsg(benchmark::State& state) {
+    UdpBare(state, TBareReader::TMode::RecvBatch);
+}
+BENCHMARK(BM_UdpBareRecvmmsg)->UseRealTime()->MinTime(2.0);
 
 void BM_UdpPortReceive(benchmark::State& state) {
     TTerminal terminal;
@@ -216,6 +249,7 @@ void BM_UdpPortReceive(benchmark::State& state) {
         int tid = NewThread([&] { port.StartReceiving(); });
         ConnectTo(sender, port.BoundPort());
         RunUdpSender(state, sender, counter.n, tid);
+        state.counters["kernel_dropped"] = port.Dropped();
         port.Disconnect();
     }
     close(sender);
@@ -274,7 +308,7 @@ void BM_SerialBareRead(benchmark::State& state) {
     ConfigureSerialLine(slave, TSerialLine{});
     {
         std::unique_ptr<TBareReader> reader;
-        int tid = NewThread([&] { reader = std::make_unique<TBareReader>(slave, false); });
+        int tid = NewThread([&] { reader = std::make_unique<TBareReader>(slave, TBareReader::TMode::Read); });
         RunPtyWriter(state, pty.master, reader->Count(), tid);
     }
     close(slave);

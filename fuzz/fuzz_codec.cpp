@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a project file, then checks that what was loaded saves to a text that
 // loads and saves to the very same text again.
-#include "../tests/project/codec_test_util.h"
+#include "../tests/codec/codec_test_util.h"
 
 #include <cstdint>
 #include <cstdlib>

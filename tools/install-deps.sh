@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Panelyx needs to build and test; quick when everything is present.
-# Usage: tools/install-deps.sh [--look]   (--look adds what is needed to screenshot the program)
+# Usage: tools/install-deps.sh [--look|--fuzz]   (--look adds what is needed to screenshot the
+# program, --fuzz the compiler for the fuzz targets)
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev
       libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core
-      gettext qt6-translations-l10n fonts-wqy-zenhei dpkg-dev file desktop-file-utils)
+      gettext qt6-translations-l10n fonts-wqy-zenhei dpkg-dev file desktop-file-utils
+      gcc-avr avr-libc arduino-core-avr qemu-system-misc)
 if [ "${1:-}" = "--look" ]; then
-    pkgs+=(xvfb xauth imagemagick)
+    pkgs+=(xvfb xauth imagemagick xdotool)
+elif [ "${1:-}" = "--fuzz" ]; then
+    pkgs+=(clang)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

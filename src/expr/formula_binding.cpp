@@ -25,6 +25,7 @@ void TFormulaBinding::Translate(std::string_view formula) {
     outputChannel = 0;
     channelList.clear();
     faultDetail.clear();
+    direct_.Clear();
     const TLexResult lex = TLexer::Tokenise(formula, tokenList, channelList);
     formulaValid = lex.success;
     formulaEmpty = lex.empty;
@@ -38,6 +39,8 @@ void TFormulaBinding::Translate(std::string_view formula) {
             formulaValid = TParser::Parse(tokenList, program, fault, faultDetail);
         if (formulaValid && ioKind == kIONumericOrText)
             compoundFormula = !SingleChannel();
+        if (formulaValid)
+            direct_.Recognise(program);
         break;
     case kIOTextIn:
     case kIOOutput:
@@ -109,7 +112,8 @@ void TFormulaBinding::Calculate() {
         Trace("Calculate:Exit");
         return;
     }
-    const double value = TInterpreter::Run(program, *terminal_);
+    const double value =
+        direct_.Usable() ? direct_.Evaluate(*terminal_) : TInterpreter::Run(program, *terminal_);
     if (sink_)
         sink_->SetValue(value);
     else

@@ -4,6 +4,7 @@
 // pass fills it on the GUI thread while disconnected, the decoder delivers to it under the
 // decoder lock on a receive thread, and the refresh pass reads it under the same lock. The
 // instrument owns one binding per formula (in/out, clock, recorder and chart curves hold more).
+#include "expr/direct_formula.h"
 #include "expr/expr.h"
 #include "expr/tokens.h"
 #include "protocol/fl_object.h"
@@ -78,6 +79,9 @@ public:
     TIntList channelList;
     TTokenList tokenList;
     TProgram program;
+    // Whether deliveries evaluate the formula directly, without the interpreter (a bare channel
+    // or a channel with a constant; decided when it is compiled).
+    bool Direct() const { return direct_.Usable(); }
 
     // ---- last value (written under the decoder lock) ----
     double currentValue = 0;
@@ -112,6 +116,7 @@ private:
     void Translate(std::string_view formula);
     bool SingleChannel() const { return tokenList.size() == 1 && channelList.size() == 1; }
 
+    TDirectFormula direct_;
     TFLObject* owner_;
     TValueSink* sink_;
     TTerminal* terminal_ = nullptr;

@@ -17,55 +17,14 @@ constexpr double kPi = std::numbers::pi;
 // Conditions count as true only above this, so rounding noise around 0 stays false.
 constexpr double kTrueThreshold = 0.000001;
 
-template <typename F> void Binary(TInterpreter& in, F f) {
-    const double right = in.stack.Pop();
-    const double left = in.stack.Pop();
-    in.stack.Push(f(left, right));
-}
-
 template <typename F> void Unary(TInterpreter& in, F f) {
     in.stack.Push(f(in.stack.Pop()));
 }
 
-void OpEqual(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l == r ? 1.0 : 0.0; });
-}
-void OpNotEqual(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l == r ? 0.0 : 1.0; });
-}
-void OpLessEqual(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l <= r ? 1.0 : 0.0; });
-}
-void OpLess(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l < r ? 1.0 : 0.0; });
-}
-void OpGreaterEqual(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l >= r ? 1.0 : 0.0; });
-}
-void OpGreater(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l > r ? 1.0 : 0.0; });
-}
-void OpPlus(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l + r; });
-}
-void OpMinus(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l - r; });
-}
-void OpTimes(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return l * r; });
-}
-void OpDivide(TInterpreter& in) {
-    Binary(in, [](double l, double r) {
-        if (r != 0)
-            return l / r;
-        Trace("Runtime error: Divide by zero");
-        return kNaN;
-    });
-}
-// std::pow gives NaN for a negative base with a fractional exponent and an infinity on
-// overflow or for 0 to a negative power; floating-point exceptions stay masked.
-void OpPower(TInterpreter& in) {
-    Binary(in, [](double l, double r) { return std::pow(l, r); });
+template <int row> void Binary(TInterpreter& in) {
+    const double right = in.stack.Pop();
+    const double left = in.stack.Pop();
+    in.stack.Push(ApplyBinaryOperator(row, left, right));
 }
 
 // min and max: start from the last argument and take an earlier one only if it compares
@@ -175,14 +134,22 @@ void FnTime(TInterpreter& in, int) {
 }
 
 constexpr std::array kOperators{
-    TOperatorDef{"==", 6, true, OpEqual},    TOperatorDef{"=", 4, false, nullptr},
-    TOperatorDef{"(", 3, false, nullptr},    TOperatorDef{")", 3, false, nullptr},
-    TOperatorDef{",", 3, false, nullptr},    TOperatorDef{";", 3, false, nullptr},
-    TOperatorDef{"/=", 6, true, OpNotEqual}, TOperatorDef{"<=", 6, true, OpLessEqual},
-    TOperatorDef{"<", 6, true, OpLess},      TOperatorDef{">=", 6, true, OpGreaterEqual},
-    TOperatorDef{">", 6, true, OpGreater},   TOperatorDef{"+", 8, true, OpPlus},
-    TOperatorDef{"-", 8, true, OpMinus},     TOperatorDef{"*", 9, true, OpTimes},
-    TOperatorDef{"/", 9, true, OpDivide},    TOperatorDef{"^", 10, true, OpPower},
+    TOperatorDef{"==", 6, true, Binary<kOpEqual>},
+    TOperatorDef{"=", 4, false, nullptr},
+    TOperatorDef{"(", 3, false, nullptr},
+    TOperatorDef{")", 3, false, nullptr},
+    TOperatorDef{",", 3, false, nullptr},
+    TOperatorDef{";", 3, false, nullptr},
+    TOperatorDef{"/=", 6, true, Binary<kOpNotEqual>},
+    TOperatorDef{"<=", 6, true, Binary<kOpLessEqual>},
+    TOperatorDef{"<", 6, true, Binary<kOpLess>},
+    TOperatorDef{">=", 6, true, Binary<kOpGreaterEqual>},
+    TOperatorDef{">", 6, true, Binary<kOpGreater>},
+    TOperatorDef{"+", 8, true, Binary<kOpPlus>},
+    TOperatorDef{"-", 8, true, Binary<kOpMinus>},
+    TOperatorDef{"*", 9, true, Binary<kOpTimes>},
+    TOperatorDef{"/", 9, true, Binary<kOpDivide>},
+    TOperatorDef{"^", 10, true, Binary<kOpPower>},
 };
 
 constexpr std::array kFunctions{
@@ -214,6 +181,11 @@ static_assert(NamesFit());
 static_assert(kOperators[kOpOpenBracket - 1].text == "(" && kOperators[kOpCloseBracket - 1].text == ")" &&
               kOperators[kOpSemicolon - 1].text == ";" && kOperators[kOpMinus - 1].text == "-" &&
               kOperators[kOpTimes - 1].text == "*" && kOperators[kOpPower - 1].text == "^");
+// ApplyBinaryOperator computes by row.
+static_assert(kOperators[kOpEqual - 1].text == "==" && kOperators[kOpNotEqual - 1].text == "/=" &&
+              kOperators[kOpLessEqual - 1].text == "<=" && kOperators[kOpLess - 1].text == "<" &&
+              kOperators[kOpGreaterEqual - 1].text == ">=" && kOperators[kOpGreater - 1].text == ">" &&
+              kOperators[kOpPlus - 1].text == "+" && kOperators[kOpDivide - 1].text == "/");
 
 } // namespace
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kReadWaitMs = 10;
+constexpr int kWriteWaitMs = 10;
 constexpr size_t kMaxListedDevices = 100;
 // A write gives up when the device takes no character for this long: a stalled USB device
 // must not hold the sender (the GUI thread, under the decoder lock) indefinitely.
@@ -42,7 +42,7 @@ int WriteAll(int fd, std::string_view data) {
         if (std::chrono::steady_clock::now() - lastProgress > kWriteStall)
             return EAGAIN;
         pollfd p{fd, POLLOUT, 0};
-        poll(&p, 1, kReadWaitMs);
+        poll(&p, 1, kWriteWaitMs);
     }
     return 0;
 }
@@ -60,11 +60,11 @@ void TComThread::Run(std::stop_token stop) {
     auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
     bool lost = false;
     while (!stop.stop_requested()) {
-        pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, kReadWaitMs);
+        short revents = 0;
+        const int r = WaitFor(fd_, revents);
         if (r == 0 || (r < 0 && errno == EINTR))
             continue;
-        if (r > 0 && (p.revents & POLLIN)) {
+        if (r > 0 && (revents & POLLIN)) {
             ssize_t n = read(fd_, buf, sizeof buf);
             if (n > 0) {
                 // One lock for all commands of the read instead of one per command.
@@ -75,7 +75,7 @@ void TComThread::Run(std::stop_token stop) {
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
-            if (n == 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            if (n == 0 && !(revents & (POLLHUP | POLLERR | POLLNVAL)))
                 continue;
         }
         // A failed poll or read, or a hang-up: the device is gone. Reading stops here; the

@@ -10,8 +10,8 @@
 
 class TComPort;
 
-// Receive thread of one serial port. Waits at most 10 ms for characters, reads what has
-// arrived in one call and feeds the command assembler one character at a time. On stop or
+// Receive thread of one serial port. Waits for characters (or a stop), reads what has arrived
+// in one call and feeds the command assembler one character at a time. On stop or
 // device failure a command being collected is completed as if ";" had arrived.
 class TComThread : public TReceiveThread {
 public:

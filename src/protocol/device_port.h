@@ -3,29 +3,39 @@
 // that keeps the descriptor open while a send uses it.
 #include "protocol/port.h"
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
-// A port's receive thread; "asked to stop" is its stop token.
+// A port's receive thread; "asked to stop" is its stop token. The thread blocks without a
+// time-out until its descriptor has data or Stop wakes it through a descriptor of its own (an
+// eventfd), so an idle port costs no wake-ups. Sending does not go through the thread.
 class TReceiveThread {
 public:
-    TReceiveThread() = default;
-    virtual ~TReceiveThread() { Stop(); }
+    TReceiveThread();
+    virtual ~TReceiveThread();
     TReceiveThread(const TReceiveThread&) = delete;
     TReceiveThread& operator=(const TReceiveThread&) = delete;
 
-    // Asks the thread to stop and waits for it: at most one 10 ms wait plus a decode.
+    // Asks the thread to stop, wakes it and waits for it: at most the decode in progress.
     void Stop();
     bool StopRequested() const { return stopRequested_.load(std::memory_order_acquire); }
 
 protected:
     void Begin(std::function<void(std::stop_token)> body) { thread_ = std::jthread(std::move(body)); }
 
+    // Waits until fd is readable or reports a condition (hang-up, error), or until Stop is
+    // called. Returns 1 with fd's events in revents, 0 when woken by Stop, or -1 with errno.
+    int WaitFor(int fd, short& revents);
+    // Waits for pause, or less if Stop comes first (a pause after a receive error).
+    void Pause(std::chrono::milliseconds pause);
+
 private:
     std::atomic<bool> stopRequested_{false};
+    int wake_ = -1; // eventfd; without one the waits fall back to short time-outs
     std::jthread thread_;
 };
 

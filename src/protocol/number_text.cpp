@@ -104,9 +104,51 @@ double Convert(const char* first, const char* last, const TNumberShape& shape, b
     return value;
 }
 
+// Most received numbers are short plain decimals such as "12,3" or "-7". With at most 15 digits
+// the digits form an integer that a double holds exactly, and 10^k up to 10^22 is exact too, so
+// one division gives the correctly rounded value, the same bits as from_chars. Returns false for
+// anything else (blanks, exponent, more digits), which takes the general way.
+bool ConvertShortDecimal(std::string_view t, double& value) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
+        i = 1;
+    long long mantissa = 0;
+    int digits = 0;
+    int fraction = -1; // digits after the separator; -1 without one
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (IsDigit(c)) {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + (c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if ((c == ',' || c == '.') && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0)
+        v /= kPow10[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
 } // namespace
 
 double TryTextToNumber(std::string_view text, bool& ok) {
+    double quick = 0;
+    if (ConvertShortDecimal(text, quick)) {
+        ok = true;
+        return quick;
+    }
     ok = false;
     size_t b = 0;
     size_t e = text.size();

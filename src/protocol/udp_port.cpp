@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <ifaddrs.h>
+#include <memory>
+#include <mutex>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -20,9 +25,18 @@
 
 namespace {
 
-constexpr int kReceiveWaitMs = 10;
 constexpr auto kErrorPause = std::chrono::milliseconds(10);
 constexpr size_t kMaxDatagram = 65536;
+// Datagrams taken by one system call.
+constexpr size_t kBatch = 16;
+// Received bytes decoded under one take of the decoder lock, at least one datagram.
+constexpr size_t kLockBytes = 4096;
+constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
+// Room for the drop counter that the kernel attaches to a datagram.
+struct TDropControl {
+    alignas(cmsghdr) char bytes[CMSG_SPACE(sizeof(std::uint32_t))];
+};
 
 std::string Trimmed(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
@@ -82,31 +96,88 @@ TUDPThread::TUDPThread(TUDPPort& port, int fd) : port_(port), fd_(fd) {
 
 void TUDPThread::Run(std::stop_token stop) {
     TCommandAssembler assembler;
-    std::vector<char> buf(kMaxDatagram);
+    // Slots for one batch of datagrams. Left uninitialised: the kernel touches only the pages
+    // that datagrams fill, so small datagrams cost little memory.
+    const auto data = std::make_unique_for_overwrite<char[]>(kBatch * kMaxDatagram);
+    std::array<iovec, kBatch> slots{};
+    std::array<mmsghdr, kBatch> messages{};
+    std::array<TDropControl, kBatch> controls{};
     auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
     auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
     while (!stop.stop_requested()) {
-        pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, kReceiveWaitMs);
+        short revents = 0;
+        const int r = WaitFor(fd_, revents);
         if (r == 0)
             continue;
-        ssize_t n = r > 0 ? recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT) : -1;
-        if (n < 0) {
+        for (size_t i = 0; i < kBatch; ++i) {
+            slots[i] = {data.get() + i * kMaxDatagram, kMaxDatagram};
+            messages[i].msg_hdr = {};
+            messages[i].msg_hdr.msg_iov = &slots[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_control = controls[i].bytes;
+            messages[i].msg_hdr.msg_controllen = sizeof controls[i].bytes;
+        }
+        const int count = r > 0 ? recvmmsg(fd_, messages.data(), kBatch, MSG_DONTWAIT, nullptr) : -1;
+        if (count < 0) {
             // Receive errors are not reported (a refused earlier send shows up here too).
             if (errno != EAGAIN && errno != EINTR)
-                std::this_thread::sleep_for(kErrorPause);
+                Pause(kErrorPause);
             continue;
         }
-        // Every datagram starts afresh: a "#" at its first byte is active.
-        assembler.Reset();
-        bool monitored = port_.monitored();
-        // One lock for all commands of the datagram instead of one per command.
-        std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
-        ScanReceived(assembler, std::string_view(buf.data(), static_cast<size_t>(n)), true, monitored, onRaw,
-                     onCommand);
-        if (monitored)
-            port_.MonitorRaw("|");
+        for (int i = 0; i < count; ++i)
+            port_.NoteDrops(messages[static_cast<size_t>(i)].msg_hdr);
+        const bool monitored = port_.monitored();
+        // One lock for all commands of the batch instead of one per command, let go between
+        // datagrams after kLockBytes so that a send waits no longer than for one serial read.
+        std::unique_lock<TDecoderMutex> batch(port_.Terminal().Lock());
+        size_t decoded = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto& m = messages[static_cast<size_t>(i)];
+            if (decoded >= kLockBytes) {
+                batch.unlock();
+                batch.lock();
+                decoded = 0;
+            }
+            decoded += m.msg_len;
+            // Every datagram starts afresh: a "#" at its first byte is active, and a command left
+            // incomplete at its end is dropped.
+            assembler.Reset();
+            ScanReceived(assembler,
+                         std::string_view(static_cast<const char*>(m.msg_hdr.msg_iov->iov_base), m.msg_len),
+                         true, monitored, onRaw, onCommand);
+            if (monitored)
+                port_.MonitorRaw("|");
+        }
     }
+}
+
+void TUDPPort::NoteDrops(const msghdr& message) {
+    for (const cmsghdr* c = CMSG_FIRSTHDR(&message); c;
+         c = CMSG_NXTHDR(const_cast<msghdr*>(&message), const_cast<cmsghdr*>(c))) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
+            c->cmsg_len >= CMSG_LEN(sizeof(std::uint32_t))) {
+            std::uint32_t total = 0;
+            std::memcpy(&total, CMSG_DATA(c), sizeof total);
+            // The kernel's running count for the socket: the latest is the largest.
+            if (total > dropped_.load(std::memory_order_relaxed))
+                dropped_.store(total, std::memory_order_relaxed);
+        }
+    }
+}
+
+// A large receive buffer rides out bursts while the thread waits for the decoder lock. Without
+// the privilege to force it, the kernel caps the request at net.core.rmem_max.
+void TUDPPort::SizeReceiveBuffer(int fd) {
+    int bytes = kReceiveBufferBytes;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    int granted = 0;
+    socklen_t len = sizeof granted;
+    if (getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &len) != 0)
+        granted = 0;
+    receiveBuffer_.store(granted, std::memory_order_relaxed);
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof one);
 }
 
 bool TUDPPort::Connect() {
@@ -158,6 +229,8 @@ bool TUDPPort::Connect() {
     }
     if (ok) {
         ClearFault();
+        dropped_.store(0, std::memory_order_relaxed);
+        SizeReceiveBuffer(fd);
         sockaddr_storage actual{};
         socklen_t len = sizeof actual;
         getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &len);
@@ -176,6 +249,7 @@ std::unique_ptr<TReceiveThread> TUDPPort::StartThread(int fd) {
 void TUDPPort::Disconnect() {
     TDevicePort::Disconnect();
     boundPort_.store(0, std::memory_order_release);
+    receiveBuffer_.store(0, std::memory_order_relaxed);
 }
 
 void TUDPPort::Send(std::string_view command) {

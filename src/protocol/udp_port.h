@@ -4,6 +4,7 @@
 // sent command is one datagram.
 #include "protocol/device_port.h"
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,11 @@ inline constexpr const char* kUdpDefaultRemoteAddress = "192.168.4.1";
 inline constexpr const char* kUdpDefaultPort = "15005";
 
 class TUDPPort;
+struct msghdr;
 
-// Receive thread of one UDP port: waits at most 10 ms for a datagram and cuts it into
-// commands. Incomplete tails are dropped, never joined with the next datagram.
+// Receive thread of one UDP port: waits for datagrams (or a stop), takes up to a batch of them
+// with one system call and cuts each into commands. Incomplete
+// tails are dropped, never joined with the next datagram.
 class TUDPThread : public TReceiveThread {
 public:
     TUDPThread(TUDPPort& port, int fd);
@@ -51,6 +54,13 @@ public:
     // The local port the socket is bound to while connected (the kernel's choice for "0"),
     // 0 while disconnected.
     int BoundPort() const { return boundPort_.load(std::memory_order_acquire); }
+    // Datagrams the kernel dropped for this socket because its receive buffer was full, as last
+    // reported with a received datagram (so drops show once another datagram arrives). Counted
+    // from the connect; kept after a disconnect.
+    std::uint32_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+    // The receive buffer the kernel granted (its own accounting, twice the bytes asked for),
+    // 0 while disconnected.
+    int ReceiveBufferSize() const { return receiveBuffer_.load(std::memory_order_relaxed); }
 
     // Settings as texts (addresses may be IPv4 or IPv6), edited only while disconnected.
     // An empty local address binds every local address.
@@ -64,5 +74,9 @@ protected:
 
 private:
     friend class TUDPThread;
+    void SizeReceiveBuffer(int fd);
+    void NoteDrops(const msghdr& message);
     std::atomic<int> boundPort_{0};
+    std::atomic<int> receiveBuffer_{0};
+    std::atomic<std::uint32_t> dropped_{0};
 };

@@ -1,5 +1,6 @@
 #include "gui/panel_fixture.h"
 
+#include "instruments/common/elided_label.h"
 #include "instruments/registry.h"
 #include "instruments/remote_label/remote_label.h"
 #include "panel/format_decimals.h"
@@ -124,6 +125,45 @@ TEST_F(PanelTest, NameLabelAndLayout) {
     EXPECT_TRUE(d->NameLabel()->text().endsWith(QStringLiteral("…"))) << d->NameLabel()->text().toStdString();
     EXPECT_LT(d->NameLabel()->geometry().right(), d->ValueLabel()->x());
     EXPECT_GE(d->ValueLabel()->width(), d->ValueLabel()->fontMetrics().horizontalAdvance("0"));
+}
+
+// A name with room to spare is painted whole, whatever its glyphs' side bearings: the layout
+// gives the name label the text's advance, and painting must not find that a pixel short.
+TEST_F(PanelTest, NameThatFitsIsNotCut) {
+    auto* d = Add<TPXNumericDisp>("#22");
+    d->resize(400, 60);
+    bool on = true;
+    d->SetShowName(on);
+    struct Case {
+        const char* name;
+        int points;
+        bool italic;
+    };
+    const Case cases[] = {{"Set-point echo", 16, false},
+                          {"Counter", 16, false},
+                          {"Pump state", 14, false},
+                          {"Leff", 16, true},
+                          {"fff", 20, true},
+                          {"W", 12, false}};
+    int overhanging = 0;
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        d->SetName(name);
+        QFont font("DejaVu Sans", c.points);
+        font.setItalic(c.italic);
+        d->SetFont(font);
+        auto* label = static_cast<TElidedLabel*>(d->NameLabel());
+        const QFontMetrics fm(label->font());
+        const QRect wide(0, 0, 1000, 100);
+        if (fm.boundingRect(wide, Qt::AlignLeft | Qt::TextSingleLine, label->text()).width() >
+            fm.horizontalAdvance(label->text()))
+            ++overhanging;
+        d->grab(); // paints, which decides the cut
+        EXPECT_EQ(label->text(), QString(c.name) + "=");
+        EXPECT_FALSE(label->Elided()) << c.name << " " << label->width();
+    }
+    // At least one case must overhang, or the table does not test the fault.
+    EXPECT_GT(overhanging, 0);
 }
 
 // Name, value and unit never overlap at any value width: the name is cut first, then the value

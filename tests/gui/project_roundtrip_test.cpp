@@ -366,7 +366,8 @@ TEST_F(ProjectTest, OutOfRangeNumbersKeepTheDefaults) {
 
 namespace {
 
-// The demo project that the README's start command opens.
+// The demo project that the README's start command opens: its sheets hold the instruments the
+// channel plan of the demo device needs, every formula compiles, and values reach the displays.
 TEST_F(ProjectTest, DemoProjectOpensAndShowsValues) {
     const QString demo = QString(QT_TESTCASE_SOURCEDIR) + "/../../examples/demo.pnlx";
     OpenFile(demo);
@@ -374,30 +375,83 @@ TEST_F(ProjectTest, DemoProjectOpensAndShowsValues) {
     TRunSheet* run = form->RunPage();
     ASSERT_EQ(run->SheetCount(), 2);
     EXPECT_EQ(run->TabBar()->Caption(0), "Tank");
-    EXPECT_EQ(run->TabBar()->Caption(1), "Pumpe");
-    EXPECT_EQ(run->Sheets()[0]->Instruments().size(), 5u);
-    EXPECT_EQ(run->Sheets()[1]->Instruments().size(), 7u);
+    EXPECT_EQ(run->TabBar()->Caption(1), "Signals");
+
+    // Section and formula of every instrument, sheet by sheet, in stacking order.
+    using Row = std::pair<std::string, std::string>;
+    const std::vector<std::vector<Row>> expected = {{{"PXANALOGDISP", "#1"},
+                                                     {"PXBarGraph", "#1"},
+                                                     {"PXNUMERICDISP", "#1"},
+                                                     {"PXNUMERICDISP", "#1*5"},
+                                                     {"PXNUMERICDISP", "#2"},
+                                                     {"PXNUMERICDISP", "#3"},
+                                                     {"PXLED", "#1>180"},
+                                                     {"PXLED", "#1<20"},
+                                                     {"PXLED", "#20"},
+                                                     {"PXREMOTELABEL", "#25"},
+                                                     {"PXTIMECHART", "#1"},
+                                                     {"PXSWITCH", "#10"},
+                                                     {"PXNUMERICOUT", "#12"},
+                                                     {"PXNUMERICDISP", "#22"},
+                                                     {"PXNUMERICDISP", "#20"},
+                                                     {"PXBUTTON", "#11"}},
+                                                    {{"PXXYCHART", "#5"},
+                                                     {"PXTIMECHART", "#5"},
+                                                     {"PXANALOGDISP", "#7"},
+                                                     {"PXNUMERICDISP", "#4"},
+                                                     {"PXMultiLED", "#4"},
+                                                     {"PXSTRINGSEND", "#13"},
+                                                     {"PXREMOTELABEL", "#26"},
+                                                     {"PXFILEREC", "#1"}}};
+    for (size_t s = 0; s < expected.size(); ++s) {
+        std::vector<Row> found;
+        for (TPXElement* e : run->Sheets()[s]->Instruments())
+            if (!e->subElement)
+                found.emplace_back(e->entrySet->Name(), e->Source());
+        EXPECT_EQ(found, expected[s]) << "sheet " << s;
+    }
     ASSERT_EQ(TPXPort::Ports().size(), 1u);
     auto* udp = dynamic_cast<TUDPPort*>(TPXPort::Ports()[0]);
     ASSERT_NE(udp, nullptr);
     EXPECT_EQ(udp->localAddress, "127.0.0.1");
     EXPECT_EQ(udp->remoteAddress, "127.0.0.1");
+    // The recorder writes outside the project directory, so running the demo leaves the
+    // checkout clean.
+    const QByteArray text = Read(demo);
+    EXPECT_TRUE(text.contains("file \"/tmp/")) << "recorder file";
 
     // Every formula compiles, and values sent by hand reach the displays.
     form->PageBar()->SetIndex(TSheetSelect::kRun);
-    run->ForEachInstrument([](TPXElement* e) { EXPECT_TRUE(e->binding.formulaValid) << e->Denom(); });
+    // (Unused chart curves, control channels and slider outputs stay empty.)
+    run->ForEachInstrument([](TPXElement* e) {
+        if (!e->subElement || !e->Source().empty()) {
+            EXPECT_TRUE(e->binding.formulaValid) << e->Denom() << " " << e->Source();
+        }
+    });
     bool forwarded = false;
-    form->Terminal().ManualReceive("#1F42,5;", forwarded);
-    form->Terminal().ManualReceive("#25SVoll;", forwarded);
+    form->Terminal().ManualReceive("#1F42;", forwarded);
+    form->Terminal().ManualReceive("#22F150;", forwarded);
+    form->Terminal().ManualReceive("#25SFULL;", forwarded);
     run->Passes().Refresh();
-    const auto& tank = run->Sheets()[0]->Instruments();
-    EXPECT_EQ(static_cast<TPXNumericDisp*>(tank[0])->ValueLabel()->text(), "42.5cm");
-    EXPECT_EQ(static_cast<TPXNumericDisp*>(tank[1])->ValueLabel()->text(), "106l");
-    EXPECT_EQ(static_cast<TPXRemoteLabel*>(tank[4])->Label()->text(), "Voll");
+    auto shown = [&](const std::string& name) {
+        for (TPXElement* e : run->Sheets()[0]->Instruments()) {
+            if (e->Denom() != name)
+                continue;
+            if (auto* n = dynamic_cast<TPXNumericDisp*>(e))
+                return n->ValueLabel()->text();
+            if (auto* l = dynamic_cast<TPXRemoteLabel*>(e))
+                return l->Label()->text();
+        }
+        return QString("(no display %1)").arg(QString::fromStdString(name));
+    };
+    EXPECT_EQ(shown("Level"), "42.0cm");
+    EXPECT_EQ(shown("Volume"), "210l");
+    EXPECT_EQ(shown("Set-point echo"), "150cm");
+    EXPECT_EQ(shown("Status"), "FULL");
 
     // The demo is written exactly as the program writes projects.
     SaveAsFile(Path("demo.pnlx"));
-    EXPECT_EQ(Read(Path("demo.pnlx")), Read(demo));
+    EXPECT_EQ(Read(Path("demo.pnlx")), text);
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -47,6 +51,49 @@ TEST(TryTextToNumber, ReadsLongDigitRunsExactly) {
     const std::string big = std::string(400, '9');
     TryTextToNumber(big, ok);
     EXPECT_FALSE(ok);
+}
+
+// Short plain decimals take a quicker way than the general conversion; both must give the
+// correctly rounded double, compared to the bit with from_chars on the same number written with a
+// point. Digit runs of 1 to 17 digits (so both ways are taken), every separator position, both
+// signs and separators, leading and trailing zeros.
+TEST(TryTextToNumber, ShortDecimalsMatchFromCharsToTheBit) {
+    std::mt19937 random(20261216);
+    const std::string edges[] = {"0",
+                                 "-0",
+                                 "+0",
+                                 "0,0",
+                                 "-0.000",
+                                 "999999999999999",
+                                 "9999999999999999",
+                                 "0,000000000000001",
+                                 "-123456789012345",
+                                 "1,00000000000001"};
+    std::vector<std::string> texts(std::begin(edges), std::end(edges));
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string t;
+        for (int d = 0; d < digits; ++d)
+            t += static_cast<char>('0' + random() % 10);
+        const int separator = static_cast<int>(random() % (digits + 2)); // past the end: none
+        if (separator <= digits)
+            t.insert(static_cast<size_t>(separator), 1, random() % 2 ? ',' : '.');
+        if (random() % 3 == 0)
+            t.insert(0, 1, random() % 2 ? '-' : '+');
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        std::string plain = t[0] == '+' ? t.substr(1) : t;
+        for (char& c : plain)
+            if (c == ',')
+                c = '.';
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        bool ok = false;
+        const double v = TryTextToNumber(t, ok);
+        ASSERT_TRUE(ok) << t;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(expected)) << t;
+    }
 }
 
 struct TIntCase {

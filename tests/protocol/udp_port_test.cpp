@@ -195,6 +195,46 @@ TEST_F(UdpPortTest, ConnectTracesAndFailures) {
     port.SetStatusMark(nullptr);
 }
 
+// Datagrams that queued up are taken many per system call; each is still cut on its own and
+// they are decoded in order. Every datagram ends in a command cut short whose rest starts the
+// next datagram: joined, channel 2 would receive.
+TEST_F(UdpPortTest, QueuedDatagramsKeepTheirBoundariesAndOrder) {
+    auto& r1 = Record(1);
+    auto& r2 = Record(2);
+    ASSERT_TRUE(port.Connect());
+    constexpr int kDatagrams = 100;
+    Seen expected;
+    for (int i = 0; i < kDatagrams; ++i) {
+        Datagram("9;#1F" + std::to_string(i) + ";#2F");
+        expected.push_back("F:" + std::to_string(i));
+    }
+    port.StartReceiving();
+    Sync();
+    EXPECT_EQ(r1.Seen(), expected);
+    EXPECT_TRUE(r2.Seen().empty());
+}
+
+// Datagrams that find the receive buffer full are lost in the kernel; the port reports how many
+// with the next datagram it receives. Everything sent is either received or counted.
+TEST_F(UdpPortTest, CountsDatagramsTheKernelDropped) {
+    auto& r5 = Record(5);
+    ASSERT_TRUE(port.Connect());
+    EXPECT_EQ(port.Dropped(), 0u);
+    ASSERT_GT(port.ReceiveBufferSize(), 0);
+    // Each datagram takes more than its 1400 bytes of the buffer, so this many overflow it
+    // while the thread is not yet reading.
+    const int datagrams = port.ReceiveBufferSize() / 1000 + 1000;
+    const std::string datagram = "#5F1;" + std::string(1395, ' ');
+    for (int i = 0; i < datagrams; ++i)
+        Datagram(datagram);
+    port.StartReceiving();
+    Sync(); // a datagram after the drops, which brings their count
+    EXPECT_GT(port.Dropped(), 0u);
+    EXPECT_EQ(r5.Seen().size() + port.Dropped(), static_cast<size_t>(datagrams));
+    port.Disconnect();
+    EXPECT_EQ(port.ReceiveBufferSize(), 0);
+}
+
 TEST_F(UdpPortTest, EmptyLocalAddressBindsAllAndStillHearsOnlyThePeer) {
     auto& r7 = Record(7);
     port.localAddress = "";

@@ -29,7 +29,11 @@ void TElidedLabel::paintEvent(QPaintEvent* e) {
     const QFontMetrics fm(shown);
     const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
     const QRect needed = fm.boundingRect(area, flags, text());
-    const bool fits = needed.width() <= area.width() && needed.height() <= area.height();
+    // A single line fits by its advance, the measure the instruments lay their labels out with;
+    // the bounding rectangle adds the glyphs' side bearings (a pixel on X11), which would cut a
+    // name that was given exactly its width.
+    const int neededWidth = wordWrap() ? needed.width() : fm.horizontalAdvance(text());
+    const bool fits = neededWidth <= area.width() && needed.height() <= area.height();
     const bool wasElided = elided_;
     elided_ = !fits && !text().isEmpty() && area.width() > 0;
     if (elided_ != wasElided)

@@ -1,0 +1,65 @@
+// Loads arbitrary bytes as a project into the real program (sheets, ports, every instrument
+// class with its setters), writes what was loaded, loads that and checks it writes the very same
+// text again. With PANELYX_FUZZ_SEEDS=<dir> set, it first writes one seed project per instrument
+// class there (each entry of a freshly made instrument), so the corpus starts in every section.
+#include "app/main_form.h"
+#include "codec/file_load.h"
+#include "document/file_handling.h"
+#include "document/project_files.h"
+#include "document/sections.h"
+#include "panel/instrument_class.h"
+#include "panel/run_sheet.h"
+#include "protocol/port.h"
+
+#include <QApplication>
+#include <QFile>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+TMainForm* form = nullptr;
+
+std::string ProjectText() {
+    TFLWriter writer;
+    WriteProject(writer, form->ProjectFiles()->Context());
+    return writer.Take();
+}
+
+void Load(std::string_view text) {
+    form->ProjectFiles()->FileHandling().RestoreText(std::string(text), 0);
+}
+
+void WriteSeeds(const QString& dir) {
+    for (const TInstrumentClass& c : TInstrumentClasses::All()) {
+        Load("PXGENERAL\nPXSHEET\nname \"Seed\"\n");
+        c.factory(form->RunPage()->CurrentSheet());
+        QFile f(dir + "/" + QString::fromStdString(c.section) + ".pnlx");
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray::fromStdString(ProjectText()));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    form = new TMainForm; // lives as long as the process; the fuzzer never returns normally
+    form->show();
+    const QByteArray seeds = qgetenv("PANELYX_FUZZ_SEEDS");
+    if (!seeds.isEmpty())
+        WriteSeeds(QString::fromLocal8Bit(seeds));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Load(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string text = ProjectText();
+    Load(text);
+    if (ProjectText() != text)
+        std::abort();
+    return 0;
+}
