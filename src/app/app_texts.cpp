@@ -162,6 +162,7 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"uportfault.sconfigure", "%1 nimmt die Einstellungen nicht an: %2"},
     {"uportfault.sconnect", "Die Gegenstelle %1 kann nicht eingestellt werden: %2"},
     {"uportfault.sfailed", "Verbindung fehlgeschlagen bei %1: %2"},
+    {"uportfault.slost", "Verbindung zu %1 verloren (Gerät entfernt?); alle Ports wurden getrennt."},
     {"uportfault.snodevice", "Das Gerät %1 ist nicht vorhanden (nicht angeschlossen?)."},
     {"uportfault.sopen", "%1 kann nicht geöffnet werden: %2"},
     {"uportfault.sresolve", "Adresse oder Port ungültig: %1"},

@@ -5,6 +5,8 @@
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 
+#include <string>
+
 TConnection::TConnection(TTerminal& terminal, TInstrumentPasses& passes, QObject* parent)
     : QObject(parent), terminal_(terminal), passes_(passes) {
     loop_.setInterval(kLoopInterval);
@@ -66,7 +68,11 @@ void TConnection::LoopTick() {
     if (drainPages) {
         drainPages();
     }
-    if (TPXPort::AnyLost()) {
+    if (const TPXPort* lost = TPXPort::FirstLost()) {
+        // Said before the ports close, while the lost one still describes itself.
+        const std::string which = lost->GetDescription();
+        Trace("Port lost:", which);
         Disconnect();
+        emit PortLost(QString::fromStdString(which));
     }
 }

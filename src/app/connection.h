@@ -37,6 +37,8 @@ signals:
     void ConnectionNoted(bool connected);
     // A connect attempt failed (the main window then shows the interface page).
     void ConnectFailed();
+    // A port's device failed while connected (unplugged); everything was disconnected.
+    void PortLost(const QString& description);
 
 private:
     void SetState(TState s);

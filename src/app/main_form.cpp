@@ -347,6 +347,11 @@ void TMainForm::Wire() {
         statusField_->setToolTip(why);
         ShowMessage(why);
     });
+    connect(connection_, &TConnection::PortLost, this, [this](const QString& which) {
+        const QString why = Tx("uportfault.slost").arg(which);
+        statusField_->setToolTip(why);
+        ShowMessage(why);
+    });
     connect(connection_, &TConnection::StateChanged, this, [this](TConnection::TState s) {
         if (s == TConnection::TState::Connected) {
             statusField_->setToolTip(QString());

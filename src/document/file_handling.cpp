@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
+#include <sys/stat.h>
 
 namespace {
 constexpr TTextEntry kTexts[] = {
@@ -36,6 +37,9 @@ constexpr TTextEntry kTexts[] = {
     {"ufilehandling.sfilemsgskippedcount", "Übersprungene Zeilen:"},
     {"ufilehandling.sfilemsgskippedfirst", "Zuerst die Zeilen:"},
     {"ufilehandling.sfilemsgskippedsave", "Beim Speichern fehlen diese Zeilen in der Datei."},
+    {"ufilehandling.sfilemsgchangedondisk",
+     "Die Datei wurde seit dem Öffnen oder letzten Speichern außerhalb dieses Fensters geändert (anderes "
+     "Programm oder zweites Panelyx). Soll sie trotzdem überschrieben werden?"},
 };
 constexpr int kBusyWidth = 200;
 constexpr int kBusyHeight = 50;
@@ -121,6 +125,7 @@ void TFileHandling::NewProject() {
     ClearProject();
     // The project directory stays, so relative names still resolve against the last project.
     fileLoad_.SetFileName({});
+    StampFile(false);
     if (host_.setPage)
         host_.setPage(kEditPage);
     if (history_)
@@ -235,6 +240,7 @@ void TFileHandling::LoadAndShow(const QString& errorText) {
         history_->SetPaused(true);
     fileLoad_.ShowBusy(true);
     const bool read = fileLoad_.LoadProject(fileLoad_.FileName(), &context_);
+    StampFile(read);
     fileLoad_.ShowBusy(false);
     if (host_.setPage)
         host_.setPage(kEditPage);
@@ -268,11 +274,43 @@ QString TFileHandling::SkippedText(const TLoadReport& report) const {
            numbers.join(", ") + "\n" + Text("ufilehandling.sfilemsgskippedsave");
 }
 
+std::optional<TFileHandling::TStamp> TFileHandling::StampOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return TStamp{path,
+                  static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino),
+                  static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_ctim.tv_sec),
+                  static_cast<long long>(st.st_ctim.tv_nsec)};
+}
+
+void TFileHandling::StampFile(bool known) {
+    stamp_ = known ? StampOf(fileLoad_.FileName()) : std::nullopt;
+}
+
 bool TFileHandling::SaveShown() {
+    // Another writer's version is not dropped unasked. A file that is gone loses nothing.
+    if (stamp_ && stamp_->path == fileLoad_.FileName()) {
+        const std::optional<TStamp> now = StampOf(stamp_->path);
+        if (now && *now != *stamp_) {
+            const bool overwrite = asker_
+                                       ? asker_(Text("ufilehandling.sfilemsgchangedondisk")) == TAnswer::Save
+                                       : QMessageBox::question(host_.window, appTitle_,
+                                                               Text("ufilehandling.sfilemsgchangedondisk"),
+                                                               QMessageBox::Save | QMessageBox::Cancel,
+                                                               QMessageBox::Cancel) == QMessageBox::Save;
+            if (!overwrite)
+                return false;
+        }
+    }
     const bool ok = fileLoad_.SaveProject(fileLoad_.FileName(),
                                           [this](TFLWriter& writer) { WriteProject(writer, context_); });
     if (ok && history_)
         history_->Saved();
+    if (ok)
+        StampFile(true);
     WindowTitleWithFile();
     if (!ok)
         ShowMessage(Text("ufilehandling.sfilemsgsaveerror"));

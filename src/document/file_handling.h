@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,8 +102,12 @@ private:
     // Loads the file name's project behind the busy panel (errorText if it cannot be read),
     // then shows it in edit mode with the first sheet and titles the window with the file.
     void LoadAndShow(const QString& errorText);
-    // Saves to the file name; shows the save error on failure.
+    // Saves to the file name; shows the save error on failure. When the file was changed on
+    // disk since this window loaded or saved it (another program, a second instance), asks
+    // before overwriting; false when the answer keeps the file.
     bool SaveShown();
+    // Remembers the file as this window last read or wrote it (none: forget).
+    void StampFile(bool known);
     // The message after a load that skipped lines: how many, and the first line numbers.
     QString SkippedText(const TLoadReport& report) const;
     void ShowBusy(bool on);
@@ -119,4 +124,13 @@ private:
     QPointer<QFileDialog> saveDialog_;
     QLabel* busy_ = nullptr;
     QString appTitle_ = kProduct;
+    // The file as last loaded or saved here: its path, device, inode, size and change time.
+    struct TStamp {
+        std::string path;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    static std::optional<TStamp> StampOf(const std::string& path);
+    std::optional<TStamp> stamp_;
 };

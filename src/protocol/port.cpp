@@ -86,8 +86,13 @@ void TPXPort::StartAll() {
 }
 
 bool TPXPort::AnyLost() {
+    return FirstLost() != nullptr;
+}
+
+TPXPort* TPXPort::FirstLost() {
     const auto& ports = State().ports;
-    return std::any_of(ports.begin(), ports.end(), [](TPXPort* p) { return p->IsLost(); });
+    const auto it = std::find_if(ports.begin(), ports.end(), [](TPXPort* p) { return p->IsLost(); });
+    return it == ports.end() ? nullptr : *it;
 }
 
 void TPXPort::SendToPorts(int channel, std::string_view command, bool& sent) {

@@ -86,6 +86,8 @@ public:
     static void StartAll();
     // True if some port reports IsLost; the ports after the first lost one are not asked.
     static bool AnyLost();
+    // The first port whose device failed while connected, or none.
+    static TPXPort* FirstLost();
     // Channels below 50 go to every port (sent: the list is not empty); others to each port
     // whose filter admits them (sent: at least one did).
     static void SendToPorts(int channel, std::string_view command, bool& sent);

@@ -4,10 +4,13 @@
 #include <functional>
 #include <string_view>
 
+// A sink is called from several threads at once: the GUI thread and every receive thread (these
+// under the decoder lock of their own terminal, which does not exclude the GUI thread). A sink that
+// collects lines must therefore lock its own state.
 using TTraceSink = std::function<void(std::string_view)>;
 
 // Installs (or with an empty function removes) the process-wide sink. Not thread-safe against
-// concurrent Trace calls: install it before threads start.
+// concurrent Trace calls: install and remove it while no other thread runs (no port connected).
 void SetTraceSink(TTraceSink sink);
 
 // True when a sink is installed; callers may skip building a trace text when false.

@@ -6,18 +6,26 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 class TProgram {
 public:
-    explicit TProgram(const QStringList& args = {}, const QString& workDir = {}) {
+    // childSetup runs in the child between fork and exec (limits, signal dispositions); it may
+    // only make async-signal-safe calls. Without trace the program writes no trace lines: under
+    // load they would fill the pipe between two reads and hold the program up.
+    explicit TProgram(const QStringList& args = {}, const QString& workDir = {},
+                      const std::function<void()>& childSetup = {}, bool trace = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_LOGGING_RULES", "panelyx.trace=true");
+        if (trace)
+            env.insert("QT_LOGGING_RULES", "panelyx.trace=true");
         // The program remembers its window in the user's settings: not the real user's here.
         env.insert("XDG_CONFIG_HOME", config_.path());
         process_.setProcessEnvironment(env);
         if (!workDir.isEmpty())
             process_.setWorkingDirectory(workDir);
+        if (childSetup)
+            process_.setChildProcessModifier(childSetup);
         process_.start(PANELYX_BINARY, args);
     }
 

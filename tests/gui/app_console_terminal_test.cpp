@@ -231,7 +231,7 @@ TEST_F(ConsoleTerminalTest, TerminalShowsOnlyTheChosenPortAndAnotherPortClearsIt
     ASSERT_EQ(term->CommandList()->rowCount(), 1);
     EXPECT_EQ(Row(0), "1 | '#0SHi;' []");
 
-    trace.clear();
+    trace.Clear();
     ports->setCurrentIndex(1);
     EXPECT_EQ(TraceCount("SelectedPort:0 ItemIndex:1"), 1);
     EXPECT_FALSE(a->monitored());
@@ -400,7 +400,7 @@ TEST_F(ConsoleTerminalTest, RecordFileNamesAndErrors) {
         EXPECT_EQ(cons->RecordPath(), c.name.empty()     ? base + "record.dat"
                                       : c.name[0] == '/' ? c.name
                                                          : base + c.name);
-        trace.clear();
+        trace.Clear();
         ASSERT_TRUE(form->Connection()->Connect());
         EXPECT_EQ(TraceCount(c.file.empty() ? "File open error" : "File opened"), 1);
         EXPECT_EQ(cons->Cons().RecordOpen(), !c.file.empty());
@@ -429,7 +429,7 @@ TEST_F(ConsoleTerminalTest, RecordFileNamesAndErrors) {
     QTest::mouseClick(form->Ribbon()->console.fileButton, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     // Switching recording off while connected closes the file.
-    trace.clear();
+    trace.Clear();
     ClickCheck(form->Ribbon()->console.record);
     EXPECT_EQ(TraceCount("File closed"), 1);
     EXPECT_FALSE(cons->Cons().RecordOpen());

@@ -5,14 +5,12 @@
 #include "document/file_handling.h"
 #include "document/project_files.h"
 #include "document/project_history.h"
+#include "gui/trace_capture.h"
 #include "protocol/port.h"
-#include "protocol/trace.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include <string>
-#include <vector>
 
 class AppTest : public ::testing::Test {
 protected:
@@ -25,24 +23,18 @@ protected:
             [](const QString&) { return TFileHandling::TAnswer::Discard; });
         form->ProjectFiles()->History().Restart();
         form->show();
-        SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+        trace.Install();
     }
 
     void TearDown() override {
-        SetTraceSink({});
+        TTraceCapture::Remove();
         form.reset();
     }
 
     void ClickTab(int index) { QTest::mouseClick(form->PageBar()->Tab(index), Qt::LeftButton); }
 
-    int TraceCount(std::string_view line) const {
-        int n = 0;
-        for (const std::string& t : trace) {
-            n += t == line ? 1 : 0;
-        }
-        return n;
-    }
+    int TraceCount(std::string_view line) const { return trace.Count(line); }
 
     std::unique_ptr<TMainForm> form;
-    std::vector<std::string> trace;
+    TTraceCapture trace;
 };

@@ -3,6 +3,7 @@
 
 #include "app/about_form.h"
 #include "app/connection.h"
+#include "app/message_line.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
@@ -197,6 +198,11 @@ TEST_F(AppTest, LostPortEndsTheConnection) {
     QTRY_VERIFY_WITH_TIMEOUT(!form->Terminal().Connected(), 2000); // the 10 ms loop notices
     EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
     EXPECT_EQ(port->disconnects, 1);
+    // The user is told which port was lost and why everything stopped.
+    const QString said = "Verbindung zu fake verloren (Gerät entfernt?); alle Ports wurden getrennt.";
+    EXPECT_TRUE(form->MessageLine()->isVisible());
+    EXPECT_EQ(form->MessageLine()->text(), said);
+    EXPECT_EQ(TraceCount("Port lost:fake"), 1);
 }
 
 TEST_F(AppTest, OnlyEditModeDisconnects) {

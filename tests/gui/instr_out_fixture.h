@@ -4,15 +4,14 @@
 // window does; deliveries come through the manual receive field.
 #include "codec/file_load.h"
 #include "gui/panel_fixture.h"
+#include "gui/trace_capture.h"
 #include "instruments/registry.h"
 #include "panel/anim.h"
 #include "protocol/fake_port.h"
-#include "protocol/trace.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,16 +31,13 @@ protected:
         PanelTest::SetUp();
         OutputFiles();
         port = new TFakePort(terminal);
-        SetTraceSink([this](std::string_view line) {
-            std::lock_guard lock(traceLock);
-            trace.emplace_back(line);
-        });
+        trace.Install();
     }
 
     void TearDown() override {
         Disconnect();
         delete port;
-        SetTraceSink({});
+        TTraceCapture::Remove();
         page.reset();
     }
 
@@ -113,13 +109,7 @@ protected:
         return kinds.size() == 1 ? kinds.front() : -int(kinds.size());
     }
 
-    int TraceCount(std::string_view line) {
-        std::lock_guard lock(traceLock);
-        int n = 0;
-        for (const std::string& t : trace)
-            n += t == line ? 1 : 0;
-        return n;
-    }
+    int TraceCount(std::string_view line) const { return trace.Count(line); }
 
     // The section text of one instrument.
     static std::string Section(TPXElement& e) {
@@ -129,6 +119,5 @@ protected:
     }
 
     TFakePort* port = nullptr;
-    std::mutex traceLock;
-    std::vector<std::string> trace;
+    TTraceCapture trace;
 };

@@ -223,7 +223,7 @@ TEST_F(PictureTest, BadFilesLeaveTheImageEmpty) {
         files.Dir(), // a directory
     };
     for (const std::string& name : bad) {
-        trace.clear();
+        trace.Clear();
         SetFile(p, 1, name);
         EXPECT_FALSE(p->ImageControl(1)->HasPicture()) << name;
         EXPECT_EQ(TraceCount("TPXPicture.LoadPicture: Datei konnte nicht geladen werden"), 1) << name;
@@ -234,7 +234,7 @@ TEST_F(PictureTest, BadFilesLeaveTheImageEmpty) {
     }
     EXPECT_EQ(Middle(p), QColor(0x80, 0x80, 0x80));
     // An empty name clears the picture without a trace.
-    trace.clear();
+    trace.Clear();
     SetFile(p, 1, "");
     EXPECT_EQ(TraceCount("TPXPicture.LoadPicture: Datei konnte nicht geladen werden"), 0);
 

@@ -7,8 +7,8 @@
 #include "document/file_handling.h"
 #include "document/project_files.h"
 #include "document/project_history.h"
+#include "gui/trace_capture.h"
 #include "protocol/port.h"
-#include "protocol/trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +43,11 @@ protected:
         });
         // Without the start-up port the project is where the tests begin: unmodified.
         form->ProjectFiles()->History().Restart();
-        SetTraceSink([this](std::string_view line) { trace.emplace_back(line); });
+        trace.Install();
     }
 
     void TearDown() override {
-        SetTraceSink({});
+        TTraceCapture::Remove();
         form.reset();
     }
 
@@ -80,12 +80,7 @@ protected:
         Files().SaveAs();
     }
 
-    bool Traced(std::string_view line) const {
-        for (const std::string& t : trace)
-            if (t == line)
-                return true;
-        return false;
-    }
+    bool Traced(std::string_view line) const { return trace.Has(line); }
 
     QTemporaryDir dir;
     std::unique_ptr<TMainForm> form;
@@ -96,5 +91,5 @@ protected:
     // The questions about unsaved changes, and the answer each gets.
     std::vector<std::string> questions;
     TFileHandling::TAnswer answer = TFileHandling::TAnswer::Discard;
-    std::vector<std::string> trace;
+    TTraceCapture trace;
 };

@@ -187,10 +187,30 @@ void TPXFileRec::WriteRows() {
         std::fwrite(line_.data(), 1, line_.size(), out_);
     }
     // At every pass the rows reach the file, so a killed program loses at most one period.
-    if ((std::fflush(out_) != 0 || std::ferror(out_)) && !writeErrorTraced_) {
-        writeErrorTraced_ = true;
-        Trace("File write error");
+    if (std::fflush(out_) == 0 && !std::ferror(out_)) {
+        goodSize_ = ::ftello(out_);
+        goodLines_ = lineCounter_;
+        return;
     }
+    StopAfterWriteError();
+}
+
+void TPXFileRec::StopAfterWriteError() {
+    // Disk full or file size limit: recording stops until the next connection. The file keeps
+    // the rows of the passes that reached it, without a torn last line, and numbering goes on
+    // after the last row that is in the file. Closing would try the buffered rest again, so the
+    // descriptor is kept to cut the file back afterwards.
+    Trace("File write error");
+    const int fd = ::dup(::fileno(out_));
+    std::fclose(out_);
+    out_ = nullptr;
+    if (fd >= 0) {
+        if (goodSize_ >= 0 && ::ftruncate(fd, goodSize_) != 0)
+            Trace("File truncate error");
+        ::close(fd);
+    }
+    lineCounter_ = goodLines_;
+    Trace("File closed");
 }
 
 bool TPXFileRec::OpenFile(const std::string& path, bool append) {
@@ -211,7 +231,7 @@ bool TPXFileRec::OpenFile(const std::string& path, bool append) {
         ::close(fd);
         return false;
     }
-    writeErrorTraced_ = false;
+    goodSize_ = -1;
     return true;
 }
 
@@ -252,6 +272,8 @@ void TPXFileRec::StreamStart() {
         std::string head = !append && csv_ ? "sep=;\n" : "";
         head += HeaderLine();
         ok = std::fputs(head.c_str(), out_) >= 0 && std::fflush(out_) == 0;
+        goodSize_ = ok ? ::ftello(out_) : -1;
+        goodLines_ = lineCounter_;
     }
     if (ok) {
         Trace("File opened");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 class TFLEintrag;
 class TSheet;
@@ -88,6 +89,7 @@ private:
     bool OpenFile(const std::string& path, bool append);
     void CloseFile();
     void WriteRows();
+    void StopAfterWriteError();
     static int64_t NowMs();
 
     std::array<TSubElement*, kColumns - 1> columns_{};
@@ -108,8 +110,10 @@ private:
     std::string openPath_;
     bool started_ = false;
     bool streaming_ = false; // between StreamStart and StreamStop
-    bool writeErrorTraced_ = false;
     int64_t lineCounter_ = 0;
+    // The file's size and line count after the last pass that reached it completely.
+    off_t goodSize_ = -1;
+    int64_t goodLines_ = 0;
     int64_t accumulated_ = 0;
     std::atomic<int64_t> startTick_{0}; // read by the deliveries
     std::string line_;                  // reused for every written line
