@@ -23,8 +23,8 @@ constexpr int kCommandsPerStream = 1000;
 // One read of the serial receive thread.
 constexpr size_t kReadBytes = 4096;
 
-// A port that only carries the port filter: receiving goes through TPXPort::HandleCommand as
-// in the receive threads.
+// A port that only carries the port filter: receiving goes through TPXPort::HandleCommandLocked
+// as in the receive threads.
 class TBenchPort : public TPXPort {
 public:
     using TPXPort::TPXPort;
@@ -81,7 +81,7 @@ void Receive(benchmark::State& state, const char* command, const char* formula, 
             ScanReceived(
                 assembler, read, false, false, [](std::string_view) {},
                 [&](std::string_view command, bool active) {
-                    port->HandleCommand(command, active);
+                    port->HandleCommandLocked(command, active);
                     ++commands;
                 });
         }
