@@ -1,24 +1,30 @@
 // Receiving speed: commands per second through the command assembler, the decoder and the
 // delivery to formula bindings as instruments hold them (a bare channel "#5", a channel with a
 // constant "#5+1", a general formula), each beside a baseline that only scans the same bytes for
-// ";". Also counts heap allocations per command.
+// ";". The stream is received as the serial thread receives it: in reads of 4096 bytes, each
+// scanned by ScanReceived under one take of the decoder lock. Also counts heap allocations per
+// command.
 #include "expr/formula_binding.h"
 #include "protocol/command_assembler.h"
 #include "protocol/port.h"
+#include "protocol/receive_scan.h"
 #include "protocol/terminal.h"
 #include "support/counting_new.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kCommandsPerStream = 1000;
+// One read of the serial receive thread.
+constexpr size_t kReadBytes = 4096;
 
-// A port that only carries the port filter: receiving goes through TPXPort::HandleCommand as
-// in the receive threads.
+// A port that only carries the port filter: receiving goes through TPXPort::HandleCommandLocked
+// as in the receive threads.
 class TBenchPort : public TPXPort {
 public:
     using TPXPort::TPXPort;
@@ -69,11 +75,15 @@ void Receive(benchmark::State& state, const char* command, const char* formula, 
     long commands = 0;
     const long allocationsBefore = CountedAllocations();
     for (auto _ : state) {
-        for (char c : stream) {
-            if (assembler.Feed(c) == TCommandAssembler::TFeed::Complete) {
-                port->HandleCommand(assembler.Command(), assembler.Active());
-                ++commands;
-            }
+        for (size_t at = 0; at < stream.size(); at += kReadBytes) {
+            const std::string_view read = std::string_view(stream).substr(at, kReadBytes);
+            std::lock_guard<TDecoderMutex> batch(terminal.Lock());
+            ScanReceived(
+                assembler, read, false, false, [](std::string_view) {},
+                [&](std::string_view command, bool active) {
+                    port->HandleCommandLocked(command, active);
+                    ++commands;
+                });
         }
     }
     const long allocated = CountedAllocations() - allocationsBefore;

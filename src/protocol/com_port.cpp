@@ -57,7 +57,10 @@ void TComThread::Run(std::stop_token stop) {
     TCommandAssembler assembler;
     char buf[4096];
     auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
-    auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
+    // Called only while this thread holds the decoder lock for the read.
+    auto onCommand = [this](std::string_view command, bool active) {
+        port_.HandleCommandLocked(command, active);
+    };
     bool lost = false;
     while (!stop.stop_requested()) {
         short revents = 0;
@@ -86,8 +89,10 @@ void TComThread::Run(std::stop_token stop) {
     // Stop and failure both end a command being collected as if ";" had arrived. The device
     // is reported lost only after that, so the connection loop never ends the connection
     // before the last command was delivered.
-    if (assembler.Finish())
+    if (assembler.Finish()) {
+        std::lock_guard<TDecoderMutex> last(port_.Terminal().Lock());
         onCommand(assembler.Command(), assembler.Active());
+    }
     if (lost)
         port_.MarkLost();
 }

@@ -2,6 +2,8 @@
 // Cuts a received character stream into commands "#...;", one character at a time.
 // Used by the serial receive thread and, with its end-of-datagram rule, by the UDP thread.
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
 
 constexpr int kMaxCommandLength = 255;
@@ -56,6 +58,63 @@ public:
         return TFeed::Complete;
     }
 
+    // Takes characters from the front of data until one makes Feed return something other than
+    // None, exactly as feeding them one at a time would. Returns how many were taken (that
+    // character included) and sets result to what Feed returned for the last one. Runs of
+    // ordinary characters are found and copied in bulk; only "#", ";", control characters and a
+    // full buffer go through Feed.
+    size_t FeedRun(std::string_view data, TFeed& result) {
+        result = TFeed::None;
+        const char* const p = data.data();
+        const size_t size = data.size();
+        size_t i = 0;
+        while (i < size) {
+            if (n_ == 0 || complete_) {
+                // Hunting: only "#" matters, and the character before it.
+                complete_ = false;
+                n_ = 0;
+                if (p[i] != '#') {
+                    const void* hash = std::memchr(p + i + 1, '#', size - i - 1);
+                    if (!hash) {
+                        prev_ = p[size - 1];
+                        return size;
+                    }
+                    i = static_cast<size_t>(static_cast<const char*>(hash) - p);
+                    prev_ = p[i - 1];
+                }
+                Start(prev_);
+                prev_ = '#';
+                if (++i == size)
+                    return size;
+            }
+            // Collecting: copy ordinary characters while they fit.
+            const size_t room = static_cast<size_t>(kMaxCommandLength - n_);
+            const size_t end = room < size - i ? i + room : size;
+            char* out = buf_.data() + n_;
+            size_t j = i;
+            for (; j < end && !IsSpecial(p[j]); ++j)
+                *out++ = p[j];
+            if (j > i) {
+                n_ += static_cast<int>(j - i);
+                prev_ = p[j - 1];
+                i = j;
+                if (i == size)
+                    return size;
+            }
+            if (p[i] == ';' && n_ < kMaxCommandLength) {
+                buf_[n_++] = ';';
+                prev_ = ';';
+                complete_ = true;
+                result = TFeed::Complete;
+                return i + 1;
+            }
+            result = Feed(p[i++]);
+            if (result != TFeed::None)
+                return i;
+        }
+        return i;
+    }
+
     // The stream ended or failed while collecting: complete the command with what was collected
     // so far, exactly as if ";" had arrived. Returns true if that completed a command.
     bool Finish() { return Feed(';') == TFeed::Complete; }
@@ -75,6 +134,9 @@ public:
     bool Active() const { return active_; }
 
 private:
+    // Characters that a collected command cannot simply take: its start, its end, controls.
+    static bool IsSpecial(char c) { return c == '#' || c == ';' || static_cast<unsigned char>(c) < 32; }
+
     void Start(char before) {
         active_ = before != '/';
         buf_[0] = '#';

@@ -5,6 +5,8 @@
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 
+#include <cassert>
+
 namespace {
 
 bool IsDigit(char c) {
@@ -24,6 +26,11 @@ int ChannelDigits(std::string_view command) {
 
 void TTerminal::Decoder(std::string_view command, const TPXPort* port, bool& forwarded, bool active) {
     std::lock_guard<TDecoderMutex> guard(lock_);
+    DecoderLocked(command, port, forwarded, active);
+}
+
+void TTerminal::DecoderLocked(std::string_view command, const TPXPort* port, bool& forwarded, bool active) {
+    assert(lock_.HeldByThisThread());
     forwarded = false;
     if (TraceEnabled())
         Trace("Decoder:Instruction=", command);

@@ -48,10 +48,6 @@ bool TPXPort::Connect() {
     return on;
 }
 
-bool TPXPort::Admits(int channel) const {
-    return channel < 50 || !filterActive || (channel >= lowerBound && channel <= upperBound);
-}
-
 const std::vector<TPXPort*>& TPXPort::Ports() {
     return State().ports;
 }
@@ -159,6 +155,16 @@ void TPXPort::SetPortDestroyedHook(std::function<void(TPXPort&)> fn) {
 bool TPXPort::HandleCommand(std::string_view command, bool active) {
     bool forwarded = false;
     terminal_.Decoder(command, this, forwarded, active);
+    return MonitorCommand(command, forwarded);
+}
+
+bool TPXPort::HandleCommandLocked(std::string_view command, bool active) {
+    bool forwarded = false;
+    terminal_.DecoderLocked(command, this, forwarded, active);
+    return MonitorCommand(command, forwarded);
+}
+
+bool TPXPort::MonitorCommand(std::string_view command, bool forwarded) {
     if (!monitored())
         return forwarded;
     if (TMonitorSink* sink = terminal_.MonitorSink()) {

@@ -68,7 +68,9 @@ public:
     bool filterActive = false;
     int lowerBound = 50;
     int upperBound = 999;
-    bool Admits(int channel) const;
+    bool Admits(int channel) const {
+        return channel < 50 || !filterActive || (channel >= lowerBound && channel <= upperBound);
+    }
 
     TFLSet* entrySet = nullptr; // the file section description of the port's class
     void SetStatusMark(TStatusMark* mark) { statusMark_ = mark; }
@@ -115,6 +117,8 @@ public:
     // this port is monitored, passes it in apostrophes with the forwarded flag to the terminal
     // page. Returns the forwarded flag.
     bool HandleCommand(std::string_view command, bool active);
+    // The same for a receive thread that holds the decoder lock for its whole read.
+    bool HandleCommandLocked(std::string_view command, bool active);
     // For receive threads: raw characters for the terminal page when monitored.
     void MonitorRaw(std::string_view chars);
 
@@ -127,6 +131,9 @@ protected:
     void ClearFault() { fault_ = TFault{}; }
 
 private:
+    // Passes a decoded command to the terminal page when this port is monitored; returns forwarded.
+    bool MonitorCommand(std::string_view command, bool forwarded);
+
     TTerminal& terminal_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> monitored_{false};

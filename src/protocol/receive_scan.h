@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the serial and UDP receive threads: feeds received bytes to the command
-// assembler one at a time and hands on each complete command.
+// assembler (in runs up to the next command end) and hands on each complete command.
 #include "protocol/command_assembler.h"
 #include <cstddef>
 #include <string_view>
@@ -15,15 +15,17 @@ size_t ScanReceived(TCommandAssembler& assembler, std::string_view data, bool st
                     TOnRaw&& onRaw, TOnCommand&& onCommand) {
     size_t shown = 0;
     size_t i = 0;
-    for (; i < data.size(); ++i) {
-        TCommandAssembler::TFeed r = assembler.Feed(data[i]);
+    while (i < data.size()) {
+        TCommandAssembler::TFeed r = TCommandAssembler::TFeed::None;
+        i += assembler.FeedRun(data.substr(i), r);
         if (r == TCommandAssembler::TFeed::Complete) {
             if (monitored) {
-                onRaw(data.substr(shown, i + 1 - shown));
-                shown = i + 1;
+                onRaw(data.substr(shown, i - shown));
+                shown = i;
             }
             onCommand(assembler.Command(), assembler.Active());
         } else if (r == TCommandAssembler::TFeed::TooLong && stopAtTooLong) {
+            --i; // the character that did not fit is not taken
             break;
         }
     }

@@ -24,6 +24,9 @@ public:
     // "/#...": the value is stored but reaches no receiver. Malformed commands change nothing.
     // forwarded: the value reached at least one receiver, or the console took a channel 0 text.
     void Decoder(std::string_view command, const TPXPort* port, bool& forwarded, bool active);
+    // The same for a caller that already holds the decoder lock (the receive threads take it
+    // once per read), so it is not taken again for every command.
+    void DecoderLocked(std::string_view command, const TPXPort* port, bool& forwarded, bool active);
 
     // Sends a ready-built command on channel through the port list, under the decoder lock.
     // Only while connected; sent is true if at least one port took it.

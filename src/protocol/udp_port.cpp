@@ -103,7 +103,10 @@ void TUDPThread::Run(std::stop_token stop) {
     std::array<mmsghdr, kBatch> messages{};
     std::array<TDropControl, kBatch> controls{};
     auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
-    auto onCommand = [this](std::string_view command, bool active) { port_.HandleCommand(command, active); };
+    // Called only while this thread holds the decoder lock for the read.
+    auto onCommand = [this](std::string_view command, bool active) {
+        port_.HandleCommandLocked(command, active);
+    };
     while (!stop.stop_requested()) {
         short revents = 0;
         const int r = WaitFor(fd_, revents);
