@@ -37,6 +37,10 @@ public:
     void SetValue(double value) override;
     void SetValueStr(const std::string& text) override;
     virtual void UpdateDisplay();
+    // Called by the refresh pass right after UpdateDisplay, with the decoder lock released:
+    // slow work on data that UpdateDisplay took over (file writes) must not stall the receive
+    // threads.
+    virtual void FinishDisplay() {}
     virtual void ResetValue();
     virtual void StreamStart() {}
     virtual void StreamStop() {}

@@ -45,12 +45,18 @@ void TInstrumentPasses::Compile() {
 int TInstrumentPasses::Refresh() {
     int redrawn = 0;
     for (TPXElement* e : refreshList_) {
-        // The lock keeps a receive thread from writing the value while it is shown.
-        std::lock_guard lock(terminal_.Lock());
-        if (e->binding.changed) {
-            e->UpdateDisplay();
-            ++redrawn;
+        bool shown = false;
+        {
+            // The lock keeps a receive thread from writing the value while it is shown.
+            std::lock_guard lock(terminal_.Lock());
+            if (e->binding.changed) {
+                e->UpdateDisplay();
+                shown = true;
+                ++redrawn;
+            }
         }
+        if (shown)
+            e->FinishDisplay();
     }
     return redrawn;
 }

@@ -37,7 +37,8 @@ public:
     static void CompileInstrument(TPXElement& element, TTerminal& terminal);
 
     // UpdateDisplay on every instrument of the refresh list whose changed flag is set, each
-    // under the decoder lock. Returns the number of instruments redrawn.
+    // under the decoder lock, then its FinishDisplay after the lock is released. Returns the
+    // number of instruments redrawn.
     int Refresh();
 
     // The general setting "showCompileState" (on at start-up).

@@ -252,4 +252,27 @@ TEST_F(RecorderTest, DestroyingAnOpenRecorderWritesAndClosesItsFile) {
     EXPECT_EQ(FileLines("gone.dat"), (Lines{"HEADER", "1 9"}));
 }
 
+TEST_F(RecorderTest, RowsCollectedWhileTheRefreshPassWritesFollowInOrder) {
+    auto* r = NewRecorder({"#5"}, "order.dat");
+    Connect();
+    bool forwarded = false;
+    terminal.ManualReceive("#5F1;", forwarded);
+    terminal.ManualReceive("#5F2;", forwarded);
+    r->UpdateDisplay();                         // the pass takes the rows over under the lock ...
+    terminal.ManualReceive("#5F3;", forwarded); // ... and a delivery comes before they are written
+    r->FinishDisplay();
+    EXPECT_EQ(FileLines("order.dat"), (Lines{"HEADER", "1 1", "2 2"}));
+
+    r->UpdateDisplay();
+    terminal.ManualReceive("#5F4;", forwarded);
+    r->UpdateDisplay(); // rows taken but not yet written stay taken
+    terminal.ManualReceive("#5F5;", forwarded);
+    r->FinishDisplay();
+    EXPECT_EQ(FileLines("order.dat"), (Lines{"HEADER", "1 1", "2 2", "3 3"}));
+
+    r->UpdateDisplay();
+    Disconnect(); // writes the taken rows, then the rest
+    EXPECT_EQ(FileLines("order.dat"), (Lines{"HEADER", "1 1", "2 2", "3 3", "4 4", "5 5"}));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "panel/element.h"
 #include "panel/passes.h"
 #include <QImage>
+#include <thread>
 
 namespace {
 // A numeric display that counts its redraws and connect notifications.
@@ -17,6 +18,32 @@ public:
     void StreamStart() override { ++starts; }
     void StreamStop() override { ++stops; }
     int redraws = 0, starts = 0, stops = 0;
+};
+
+// A numeric display that notes whether another thread could take the decoder lock while the
+// refresh pass called its UpdateDisplay and its FinishDisplay.
+class LockProbeDisp : public TPXNumericDisp {
+public:
+    LockProbeDisp(QWidget* owner, TTerminal& terminal) : TPXNumericDisp(owner), terminal_(terminal) {}
+    void UpdateDisplay() override {
+        calls.push_back(FreeForOthers() ? "update free" : "update locked");
+        TPXNumericDisp::UpdateDisplay();
+    }
+    void FinishDisplay() override { calls.push_back(FreeForOthers() ? "finish free" : "finish locked"); }
+    std::vector<std::string> calls;
+
+private:
+    bool FreeForOthers() {
+        bool free = false;
+        std::thread([&] {
+            if (terminal_.Lock().try_lock()) {
+                free = true;
+                terminal_.Lock().unlock();
+            }
+        }).join();
+        return free;
+    }
+    TTerminal& terminal_;
 };
 
 QRgb FramePixel(QWidget* w) {
@@ -63,6 +90,21 @@ TEST_F(PanelTest, RefreshRedrawsChangedInstrumentsOnly) {
     EXPECT_EQ(d[2]->redraws, 0);
     EXPECT_EQ(d[1]->ValueLabel()->text(), "10");
     EXPECT_EQ(d[0]->ValueLabel()->text(), "0");
+}
+
+TEST_F(PanelTest, RefreshFinishesEachRedrawWithTheDecoderLockReleased) {
+    auto* d = new LockProbeDisp(page->CurrentSheet(), terminal);
+    std::string f = "#1";
+    d->SetSource(f);
+    auto* idle = new LockProbeDisp(page->CurrentSheet(), terminal);
+    f = "#2";
+    idle->SetSource(f);
+    page->Passes().Compile();
+    d->calls.clear();
+    idle->calls.clear();
+    Receive("#1F3;");
+    EXPECT_EQ(d->calls, (std::vector<std::string>{"update locked", "finish free"}));
+    EXPECT_TRUE(idle->calls.empty()) << "no FinishDisplay without a redraw";
 }
 
 TEST_F(PanelTest, FormulaOverTwoChannelsRecomputesFromBoth) {

@@ -147,14 +147,29 @@ void TPXFileRec::CollectRow() {
 // ---- writing (GUI thread) ----
 
 void TPXFileRec::UpdateDisplay() {
-    WriteRows();
+    TakeRows();
+}
+
+void TPXFileRec::FinishDisplay() {
+    WriteTakenRows();
+}
+
+void TPXFileRec::TakeRows() {
+    // A half taken over but not yet written must not be swapped back under the producers.
+    if (!rowsTaken_)
+        rows_.BeginRead(rowsTaken_);
 }
 
 void TPXFileRec::WriteRows() {
-    bool ok = false;
-    rows_.BeginRead(ok);
-    if (!ok)
+    WriteTakenRows();
+    TakeRows();
+    WriteTakenRows();
+}
+
+void TPXFileRec::WriteTakenRows() {
+    if (!rowsTaken_)
         return;
+    rowsTaken_ = false;
     if (!out_) {
         // Without a file the rows have nowhere to go; dropping them keeps the buffer small.
         while (rows_.Next()) {
@@ -259,6 +274,7 @@ void TPXFileRec::StreamStart() {
         if (TTerminal* terminal = Terminal())
             lock = std::unique_lock(terminal->Lock());
         rows_.Clear();
+        rowsTaken_ = false;
         const int64_t now = NowMs();
         if (ok && !append) {
             started_ = true;

@@ -31,8 +31,11 @@ public:
     // Deliveries on column 1 (receive thread, under the decoder lock): store, then collect a row.
     void SetValue(double value) override;
     void SetValueStr(const std::string& text) override;
-    // Refresh pass: writes the buffered rows and flushes them to the file.
+    // Refresh pass: UpdateDisplay (under the decoder lock) takes the buffered rows over;
+    // FinishDisplay (after the lock is released) writes them and flushes the file, while the
+    // deliveries go on collecting rows into the other half of the buffer.
     void UpdateDisplay() override;
+    void FinishDisplay() override;
     // The next connection replaces the file and restarts numbering and time.
     void ResetValue() override;
     void StreamStart() override;
@@ -88,6 +91,11 @@ private:
     void SwitchColumnEntries() const;
     bool OpenFile(const std::string& path, bool append);
     void CloseFile();
+    // Takes the collected rows over for writing (a cheap swap of the buffer halves).
+    void TakeRows();
+    // Writes the rows taken over, oldest first, and flushes.
+    void WriteTakenRows();
+    // Writes everything collected so far: the rows taken over, then the rest.
     void WriteRows();
     void StopAfterWriteError();
     static int64_t NowMs();
@@ -106,6 +114,7 @@ private:
 
     // Rows: field 0 the elapsed milliseconds, fields 1..10 the columns.
     TKombiArrayExtendBuffer rows_{10, kColumns + 1};
+    bool rowsTaken_ = false; // the read half holds rows not yet written
     std::FILE* out_ = nullptr;
     std::string openPath_;
     bool started_ = false;
