@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -46,6 +47,9 @@ class IdlePortTest : public RealPortTest {
 protected:
     // Starts port's receive thread and returns its task id (0 if none was added).
     int StartThread(TPXPort& port) {
+        // ThreadSanitizer starts a helper thread of its own with the process's first thread;
+        // start one before counting, so that only the receive thread is new.
+        std::thread([] {}).join();
         const auto before = TaskIds();
         port.StartReceiving();
         std::vector<int> added;
