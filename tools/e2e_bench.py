@@ -107,23 +107,6 @@ class Sampler(threading.Thread):
         self.samples.append(s)
         return s
 
-    def measure_idle(self, seconds):
-        """Round trips without a flood: the floor of the program and of this prober on the
-        machine as loaded at the moment."""
-        self.measuring = True
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            self.send_one()
-            due = time.monotonic() + self.period
-            while time.monotonic() < due:
-                self.collect()
-        deadline = time.monotonic() + 1.0
-        while self.sent and time.monotonic() < deadline:
-            self.collect()
-        stats = rtt_stats(self.rtts, len(self.sent))
-        self.rtts, self.sent, self.measuring = [], {}, False
-        return stats
-
     def run(self):
         while not self.stop.is_set():
             self.take()
