@@ -47,6 +47,7 @@ bool TBufferBase::Next() {
         return true;
     // No lock: the producers only ever touch the other half's count.
     count_[ReadHalf()] = 0;
+    OnReadDone();
     return false;
 }
 
@@ -91,6 +92,15 @@ void TExtendBufferBase::OnSwapped() {
     // that the consumer left unfinished keeps its rows and its size.
     const int half = WriteHalf();
     if (halfCapacity_[half] > capacity_ && count_[half] == 0) {
+        halfCapacity_[half] = capacity_;
+        ResizeHalf(half, capacity_);
+    }
+}
+
+void TExtendBufferBase::OnReadDone() {
+    // The consumer owns the read half until its next BeginRead, so it may shrink it unlocked.
+    const int half = ReadHalf();
+    if (halfCapacity_[half] > capacity_) {
         halfCapacity_[half] = capacity_;
         ResizeHalf(half, capacity_);
     }

@@ -43,6 +43,8 @@ protected:
     virtual void OnSwapped() {}
     // Called under the lock after Clear emptied both halves.
     virtual void OnCleared() {}
+    // Called without the lock by the consumer when it has used up the read half.
+    virtual void OnReadDone() {}
 
     int capacity_;
     int count_[2] = {0, 0};
@@ -53,7 +55,8 @@ protected:
 };
 
 // Halves that grow by the capacity (the growth step) instead of overwriting, and shrink back
-// to it when they become the write half again after being read. Nothing is ever lost.
+// to it as soon as they are read up (so a burst does not keep its memory until the next one).
+// Nothing is ever lost.
 class TExtendBufferBase : public TBufferBase {
 public:
     explicit TExtendBufferBase(int capacity);
@@ -66,6 +69,7 @@ protected:
     virtual void ResizeHalf(int half, int items) = 0;
     void OnSwapped() override;
     void OnCleared() override;
+    void OnReadDone() override;
 
     int halfCapacity_[2];
 };

@@ -129,8 +129,8 @@ TEST(ArrayBuffer, SetWidthKeepsContentsOnlyForTheSameWidth) {
 }
 
 // The growing row buffer keeps every row however many arrive between two reads, pads and
-// cuts rows to its width, and goes back to its growth step after the next swap or a new width.
-TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksAfterTheNextSwap) {
+// cuts rows to its width, and goes back to its growth step once read up or given a new width.
+TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksOnceReadUp) {
     TRealArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 250; ++i) {
         const double row[] = {double(i), double(-i), 99};
@@ -149,6 +149,7 @@ TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksAfterTheNextSwap) {
     for (int i = 0; i < 250; ++i)
         ASSERT_EQ(rows[size_t(i)], (std::vector<double>{double(i), double(-i)})) << i;
     EXPECT_EQ(rows.back(), (std::vector<double>{7, 0}));
+    EXPECT_EQ(b.HalfCapacity(0), 10); // read up: the burst's memory goes at once
 
     b.Add(tooShort);
     b.BeginRead(ok);
@@ -162,7 +163,7 @@ TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksAfterTheNextSwap) {
     EXPECT_EQ(b.Width(), 3);
 }
 
-TEST(KombiBuffer, GrowsInStepsAndShrinksAfterTheNextSwap) {
+TEST(KombiBuffer, GrowsInStepsAndShrinksOnceReadUp) {
     TKombiArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 25; ++i) {
         b.Lock();
@@ -186,6 +187,7 @@ TEST(KombiBuffer, GrowsInStepsAndShrinksAfterTheNextSwap) {
         ++rows;
     }
     EXPECT_EQ(rows, 25);
+    EXPECT_EQ(b.HalfCapacity(0), 10);
 
     b.Lock();
     b.SetText(0, "next");
