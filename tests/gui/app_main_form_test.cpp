@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -323,6 +324,41 @@ TEST_F(AppTest, FullWindowAndFullScreenEnterOnlyFromNormalView) {
     EXPECT_EQ(view.Mode(), TViewMode::kNormal);
     EXPECT_FALSE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form->geometry().size(), before.size());
+}
+
+// The icon bar of a full view lies over the sheet, but never over its vertical scroll bar.
+TEST_F(AppTest, FullViewMenusLeaveTheSheetScrollBarFree) {
+    ClickTab(TSheetSelect::kRun);
+    TSheet* sheet = form->RunPage()->CurrentSheet();
+    auto* far = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(sheet));
+    int top = 3 * form->height();
+    far->SetTop(top);
+    sheet->UpdateExtent();
+    TViewMode& view = form->ViewMode();
+    struct TCase {
+        const char* name;
+        void (TViewMode::*enter)();
+        void (TViewMode::*leave)();
+        QWidget* menu;
+    };
+    const TCase cases[] = {
+        {"full window", &TViewMode::EnterFullWindow, &TViewMode::LeaveFullWindow, form->FullWindowMenu()},
+        {"full screen", &TViewMode::EnterFullScreen, &TViewMode::LeaveFullScreen, form->FullScreenMenu()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        (view.*c.enter)();
+        QApplication::processEvents();
+        const QScrollBar* bar = sheet->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QRect barRect(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+        ASSERT_TRUE(c.menu->isVisible());
+        EXPECT_FALSE(c.menu->geometry().intersects(barRect));
+        EXPECT_EQ(barRect.top(), 0) << "the bar runs from the window's top";
+        // Still at the top right, next to the bar.
+        EXPECT_EQ(c.menu->geometry().right() + 1, barRect.left());
+        (view.*c.leave)();
+    }
 }
 
 TEST_F(AppTest, ClosingDisconnectsFirst) {
