@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolTip>
 
 namespace {
 
@@ -359,6 +361,38 @@ TEST_F(AppTest, FullViewMenusLeaveTheSheetScrollBarFree) {
         EXPECT_EQ(c.menu->geometry().right() + 1, barRect.left());
         (view.*c.leave)();
     }
+}
+
+// In the full window an instrument at the window's right edge shows a long tooltip whole: the
+// tooltip is a window of its own placed within the screen, not a child cut by the main window.
+TEST_F(AppTest, TooltipAtTheWindowEdgeLiesWithinTheScreen) {
+    const QRect screen = form->screen()->availableGeometry();
+    form->setGeometry(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2, screen.width() / 2,
+                      screen.height() / 2);
+    ClickTab(TSheetSelect::kRun);
+    form->ViewMode().EnterFullWindow();
+    TSheet* sheet = form->RunPage()->CurrentSheet();
+    auto* display = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(sheet));
+    int left = sheet->viewport()->width() - display->width(),
+        top = sheet->viewport()->height() - display->height();
+    display->SetLeft(left);
+    display->SetTop(top);
+    const QString text = QString("Wert erwartet (Zahl, Kanal, Funktion oder Klammer) ").repeated(3);
+    display->setToolTip(text);
+    QApplication::processEvents();
+    const QPoint at(display->width() - 2, display->height() - 2); // the bottom right corner
+    QHelpEvent help(QEvent::ToolTip, at, display->mapToGlobal(at));
+    QApplication::sendEvent(display, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QLabel") && w->windowType() == Qt::ToolTip)
+            tip = w;
+    ASSERT_NE(tip, nullptr) << "the tooltip is a window of its own";
+    EXPECT_EQ(static_cast<QLabel*>(tip)->text(), text);
+    EXPECT_TRUE(screen.contains(tip->geometry())) << "within the screen";
+    EXPECT_TRUE(tip->isWindow());
+    EXPECT_GE(tip->width(), tip->sizeHint().width()) << "not cut";
+    QToolTip::hideText();
 }
 
 TEST_F(AppTest, ClosingDisconnectsFirst) {
