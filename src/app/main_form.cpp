@@ -684,8 +684,8 @@ void TMainForm::Layout() {
     panelProperties_->setGeometry(editor_ && editor_->AtLeft() ? 0 : w - kPropertiesWidth, kMenueHeight,
                                   kPropertiesWidth, h - kMenueHeight);
     panelChannelArea_->setGeometry(w - kPropertiesWidth, kMenueHeight, kPropertiesWidth, h - kMenueHeight);
-    fullWindowMenu_->move(w - fullWindowMenu_->width(), 0);
-    fullScreenMenu_->move(w - fullScreenMenu_->width(), 0);
+    fullWindowMenu_->move(TViewMode::MenuLeft(w, fullWindowMenu_->width()), 0);
+    fullScreenMenu_->move(TViewMode::MenuLeft(w, fullScreenMenu_->width()), 0);
     fullWindowMenu_->raise();
     fullScreenMenu_->raise();
 }

@@ -1,5 +1,7 @@
 #include "app/view_mode.h"
 
+#include "panel/sheet.h"
+
 #include <QScreen>
 #include <QWidget>
 
@@ -24,8 +26,12 @@ void TViewMode::HideRibbon() {
     }
 }
 
+int TViewMode::MenuLeft(int windowWidth, int menuWidth) {
+    return windowWidth - TSheet::kScrollBarWidth - menuWidth;
+}
+
 void TViewMode::ShowMenu(QWidget* menu) {
-    menu->move(host_.window->width() - menu->width(), 0);
+    menu->move(MenuLeft(host_.window->width(), menu->width()), 0);
     menu->show();
     menu->raise();
     MoveAlive(menu);

@@ -29,6 +29,9 @@ public:
     void EnterFullScreen();
     void LeaveFullScreen();
 
+    // Left edge of an icon bar at the top right: it leaves the sheet's vertical scroll bar free.
+    static int MenuLeft(int windowWidth, int menuWidth);
+
     // Position of the Alive indicator inside an icon bar.
     static constexpr int kAliveX = 22;
     static constexpr int kAliveY = 2;

@@ -102,8 +102,8 @@ void TSheetBckgnd::LoadPicture() {
     picture_ = QImage();
     image_ = QImage();
     // Names chosen inside the project directory are stored relative to it.
-    const std::string path = ResolveFileName(
-        picFile_, sheet_ ? sheet_->Page().ProjectDirectory() : std::string());
+    const std::string path =
+        ResolveFileName(picFile_, sheet_ ? sheet_->Page().ProjectDirectory() : std::string());
     if (picFile_.empty() || !picture_.load(QString::fromStdString(path))) {
         picture_ = QImage();
         if (!picFile_.empty())
@@ -160,11 +160,34 @@ void TSheetBckgnd::Reset() {
 
 // ---- sheet ----
 
+namespace {
+
+// The platform style draws a light handle in a darker groove; over a light sheet the handle
+// vanishes and the short groove below it reads as a small handle at the wrong end. A dark handle
+// in a light groove shows where the view is.
+QString SheetScrollBarStyle() {
+    return QString("QScrollBar { background: #e4e4e4; border: none; }"
+                   "QScrollBar:vertical { width: %1px; }"
+                   "QScrollBar:horizontal { height: %1px; }"
+                   "QScrollBar::handle { background: #8a8a8a; border-radius: 4px; margin: 2px; }"
+                   "QScrollBar::handle:hover { background: #6e6e6e; }"
+                   "QScrollBar::handle:vertical { min-height: 32px; }"
+                   "QScrollBar::handle:horizontal { min-width: 32px; }"
+                   "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                   "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+        .arg(TSheet::kScrollBarWidth);
+}
+
+} // namespace
+
 TSheet::TSheet(TSheetHost& host, QWidget* page)
     : QScrollArea(page), host_(host), content_(new TSheetContent(this)), background_(this) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setWidget(content_);
+    const QString style = SheetScrollBarStyle();
+    verticalScrollBar()->setStyleSheet(style);
+    horizontalScrollBar()->setStyleSheet(style);
     hide();
     editOverlay_ = host.Edit().SheetCreated(*this);
 }

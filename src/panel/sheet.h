@@ -71,6 +71,8 @@ class TSheet : public QScrollArea, public TInstrumentHost, public TFLObject {
 public:
     // Created hidden, as a child widget of page: the run page, which is also host.
     TSheet(TSheetHost& host, QWidget* page);
+    // Thickness of the sheet's scroll bars; the full views keep their icon bar clear of them.
+    static constexpr int kScrollBarWidth = 14;
     ~TSheet() override; // deletes its instruments first
 
     // The widget instruments are placed on (the scrolled content).

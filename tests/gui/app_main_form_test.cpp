@@ -22,8 +22,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolTip>
 
 namespace {
 
@@ -323,6 +326,73 @@ TEST_F(AppTest, FullWindowAndFullScreenEnterOnlyFromNormalView) {
     EXPECT_EQ(view.Mode(), TViewMode::kNormal);
     EXPECT_FALSE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form->geometry().size(), before.size());
+}
+
+// The icon bar of a full view lies over the sheet, but never over its vertical scroll bar.
+TEST_F(AppTest, FullViewMenusLeaveTheSheetScrollBarFree) {
+    ClickTab(TSheetSelect::kRun);
+    TSheet* sheet = form->RunPage()->CurrentSheet();
+    auto* far = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(sheet));
+    int top = 3 * form->height();
+    far->SetTop(top);
+    sheet->UpdateExtent();
+    TViewMode& view = form->ViewMode();
+    struct TCase {
+        const char* name;
+        void (TViewMode::*enter)();
+        void (TViewMode::*leave)();
+        QWidget* menu;
+    };
+    const TCase cases[] = {
+        {"full window", &TViewMode::EnterFullWindow, &TViewMode::LeaveFullWindow, form->FullWindowMenu()},
+        {"full screen", &TViewMode::EnterFullScreen, &TViewMode::LeaveFullScreen, form->FullScreenMenu()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        (view.*c.enter)();
+        QApplication::processEvents();
+        const QScrollBar* bar = sheet->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QRect barRect(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+        ASSERT_TRUE(c.menu->isVisible());
+        EXPECT_FALSE(c.menu->geometry().intersects(barRect));
+        EXPECT_EQ(barRect.top(), 0) << "the bar runs from the window's top";
+        // Still at the top right, next to the bar.
+        EXPECT_EQ(c.menu->geometry().right() + 1, barRect.left());
+        (view.*c.leave)();
+    }
+}
+
+// In the full window an instrument at the window's right edge shows a long tooltip whole: the
+// tooltip is a window of its own placed within the screen, not a child cut by the main window.
+TEST_F(AppTest, TooltipAtTheWindowEdgeLiesWithinTheScreen) {
+    const QRect screen = form->screen()->availableGeometry();
+    form->setGeometry(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2, screen.width() / 2,
+                      screen.height() / 2);
+    ClickTab(TSheetSelect::kRun);
+    form->ViewMode().EnterFullWindow();
+    TSheet* sheet = form->RunPage()->CurrentSheet();
+    auto* display = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(sheet));
+    int left = sheet->viewport()->width() - display->width(),
+        top = sheet->viewport()->height() - display->height();
+    display->SetLeft(left);
+    display->SetTop(top);
+    const QString text = QString("Wert erwartet (Zahl, Kanal, Funktion oder Klammer) ").repeated(3);
+    display->setToolTip(text);
+    QApplication::processEvents();
+    const QPoint at(display->width() - 2, display->height() - 2); // the bottom right corner
+    QHelpEvent help(QEvent::ToolTip, at, display->mapToGlobal(at));
+    QApplication::sendEvent(display, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QLabel") && w->windowType() == Qt::ToolTip)
+            tip = w;
+    ASSERT_NE(tip, nullptr) << "the tooltip is a window of its own";
+    EXPECT_EQ(static_cast<QLabel*>(tip)->text(), text);
+    EXPECT_TRUE(screen.contains(tip->geometry())) << "within the screen";
+    EXPECT_TRUE(tip->isWindow());
+    EXPECT_GE(tip->width(), tip->sizeHint().width()) << "not cut";
+    QToolTip::hideText();
 }
 
 TEST_F(AppTest, ClosingDisconnectsFirst) {

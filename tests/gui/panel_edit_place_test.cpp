@@ -5,10 +5,13 @@
 #include "panel/copy_paste.h"
 #include "panel/instrument_class.h"
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -72,6 +75,57 @@ TEST_F(PlaceTest, FreePlaceIsInTheScrolledView) {
     Sheet()->horizontalScrollBar()->setValue(300);
     TPXElement* e = Edit().AddInstrument(Numeric());
     EXPECT_EQ(e->pos(), QPoint(300, 400));
+}
+
+// The handle sits at the end of its track where the view is, is as long as the share of the
+// sheet in view, and is drawn darker than the track so that it shows over a light sheet.
+TEST_F(PlaceTest, SheetScrollBarHandleShowsWhereTheViewIs) {
+    QScrollBar* bar = Sheet()->verticalScrollBar();
+    const auto rect = [bar](QStyle::SubControl part) {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.subControls = QStyle::SC_All;
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        opt.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    };
+    const int view = Sheet()->viewport()->height();
+    for (const int times : {2, 5}) { // the sheet's height in views
+        Sheet()->DeleteAllInstruments();
+        TPXElement* last = Display(0, 0);
+        last->move(0, times * view - last->height());
+        Sheet()->UpdateExtent();
+        QApplication::processEvents(); // lays the bar out
+        ASSERT_EQ(Sheet()->viewport()->height(), view);
+        ASSERT_GT(bar->height(), view / 2) << "the bar runs along the view";
+        for (const bool atTop : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "sheet of " << times << " views, view at the " << (atTop ? "top" : "bottom"));
+            bar->setValue(atTop ? bar->minimum() : bar->maximum());
+            // The track is what the handle travels along: the pages before and after it.
+            const QRect handle = rect(QStyle::SC_ScrollBarSlider);
+            const QRect track =
+                rect(QStyle::SC_ScrollBarSubPage) | rect(QStyle::SC_ScrollBarAddPage) | handle;
+            // At the end of the track where the view is.
+            if (atTop)
+                EXPECT_EQ(handle.top(), track.top());
+            else
+                EXPECT_EQ(handle.bottom(), track.bottom());
+            const double expected = double(track.height()) / times;
+            EXPECT_NEAR(handle.height(), expected, 6.0);
+
+            const QImage img = bar->grab().toImage();
+            const int x = img.width() / 2;
+            EXPECT_LT(qGray(img.pixel(x, handle.center().y())) + 60,
+                      qGray(img.pixel(x, atTop ? track.bottom() - 1 : track.top() + 1)));
+        }
+    }
 }
 
 TEST_F(PlaceTest, SheetMenuInsertsAndPastesWhereItWasOpened) {

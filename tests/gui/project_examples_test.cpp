@@ -3,7 +3,9 @@
 #include "project_fixture.h"
 
 #include "app/sheet_select.h"
+#include "instruments/chart_common/chart.h"
 #include "instruments/numeric_display/numeric_display.h"
+#include "panel/edit/edit_panel.h"
 #include "panel/passes.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -41,6 +43,31 @@ TEST_F(ProjectTest, ArduinoTankProjectOpensOnTheBoardsSerialPort) {
 
     SaveAsFile(Path("tank.pnlx"));
     EXPECT_EQ(Read(Path("tank.pnlx")), Read(project));
+}
+
+// In edit mode the sheet shows images of its instruments; a chart's image shows the axes as
+// the project sets them (ranges, titles), not the state before its settings were read.
+TEST_F(ProjectTest, DemoChartsShowTheirAxesInEditMode) {
+    OpenFile(QString(PANELYX_SOURCE_DIR) + "/examples/demo.pnlx");
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(Page(), TSheetSelect::kEdit);
+    TRunSheet* run = form->RunPage();
+    int charts = 0;
+    for (int i = 0; i < run->SheetCount(); ++i) {
+        run->SelectSheet(i);
+        QApplication::processEvents();
+        for (TPXElement* e : run->Sheets()[std::size_t(i)]->Instruments()) {
+            if (!dynamic_cast<TPXChart*>(e))
+                continue;
+            ++charts;
+            SCOPED_TRACE(e->Denom());
+            ASSERT_NE(e->selectionFrame, nullptr);
+            // By now every queued redraw has run: this is how the chart looks.
+            EXPECT_TRUE(e->selectionFrame->Snapshot().toImage() == e->grab().toImage())
+                << "the image shows the chart before its settings were drawn";
+        }
+    }
+    EXPECT_GE(charts, 2) << "the demo's charts were found";
 }
 
 } // namespace

@@ -177,6 +177,14 @@ std::vector<QCPAxis*> TChartPlot::ShownAxes(bool horizontalOnly) const {
     return out;
 }
 
+void TChartPlot::paintEvent(QPaintEvent* event) {
+    // Settings only queue a redraw. A paint that comes first, such as the edit mode's image of
+    // the chart taken right after a project is read, would show the plot as it was before.
+    if (mReplotQueued && !mReplotting)
+        replot(rpQueuedRefresh);
+    QCustomPlot::paintEvent(event);
+}
+
 void TChartPlot::ZoomTo(const QRect& rect) {
     for (QCPAxis* a : ShownAxes(false)) {
         const bool h = a->orientation() == Qt::Horizontal;
