@@ -46,28 +46,25 @@ public:
 
     // With a user name, only that user with that password may connect.
     explicit TMqttBroker(const std::string& user = {}, const std::string& password = {}) {
-        char dirTemplate[] = "/tmp/px-broker-XXXXXX";
-        if (!mkdtemp(dirTemplate))
-            return;
-        dir_ = dirTemplate;
-        port_ = FreePort();
-        std::ofstream config(dir_ / "mosquitto.conf");
-        config << "listener " << port_ << " 127.0.0.1\n";
-        if (user.empty()) {
-            config << "allow_anonymous true\n";
-        } else {
-            const std::string file = (dir_ / "passwords").string();
-            const std::string command =
-                "mosquitto_passwd -c -b '" + file + "' '" + user + "' '" + password + "' >/dev/null 2>&1";
-            if (std::system(command.c_str()) != 0)
+        std::string settings = "allow_anonymous true\n";
+        if (!user.empty()) {
+            const std::string file = Place("passwords");
+            if (!Run("mosquitto_passwd -c -b '" + file + "' '" + user + "' '" + password + "'", file))
                 return;
-            // Started as root, the broker reads the file after it has become the mosquitto user.
-            chmod(dir_.c_str(), 0755);
-            chmod(file.c_str(), 0644);
-            config << "allow_anonymous false\npassword_file " << file << "\n";
+            settings = "allow_anonymous false\npassword_file " + file + "\n";
         }
-        config.close();
-        Start();
+        Start(settings);
+    }
+    // A broker that speaks only TLS, with a self-signed certificate no system trusts.
+    struct TSelfSignedTls {};
+    explicit TMqttBroker(TSelfSignedTls) {
+        const std::string key = Place("key.pem");
+        const std::string cert = Place("cert.pem");
+        if (!Run("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" + key +
+                     "' -out '" + cert + "'",
+                 key))
+            return;
+        Start("allow_anonymous true\ncertfile " + cert + "\nkeyfile " + key + "\n");
     }
     ~TMqttBroker() {
         Stop(SIGTERM);
@@ -92,9 +89,30 @@ public:
     }
 
 private:
-    void Start() {
+    // A file in the broker's own directory (made on first use).
+    std::string Place(const char* name) {
+        if (dir_.empty()) {
+            char dirTemplate[] = "/tmp/px-broker-XXXXXX";
+            if (mkdtemp(dirTemplate)) {
+                dir_ = dirTemplate;
+                // Started as root, the broker reads its files after it has become the mosquitto user.
+                chmod(dir_.c_str(), 0755);
+            }
+        }
+        return (dir_ / name).string();
+    }
+    // Runs a tool quietly; the file it made becomes readable for the broker.
+    static bool Run(const std::string& command, const std::string& made) {
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0)
+            return false;
+        chmod(made.c_str(), 0644);
+        return true;
+    }
+    void Start(const std::string& settings) {
+        const std::string config = Place("mosquitto.conf");
+        port_ = FreePort();
+        std::ofstream(config) << "listener " << port_ << " 127.0.0.1\n" << settings;
         const std::string binary = Binary();
-        const std::string config = (dir_ / "mosquitto.conf").string();
         char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("-c"),
                         const_cast<char*>(config.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
