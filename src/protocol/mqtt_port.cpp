@@ -17,6 +17,9 @@
 
 namespace {
 
+// How often the connect's wait looks whether the client has given up.
+constexpr auto kLookPeriod = std::chrono::milliseconds(50);
+
 std::mutex& PromptLock() {
     static std::mutex lock;
     return lock;
@@ -140,12 +143,24 @@ bool TMQTTPort::StartClient(const std::string& password) {
 }
 
 bool TMQTTPort::AwaitReady() {
+    using TClock = std::chrono::steady_clock;
+    const auto end = TClock::now() + std::chrono::milliseconds(kAnswerWaitMs);
     std::unique_lock<std::mutex> lock(stateLock_);
-    const bool answered = stateChanged_.wait_for(lock, std::chrono::milliseconds(kAnswerWaitMs),
-                                                 [this] { return phase_ != TPhase::Waiting; });
-    if (!answered) {
-        SetFault(TFaultStep::NoAnswer, 0, Address());
-        return false;
+    // A fatal error (a failed TLS handshake) ends the client's thread without a callback; its
+    // socket is then closed for good. Two looks in a row tell it from a close the callback is
+    // just reporting.
+    int closedLooks = 0;
+    while (phase_ == TPhase::Waiting) {
+        if (TClock::now() >= end) {
+            SetFault(TFaultStep::NoAnswer, 0, Address());
+            return false;
+        }
+        stateChanged_.wait_until(lock, std::min(end, TClock::now() + kLookPeriod));
+        closedLooks = phase_ == TPhase::Waiting && mosquitto_socket(client_) < 0 ? closedLooks + 1 : 0;
+        if (closedLooks >= 2) {
+            SetFault(tls ? TFaultStep::Tls : TFaultStep::Connect, 0, Address());
+            return false;
+        }
     }
     if (phase_ == TPhase::Ready)
         return true;
@@ -176,6 +191,13 @@ bool TMQTTPort::Connect() {
         Trace("MQTT:Connect fehlgeschlagen;", LastFault().detail);
     }
     return TPXPort::Connect();
+}
+
+bool TMQTTPort::IsLost() {
+    if (lost_.load(std::memory_order_acquire))
+        return true;
+    // A fatal error on the client's thread ends it without a callback, the socket closed.
+    return connected() && client_ && mosquitto_socket(client_) < 0;
 }
 
 void TMQTTPort::StartReceiving() {

@@ -43,8 +43,9 @@ public:
     // message in progress.
     void Disconnect() override;
     void StartReceiving() override;
-    // The broker went away while connected (the client does not reconnect on its own).
-    bool IsLost() override { return lost_.load(std::memory_order_acquire); }
+    // The broker went away, or the client failed for good, while connected (the client does not
+    // reconnect on its own).
+    bool IsLost() override;
     void Send(std::string_view command) override;
     std::string GetDescription() const override;
 

@@ -234,6 +234,26 @@ TEST(MqttPortConnect, FailuresSayWhy) {
     port.SetStatusMark(nullptr);
 }
 
+// TLS against a broker whose certificate the system does not trust, and against one that does not
+// speak TLS at all: both fail at the TLS step, nothing is sent in the clear.
+TEST(MqttPortConnect, TlsThatCannotBeSetUpFailsAtTheTlsStep) {
+    if (TMqttBroker::Binary().empty())
+        GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+    TMqttBroker selfSigned{TMqttBroker::TSelfSignedTls{}};
+    TMqttBroker plain;
+    ASSERT_TRUE(selfSigned.Running()) << "mosquitto with TLS did not start (openssl missing?)";
+    ASSERT_TRUE(plain.Running());
+    TTerminal terminal;
+    TMQTTPort port(terminal);
+    port.tls = true;
+    for (const TMqttBroker* broker : {&selfSigned, &plain}) {
+        PointAt(port, broker->Port());
+        EXPECT_FALSE(port.Connect());
+        EXPECT_EQ(port.LastFault().step, Step::Tls) << port.LastFault().detail;
+        EXPECT_FALSE(port.IsLost());
+    }
+}
+
 // The password comes from the named variable, else from the prompt; it shows in no trace line.
 TEST(MqttPortConnect, PasswordFromTheVariableOrThePromptAndNeverTraced) {
     TMqttBroker broker("device", "s3cret-pw");
