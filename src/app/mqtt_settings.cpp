@@ -59,7 +59,8 @@ TMQTTSettings::TMQTTSettings(QWidget* parent) : QWidget(parent) {
     user = field("tinterfacesheet.labelmqttuser.caption");
     passwordVariable = field("tinterfacesheet.labelmqttpasswordvariable.caption");
     tls = new QCheckBox(group);
-    tls->setGeometry(kFieldLeft, y, kFieldWidth, kRowHeight);
+    // The whole width: the text is longer than a field.
+    tls->setGeometry(12, y, kGroupWidth - 24, kRowHeight);
     texts_.Add(tls, "tinterfacesheet.checkboxmqtttls.caption");
     connect(tls, &QCheckBox::clicked, this, &TMQTTSettings::edited);
     y += kRowStep;
