@@ -46,7 +46,7 @@ public:
     TMqttDevice& operator=(const TMqttDevice&) = delete;
 
     bool Ready() const { return ready_; }
-    // Publishes one message and waits until the broker has it (QoS 1).
+    // Publishes one message at QoS 1 (queued; the client thread sends it).
     void Publish(const std::string& topic, const std::string& payload) {
         int mid = 0;
         mosquitto_publish(client_, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1,
