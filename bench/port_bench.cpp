@@ -7,10 +7,10 @@
 // The port variants go through the receive thread, the command assembler and the decoder into
 // a counting receiver; the bare variants only count the bytes a poll/read loop gets.
 #include "protocol/com_port.h"
-#include "protocol/receiver.h"
 #include "protocol/serial_line.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
+#include "receive_counting.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -41,32 +41,6 @@ constexpr std::string_view kCommand = "#5F12.3;";
 constexpr int kCommandsPerDatagram = 10;
 constexpr int kWindow = 64;
 constexpr size_t kSerialBlock = 64 * 1024;
-
-struct TCounter : TReceiver {
-    std::atomic<int64_t> n{0};
-    void Calculate() override { n.fetch_add(1, std::memory_order_relaxed); }
-    void CalculateStr() override {}
-};
-
-// Waits until counter reaches target; gives up after a second without progress (a lost
-// datagram) and returns how many are missing.
-int64_t WaitCount(const std::atomic<int64_t>& counter, int64_t target) {
-    int64_t last = counter.load();
-    auto lastChange = std::chrono::steady_clock::now();
-    for (;;) {
-        int64_t now = counter.load(std::memory_order_relaxed);
-        if (now >= target)
-            return 0;
-        if (now != last) {
-            last = now;
-            lastChange = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(1)) {
-            return target - now;
-        }
-        // Sleep rather than spin: on two shared cores a spinning sender starves the receiver.
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-}
 
 // Receive-thread CPU time, so the comparison holds on a loaded machine: the threads of this
 // process as the kernel lists them, and the run time of one of them in nanoseconds.

@@ -31,7 +31,7 @@ fi
 echo "checking $deb"
 
 # Control fields. Depends comes from dpkg-shlibdeps, so it must name the Qt 6 libraries the
-# binary links and QCustomPlot.
+# binary links, QCustomPlot and libmosquitto (the MQTT port).
 info=$(dpkg-deb -I "$deb")
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = panelyx ] || fail "Package is '$(field Package)'"
@@ -39,7 +39,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Maintainer)" = "Panelyx developers" ] || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqcustomplot; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqcustomplot libmosquitto1; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 grep -q qt6-translations-l10n <<<"$(field Recommends)" || fail "Recommends lacks Qt's translations"

@@ -6,7 +6,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev
       libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core
       gettext qt6-translations-l10n fonts-wqy-zenhei dpkg-dev file desktop-file-utils
-      gcc-avr avr-libc arduino-core-avr qemu-system-misc)
+      gcc-avr avr-libc arduino-core-avr qemu-system-misc
+      pkg-config libmosquitto-dev mosquitto mosquitto-clients openssl)
 if [ "${1:-}" = "--look" ]; then
     pkgs+=(xvfb xauth imagemagick xdotool)
 elif [ "${1:-}" = "--fuzz" ]; then

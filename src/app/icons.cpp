@@ -285,6 +285,19 @@ void Draw(QPainter& p, TIconId id) {
         p.drawLine(QPointF(7, 16), QPointF(7, 22));
         p.drawLine(QPointF(25, 16), QPointF(25, 22));
         break;
+    case TIconId::MqttPort:
+        // A broker in the middle, clients around it.
+        p.setPen(Pen(kInk, 1.6));
+        p.drawLine(QPointF(16, 16), QPointF(6, 6));
+        p.drawLine(QPointF(16, 16), QPointF(26, 6));
+        p.drawLine(QPointF(16, 16), QPointF(6, 26));
+        p.drawLine(QPointF(16, 16), QPointF(26, 26));
+        p.setBrush(kGreen);
+        p.drawEllipse(QRectF(10, 10, 12, 12));
+        p.setBrush(kBlue);
+        for (const QPointF& c : {QPointF(5, 5), QPointF(27, 5), QPointF(5, 27), QPointF(27, 27)})
+            p.drawEllipse(QRectF(c.x() - 3.5, c.y() - 3.5, 7, 7));
+        break;
     case TIconId::ConnectionTest:
         Plug(p, kYellow, false);
         p.setPen(Pen(kGreen, 3));

@@ -32,6 +32,7 @@ enum class TIconId {
     SendArrow,
     Font,
     FileChoose,
+    MqttPort,
 };
 
 // A square picture of the given size in pixels with a transparent background.

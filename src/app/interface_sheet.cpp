@@ -2,8 +2,10 @@
 
 #include "app/app_texts.h"
 #include "app/interface_settings.h"
+#include "app/mqtt_settings.h"
 #include "app/port_box.h"
 #include "protocol/com_port.h"
+#include "protocol/mqtt_port.h"
 #include "protocol/number_text.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
@@ -89,11 +91,15 @@ void TInterfaceSheet::BuildNotebook() {
     udp_ = new TUDPSettings(notebook_);
     notebook_->addWidget(com_);
     notebook_->addWidget(udp_);
+    mqtt_ = new TMQTTSettings(notebook_);
+    notebook_->addWidget(mqtt_);
     notebook_->hide();
     WireCom();
     WireUDP();
+    WireMQTT();
     WireFilter(com_->filter);
     WireFilter(udp_->filter);
+    WireFilter(mqtt_->filter);
 }
 
 void TInterfaceSheet::WireCom() {
@@ -131,6 +137,10 @@ void TInterfaceSheet::WireUDP() {
     });
 }
 
+void TInterfaceSheet::WireMQTT() {
+    connect(mqtt_, &TMQTTSettings::edited, this, &TInterfaceSheet::ParamsMQTTPortEditingDone);
+}
+
 void TInterfaceSheet::WireFilter(TFilterGroup* group) {
     connect(group->active, &QCheckBox::toggled, this, [this, group](bool on) {
         group->ShowActive(on);
@@ -143,6 +153,7 @@ void TInterfaceSheet::WireFilter(TFilterGroup* group) {
 void TInterfaceSheet::Retranslate() {
     com_->Retranslate();
     udp_->Retranslate();
+    mqtt_->Retranslate();
 }
 
 // ---- boxes ----
@@ -219,6 +230,9 @@ void TInterfaceSheet::SelectBox(TPortBox* box) {
     } else if (qobject_cast<TPBUDP*>(box)) {
         notebook_->setCurrentWidget(udp_);
         UDPSettingUpdate();
+    } else if (qobject_cast<TPBMQTT*>(box)) {
+        notebook_->setCurrentWidget(mqtt_);
+        MQTTSettingUpdate();
     } else {
         notebook_->hide();
         return;
@@ -255,6 +269,16 @@ TUDPPort* TInterfaceSheet::AddUDPPort() {
         return nullptr;
     }
     auto* port = new TUDPPort(terminal_);
+    RefreshBoxes();
+    return port;
+}
+
+TMQTTPort* TInterfaceSheet::AddMQTTPort() {
+    if (terminal_.Connected()) {
+        emit Refused(Tx("uterminal.saddconnected"));
+        return nullptr;
+    }
+    auto* port = new TMQTTPort(terminal_);
     RefreshBoxes();
     return port;
 }
@@ -361,6 +385,28 @@ void TInterfaceSheet::UDPSettingUpdate() {
     udp_->clientIP->setEditText(QString::fromStdString(p.remoteAddress));
     udp_->clientPort->setText(QString::fromStdString(p.remotePort));
     ShowFilter(udp_->filter, p);
+    updating_ = false;
+}
+
+void TInterfaceSheet::ParamsMQTTPortEditingDone() {
+    auto* box = qobject_cast<TPBMQTT*>(selected_);
+    if (updating_ || !box || !Editable()) {
+        return;
+    }
+    mqtt_->Apply(box->MQTTPort());
+    // Numbers are shown as taken (a text that was no number shows the kept value again).
+    MQTTSettingUpdate();
+    box->ShowTexts();
+}
+
+void TInterfaceSheet::MQTTSettingUpdate() {
+    auto* box = qobject_cast<TPBMQTT*>(selected_);
+    if (!box || !box->Port()) {
+        return;
+    }
+    updating_ = true;
+    mqtt_->Show(box->MQTTPort());
+    ShowFilter(mqtt_->filter, box->MQTTPort());
     updating_ = false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The interface page: all ports as a column of boxes on the left, the settings of the selected
-// port on the right (serial or UDP page of the settings notebook), adding and removing ports
+// port on the right (serial, UDP or MQTT page of the settings notebook), adding and removing ports
 // while disconnected, and the connection test.
 #include "app/tool_pages.h"
 #include <vector>
@@ -15,6 +15,8 @@ class TPXPort;
 class TTerminal;
 class TUDPPort;
 class TUDPSettings;
+class TMQTTPort;
+class TMQTTSettings;
 
 class TInterfaceSheet : public TToolPage {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
     // Ports from the ribbon; nothing (nullptr, and Refused) while connected.
     TComPort* AddComPort();
     TUDPPort* AddUDPPort();
+    TMQTTPort* AddMQTTPort();
     // Removes the selected port and its box; nothing (but Refused) while connected or without a
     // selection.
     void DeleteMarked();
@@ -54,12 +57,15 @@ public:
     QStackedWidget* Notebook() const { return notebook_; }
     TComSettings* PageComPort() const { return com_; }
     TUDPSettings* PageUDPPort() const { return udp_; }
+    TMQTTSettings* PageMQTTPort() const { return mqtt_; }
 
     // Handlers of the settings controls.
     void ComPortEditingDone();
     void ComPortSettingUpdate();
     void ParamsUDPPortEditingDone();
     void UDPSettingUpdate();
+    void ParamsMQTTPortEditingDone();
+    void MQTTSettingUpdate();
     void CheckBoxFilterChange(bool on);
     void FilterBoundEdited(bool upper, int bound);
     void UpdateCOMDevices();
@@ -78,6 +84,7 @@ private:
     void BuildNotebook();
     void WireCom();
     void WireUDP();
+    void WireMQTT();
     void WireFilter(TFilterGroup* group);
     TPortBox* AddBox(TPXPort& port);
     void ForgetBox(TPXPort& port);
@@ -93,6 +100,7 @@ private:
     QStackedWidget* notebook_ = nullptr;
     TComSettings* com_ = nullptr;
     TUDPSettings* udp_ = nullptr;
+    TMQTTSettings* mqtt_ = nullptr;
     std::vector<TPortBox*> boxes_; // port list order
     TPortBox* selected_ = nullptr;
     bool updating_ = false; // settings are being shown, not edited

@@ -7,6 +7,7 @@
 #include "app/interface_sheet.h"
 #include "app/language.h"
 #include "app/message_line.h"
+#include "app/mqtt_password.h"
 #include "app/port_fault.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
@@ -284,6 +285,7 @@ void TMainForm::StartUp() {
 
     // The connection test lets the status marks turn one by one.
     TPXPort::SetProcessEvents([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    InstallMqttPasswordPrompt(this);
 
     run_->Passes().SetShowCompileStateSetting(true);
     ribbon_->run.compileState->setChecked(true);
@@ -404,6 +406,7 @@ void TMainForm::Wire() {
     connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
     connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
     connect(r.interface.udp, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddUDPPort);
+    connect(r.interface.mqtt, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddMQTTPort);
     connect(r.interface.test, &TRibbonButton::clicked, interface_, &TInterfaceSheet::TestConnection);
     connect(connection_, &TConnection::ConnectionNoted, interface_, &TInterfaceSheet::ConnectionChanged);
     connect(connection_, &TConnection::ConnectionNoted, terminalPage_, &TTerminalSheet::ConnectionChanged);

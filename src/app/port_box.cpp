@@ -4,6 +4,7 @@
 #include "app/port_fault.h"
 #include "panel/colors.h"
 #include "protocol/com_port.h"
+#include "protocol/mqtt_port.h"
 #include "protocol/udp_port.h"
 
 #include <QLabel>
@@ -11,7 +12,6 @@
 #include <QPainter>
 
 namespace {
-constexpr int kIconSize = 32;
 constexpr int kTextLeft = 64;
 constexpr QColor kBorder{0xB4, 0xB4, 0xB4};
 constexpr QColor kMarkBorder{0x50, 0x50, 0x50};
@@ -45,6 +45,9 @@ TPortBox* TPortBox::Create(TPXPort& port, QWidget* parent) {
     }
     if (auto* udp = dynamic_cast<TUDPPort*>(&port)) {
         return new TPBUDP(*udp, parent);
+    }
+    if (auto* mqtt = dynamic_cast<TMQTTPort*>(&port)) {
+        return new TPBMQTT(*mqtt, parent);
     }
     auto* box = new TPortBox(port, QPixmap(), parent);
     box->ShowTexts();
@@ -167,4 +170,18 @@ QString TPBUDP::KindLine() const {
     const TUDPPort& p = UDPPort();
     return FromStd(p.localAddress) + " /" + FromStd(p.localPort) + " | " + FromStd(p.remoteAddress) + " /" +
            FromStd(p.remotePort) + " |";
+}
+
+TPBMQTT::TPBMQTT(TMQTTPort& port, QWidget* parent)
+    : TPortBox(port, AppIcon(TIconId::MqttPort, kIconSize), parent) {
+    ShowTexts();
+}
+
+TMQTTPort& TPBMQTT::MQTTPort() const {
+    return static_cast<TMQTTPort&>(*Port());
+}
+
+QString TPBMQTT::KindLine() const {
+    const TMQTTPort& p = MQTTPort();
+    return FromStd(p.host) + " /" + QString::number(p.port) + " | " + FromStd(p.subscribeTopic) + " |";
 }

@@ -9,6 +9,7 @@
 class QLabel;
 class TComPort;
 class TUDPPort;
+class TMQTTPort;
 
 // The small round status mark: hidden until a connect attempt, then green or red.
 class TStatusShape : public QWidget {
@@ -32,8 +33,9 @@ public:
     static constexpr int kHeight = 54;
     static constexpr QColor kNormalColor{0xFF, 0xFF, 0xFF};
     static constexpr QColor kSelectedColor{0xC2, 0xE7, 0xFA}; // $FAE7C2, as pressed buttons
+    static constexpr int kIconSize = 32;
 
-    // A box of the port's kind: TPBCom, TPBUDP, or a plain box for other ports.
+    // A box of the port's kind: TPBCom, TPBUDP, TPBMQTT, or a plain box for other ports.
     static TPortBox* Create(TPXPort& port, QWidget* parent);
     ~TPortBox() override;
 
@@ -93,6 +95,17 @@ class TPBUDP : public TPortBox {
 public:
     TPBUDP(TUDPPort& port, QWidget* parent);
     TUDPPort& UDPPort() const;
+
+protected:
+    QString KindLine() const override;
+};
+
+// Box of an MQTT port: "127.0.0.1 /1883 | panelyx/device |" (broker and the topic it hears).
+class TPBMQTT : public TPortBox {
+    Q_OBJECT
+public:
+    TPBMQTT(TMQTTPort& port, QWidget* parent);
+    TMQTTPort& MQTTPort() const;
 
 protected:
     QString KindLine() const override;

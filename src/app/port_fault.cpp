@@ -1,6 +1,7 @@
 #include "app/port_fault.h"
 
 #include "app/app_texts.h"
+#include "protocol/mqtt_port.h"
 #include "protocol/port.h"
 
 #include <cerrno>
@@ -41,12 +42,48 @@ QString BindFault(int error, const QString& address) {
     }
 }
 
+// The steps of a connect through a broker. detail names the broker (the topic for a refused
+// subscription, the user for a missing password).
+QString BrokerFault(const TPXPort::TFault& fault, const QString& detail) {
+    using Step = TPXPort::TFaultStep;
+    // The broker's reason codes of a refused connect (MQTT 3.1.1).
+    constexpr int kIdentifierRejected = 2;
+    constexpr int kBadLogin = 4;
+    constexpr int kNotAuthorized = 5;
+    switch (fault.step) {
+    case Step::Connect:
+        return Tx("uportfault.sbrokerunreachable")
+            .arg(detail, fault.error != 0 ? SystemText(fault.error) : Tx("uportfault.sbrokerclosed"));
+    case Step::Refused:
+        if (fault.error == kBadLogin || fault.error == kNotAuthorized)
+            return Tx("uportfault.sbrokerlogin").arg(detail);
+        if (fault.error == kIdentifierRejected)
+            return Tx("uportfault.sbrokerclientid").arg(detail);
+        return Tx("uportfault.sbrokerrefused").arg(detail).arg(fault.error);
+    case Step::Password:
+        return Tx("uportfault.snopassword").arg(detail);
+    case Step::Tls:
+        return Tx("uportfault.stls").arg(detail);
+    case Step::NoAnswer:
+        return Tx("uportfault.snoanswer").arg(detail).arg(TMQTTPort::kAnswerWaitMs / 1000);
+    case Step::Subscribe:
+        return Tx("uportfault.ssubscribe").arg(detail);
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString PortFaultText(const TPXPort& port) {
     const TPXPort::TFault& fault = port.LastFault();
     const QString detail = QString::fromStdString(fault.detail);
     using Step = TPXPort::TFaultStep;
+    if (fault.step != Step::None && dynamic_cast<const TMQTTPort*>(&port)) {
+        const QString text = BrokerFault(fault, detail);
+        if (!text.isEmpty())
+            return text;
+    }
     switch (fault.step) {
     case Step::None:
         return {};
@@ -62,6 +99,12 @@ QString PortFaultText(const TPXPort& port) {
         return BindFault(fault.error, detail);
     case Step::Connect:
         return Tx("uportfault.sconnect").arg(detail, SystemText(fault.error));
+    case Step::Refused:
+    case Step::Password:
+    case Step::Tls:
+    case Step::NoAnswer:
+    case Step::Subscribe:
+        return BrokerFault(fault, detail);
     }
     return {};
 }

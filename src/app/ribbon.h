@@ -82,6 +82,7 @@ public:
         TRibbonButton* remove;
         TRibbonButton* serial;
         TRibbonButton* udp;
+        TRibbonButton* mqtt;
         TRibbonButton* test;
         QLabel* help;
     } interface {

@@ -1,4 +1,4 @@
-// Sections of the sheet, the general settings and the two port classes (the instruments bring
+// Sections of the sheet, the general settings and the port classes (the instruments bring
 // their own through the instrument registry), and the order in which a project is written.
 #include "document/sections.h"
 
@@ -10,6 +10,7 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/com_port.h"
+#include "protocol/mqtt_port.h"
 #include "protocol/trace.h"
 #include "protocol/udp_port.h"
 
@@ -106,11 +107,31 @@ void RegisterPorts(TFLRegistry& registry) {
                                      .Set();
 }
 
+// The password is no setting: the file names only the environment variable that holds it.
+void RegisterMqttPorts(TFLRegistry& registry) {
+    using P = TMQTTPort;
+    P::entrySetOfClass = &registry.Register<P>("PXMQTTPORT", &NewPort<P>)
+                              .String("host", &P::host, &P::host)
+                              .Integer("port", &P::port, &P::port)
+                              .String("clientId", &P::clientId, &P::clientId)
+                              .String("subscribeTopic", &P::subscribeTopic, &P::subscribeTopic)
+                              .String("publishTopic", &P::publishTopic, &P::publishTopic)
+                              .Integer("qos", &P::qos, &P::qos)
+                              .Integer("keepAlive", &P::keepAlive, &P::keepAlive)
+                              .String("user", &P::user, &P::user)
+                              .Bool("tls", &P::tls, &P::tls)
+                              .String("passwordVariable", &P::passwordVariable, &P::passwordVariable)
+                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
+                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
+                                     &TPXPort::upperBound, &TPXPort::upperBound)
+                              .Set();
+}
+
 // The port's set; a port made before the sets were registered is recognised by its class.
 TFLSet* PortSet(const TPXPort& port) {
     if (port.entrySet)
         return port.entrySet;
-    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass})
+    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass, TMQTTPort::entrySetOfClass})
         if (set && set->Accepts(port))
             return set;
     return nullptr;
@@ -126,6 +147,7 @@ TFLRegistry& ProjectSections() {
         RegisterSheet(registry);
         RegisterGeneral(registry);
         RegisterPorts(registry);
+        RegisterMqttPorts(registry);
         RegisterInstruments(registry);
     }
     return registry;

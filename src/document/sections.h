@@ -6,7 +6,7 @@ class TFLSet;
 class TFLWriter;
 struct TProjectContext;
 
-// The program's registry of entry sets: the sheet, the general settings, the serial and UDP ports
+// The program's registry of entry sets: the sheet, the general settings, the port classes
 // and the instrument classes, in the fixed section order. Registered on the first call, which
 // also hands each class its set and registers the instruments' insert-menu classes.
 TFLRegistry& ProjectSections();

@@ -35,6 +35,12 @@ public:
         Resolve,   // an address or port text does not resolve
         Bind,      // the local address cannot be taken
         Connect,   // the remote address cannot be set
+        // A broker (MQTT) on the way to the device:
+        Refused,   // the broker refused the connection; error is its reason code
+        Password,  // a user name needs a password and none was given
+        Tls,       // the encrypted connection could not be set up
+        NoAnswer,  // no answer within the wait
+        Subscribe, // the broker refused the subscription
     };
     struct TFault {
         TFaultStep step = TFaultStep::None;

@@ -1,9 +1,10 @@
-// The real program driven by the device simulator over loopback UDP, on a project that uses the
-// demo channels: a recorder writes level, pump state, status, set-point echo and ramp; two in/out
-// instruments act as the operator, switching the pump on once the device's seconds counter reaches
-// 2 and sending a set-point. The recorder's file then shows the device obeying, and the simulator
-// replays that file exactly.
+// The real program driven by the device simulator over loopback UDP, a pty and an MQTT broker,
+// on a project that uses the demo channels: a recorder writes level, pump state, status,
+// set-point echo and ramp; two in/out instruments act as the operator, switching the pump on once
+// the device's seconds counter reaches 2 and sending a set-point. The recorder's file then shows
+// the device obeying, and the simulator replays that file exactly.
 #include "loopback_peer.h"
+#include "mqtt/mqtt_broker.h"
 #include "program.h"
 
 #include <QFile>
@@ -195,6 +196,27 @@ TEST_F(SimulatorDrivesProgram, OverItsPtyAsASerialPort) {
     ASSERT_TRUE(program.Process().waitForStarted(10000));
     ASSERT_TRUE(program.WaitForTrace("panelyx.trace: ComPort: Verbindung erfolgreich"))
         << program.Errors().toStdString();
+    RecordUntilPumping(program, sim);
+    CheckObeyed(ReadAll(csv));
+}
+
+// The same through a broker: the simulator is an MQTT device, the project has an MQTT port.
+TEST_F(SimulatorDrivesProgram, ThroughAnMqttBroker) {
+    TMqttBroker broker;
+    REQUIRE_MQTT_BROKER(broker);
+    WriteProject(QString("PXMQTTPORT\nhost \"127.0.0.1\"\nport %1\nsubscribeTopic \"e2e/device\"\n"
+                         "publishTopic \"e2e/panel\"\nqos 1\n")
+                     .arg(broker.Port()),
+                 2);
+    TProgram program({project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.Process().waitForStarted(10000));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: MQTT:Connect erfolgreich"))
+        << program.Errors().toStdString();
+    QProcess sim;
+    sim.start(PANELYX_SIM_BINARY,
+              {"--mqtt", QString("127.0.0.1:%1").arg(broker.Port()), "--mqtt-sub", "e2e/panel", "--mqtt-pub",
+               "e2e/device", "--rate", "20", "--seed", "1", "--exit-with-parent"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
     RecordUntilPumping(program, sim);
     CheckObeyed(ReadAll(csv));
 }

@@ -1,15 +1,20 @@
 // The interface page: port boxes, adding and removing ports, the settings notebook and its
-// field rules, the connection test's status marks, and the boxes following FreeAll.
+// field rules, the connection test's status marks, the boxes following FreeAll, and the MQTT
+// port's page and the words of its failed connects (against a real broker on loopback).
 #include "app_fixture.h"
 
+#include "app/app_texts.h"
 #include "app/connection.h"
 #include "app/interface_settings.h"
 #include "app/interface_sheet.h"
+#include "app/mqtt_settings.h"
 #include "app/port_box.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
+#include "mqtt/mqtt_broker.h"
 #include "protocol/com_port.h"
+#include "protocol/mqtt_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
@@ -21,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -381,4 +388,117 @@ TEST_F(InterfaceTest, BoxesFollowFreeAllAndPortsMadeElsewhere) {
     EXPECT_EQ(BoxLines(), QStringList({"192.168.4.2 /15005 | 192.168.4.1 /15005 | / ",
                                        "/dev/ttyS0 | 115200 | / 50 - 999"}));
     EXPECT_EQ(com->StatusMark(), page->Boxes()[1]);
+}
+
+// ---- MQTT port ----
+
+namespace {
+
+TMQTTPort* AddMqtt(TMainForm& form) {
+    QTest::mouseClick(form.Ribbon()->interface.mqtt, Qt::LeftButton);
+    return TPXPort::Ports().empty() ? nullptr : dynamic_cast<TMQTTPort*>(TPXPort::Ports().back());
+}
+
+void RetypeLine(QLineEdit* line, const QString& text) {
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST_F(InterfaceTest, MqttPortAddedFromTheRibbonAndEditedOnItsPage) {
+    TMQTTPort* port = AddMqtt(*form);
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(page->Boxes().size(), 1u);
+    auto* box = qobject_cast<TPBMQTT*>(page->Boxes()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->Icon()->pixmap().isNull());
+    EXPECT_EQ(box->Line(0)->text(),
+              "127.0.0.1 /1883 | " + QString::fromStdString(port->subscribeTopic) + " |");
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    TMQTTSettings* s = page->PageMQTTPort();
+    ASSERT_EQ(page->Notebook()->currentWidget(), s);
+    EXPECT_EQ(s->clientId->text().toStdString(), port->clientId);
+    EXPECT_EQ(s->port->text(), "1883");
+    EXPECT_EQ(s->passwordNote->text(), Tx("tinterfacesheet.labelmqttpasswordnote.caption"));
+    EXPECT_FALSE(s->passwordNote->text().isEmpty());
+
+    const struct {
+        QLineEdit* field;
+        QString typed, shown; // shown: what the field shows after Return
+    } edits[] = {
+        {s->host, " 127.0.0.2 ", "127.0.0.2"},
+        {s->port, "8883", "8883"},
+        {s->port, "x", "8883"},      // no number: the port keeps its value
+        {s->port, "99999", "65535"}, // brought into range
+        {s->keepAlive, "1", "5"},    // the least the client library accepts
+        {s->keepAlive, "120", "120"},
+        {s->clientId, "panel-a", "panel-a"},
+        {s->subscribeTopic, "werk/halle1/#", "werk/halle1/#"},
+        {s->publishTopic, "werk/halle1/cmd", "werk/halle1/cmd"},
+        {s->user, "anlage", "anlage"},
+        {s->passwordVariable, "ANLAGE_PW", "ANLAGE_PW"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed.toStdString());
+        RetypeLine(e.field, e.typed);
+        EXPECT_EQ(e.field->text(), e.shown);
+    }
+    s->qos->setCurrentIndex(1);
+    emit s->qos->activated(1);
+    QTest::mouseClick(s->tls, Qt::LeftButton, {}, QPoint(6, s->tls->height() / 2));
+    EXPECT_EQ(port->host, "127.0.0.2");
+    EXPECT_EQ(port->port, 65535);
+    EXPECT_EQ(port->keepAlive, 120);
+    EXPECT_EQ(port->clientId, "panel-a");
+    EXPECT_EQ(port->subscribeTopic, "werk/halle1/#");
+    EXPECT_EQ(port->publishTopic, "werk/halle1/cmd");
+    EXPECT_EQ(port->user, "anlage");
+    EXPECT_EQ(port->passwordVariable, "ANLAGE_PW");
+    EXPECT_EQ(port->qos, 1);
+    EXPECT_TRUE(port->tls);
+    EXPECT_EQ(box->Line(0)->text(), "127.0.0.2 /65535 | werk/halle1/# |");
+
+    // The filter group of the page is the port's.
+    QTest::mouseClick(s->filter->active, Qt::LeftButton, {}, QPoint(6, s->filter->active->height() / 2));
+    EXPECT_TRUE(port->filterActive);
+}
+
+TEST_F(InterfaceTest, MqttConnectFailureSaysWhyOnTheBox) {
+    if (TMqttBroker::Binary().empty())
+        GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+    TMqttBroker broker("device", "richtig");
+    ASSERT_TRUE(broker.Running());
+    const int closedPort = TMqttBroker::FreePort();
+    const QString guarded = "127.0.0.1 /" + QString::number(broker.Port());
+    const QString closed = "127.0.0.1 /" + QString::number(closedPort);
+    setenv("PX_GUI_TEST_MQTT_PW", "falsch", 1);
+    const struct {
+        const char* what;
+        int port;
+        const char* user;
+        QString text;
+    } cases[] = {
+        {"nobody listens", closedPort, "",
+         Tx("uportfault.sbrokerunreachable")
+             .arg(closed, QString::fromStdString(std::strerror(ECONNREFUSED)))},
+        {"wrong password", broker.Port(), "device", Tx("uportfault.sbrokerlogin").arg(guarded)},
+        {"anonymous", broker.Port(), "", Tx("uportfault.sbrokerlogin").arg(guarded)},
+    };
+    TMQTTPort* port = AddMqtt(*form);
+    ASSERT_NE(port, nullptr);
+    port->passwordVariable = "PX_GUI_TEST_MQTT_PW";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        port->port = c.port;
+        port->user = c.user;
+        EXPECT_FALSE(form->Connection()->Connect());
+        TPortBox* box = page->Boxes()[0];
+        EXPECT_EQ(box->FaultText(), c.text);
+        EXPECT_EQ(box->StatusShape()->Color(), QColor(0xFF, 0, 0));
+    }
+    unsetenv("PX_GUI_TEST_MQTT_PW");
 }

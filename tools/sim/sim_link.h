@@ -1,6 +1,6 @@
 #pragma once
-// The simulator's side of the wire: a UDP socket that talks to one peer, or the master side of a
-// pseudo-terminal whose slave the program opens as a serial port.
+// The simulator's side of the wire: a UDP socket that talks to one peer, a client of an MQTT
+// broker, or the master side of a pseudo-terminal whose slave the program opens as a serial port.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,6 +26,11 @@ public:
 // UDP bound to local, sending to peer; datagrams from any other sender are dropped. Both are
 // "ADDR:PORT" with a numeric IPv4 or bracketed IPv6 address. Returns null with a reason in error.
 std::unique_ptr<TSimLink> OpenUdpLink(const std::string& local, const std::string& peer, std::string& error);
+
+// An MQTT client of the broker "HOST:PORT" (IPv6 as "[::1]:PORT"): hears the panel on
+// subscribeTopic and publishes to publishTopic, one message per Send. Returns null with a reason.
+std::unique_ptr<TSimLink> OpenMqttLink(const std::string& broker, const std::string& subscribeTopic,
+                                       const std::string& publishTopic, std::string& error);
 
 // A pseudo-terminal in raw mode; the simulator keeps a descriptor on the slave too, so the program
 // may open and close it any number of times.

@@ -1,4 +1,4 @@
-// panelyx-sim: a simulated device for Panelyx over UDP or a pseudo-terminal. See --help.
+// panelyx-sim: a simulated device for Panelyx over UDP, a pseudo-terminal or MQTT. See --help.
 #include "sim_device.h"
 #include "sim_link.h"
 #include "sim_options.h"
@@ -68,7 +68,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<TSimLink> link =
-        options.pty ? OpenPtyLink(error) : OpenUdpLink(options.local, options.peer, error);
+        !options.mqttBroker.empty()
+            ? OpenMqttLink(options.mqttBroker, options.mqttSubscribe, options.mqttPublish, error)
+        : options.pty ? OpenPtyLink(error)
+                      : OpenUdpLink(options.local, options.peer, error);
     if (!link) {
         std::fprintf(stderr, "panelyx-sim: %s\n", error.c_str());
         return 1;

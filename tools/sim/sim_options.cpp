@@ -101,6 +101,7 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
     bool channelsGiven = false;
     bool localGiven = false;
     bool peerGiven = false;
+    bool mqttTopicGiven = false;
     using TTake = std::function<bool(const std::string&)>;
     const auto addGenerator = [&o](TGeneratorKind kind) {
         return [&o, kind](const std::string& v) {
@@ -115,6 +116,11 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
     const std::map<std::string, TTake> valued{
         {"--local", [&](const std::string& v) { return localGiven = true, o.local = v, !v.empty(); }},
         {"--peer", [&](const std::string& v) { return peerGiven = true, o.peer = v, !v.empty(); }},
+        {"--mqtt", [&](const std::string& v) { return o.mqttBroker = v, !v.empty(); }},
+        {"--mqtt-sub",
+         [&](const std::string& v) { return mqttTopicGiven = true, o.mqttSubscribe = v, !v.empty(); }},
+        {"--mqtt-pub",
+         [&](const std::string& v) { return mqttTopicGiven = true, o.mqttPublish = v, !v.empty(); }},
         {"--rate",
          [&](const std::string& v) { return ToDouble(v, o.rate) && o.rate > 0 && o.rate <= 100000; }},
         {"--duration", [&](const std::string& v) { return ToDouble(v, o.duration) && o.duration > 0; }},
@@ -207,6 +213,14 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
         error = "--local and --peer are for UDP, not with --pty";
         return false;
     }
+    if (!o.mqttBroker.empty() && (o.pty || localGiven || peerGiven)) {
+        error = "--mqtt is a connection of its own, not with --pty, --local or --peer";
+        return false;
+    }
+    if (o.mqttBroker.empty() && mqttTopicGiven) {
+        error = "--mqtt-sub and --mqtt-pub belong to --mqtt";
+        return false;
+    }
     if (o.mode != TSimMode::Replay && (speedGiven || o.fast || columnsGiven)) {
         error = "--speed, --fast and --columns belong to --replay";
         return false;
@@ -234,7 +248,8 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
 
 std::string SimHelpText() {
     return R"(panelyx-sim: a device that talks to Panelyx with "#<channel>F<number>;" and
-"#<channel>S<text>;" commands, over UDP on loopback or over a pseudo-terminal.
+"#<channel>S<text>;" commands, over UDP on loopback, over a pseudo-terminal or through an MQTT
+broker.
 
 Usage: panelyx-sim [connection] [values] [limits]
        panelyx-sim [connection] --replay FILE [--speed X | --fast] [--columns CH,CH,...]
@@ -246,6 +261,11 @@ Connection (UDP is the default):
                        the port of the demo project). IPv6: --peer [::1]:15005
   --pty                open a pseudo-terminal instead and print "Serial device: /dev/pts/N";
                        point the program's serial port at that path (raw mode, any baud rate)
+  --mqtt HOST:PORT     be an MQTT device of the broker at HOST:PORT instead (e.g. 127.0.0.1:1883);
+                       each message carries whole commands and is read on its own
+  --mqtt-sub TOPIC     the topic the panel publishes to (default panelyx/panel)
+  --mqtt-pub TOPIC     the topic to publish the device's commands to (default panelyx/device);
+                       both defaults match a new MQTT port of the program
 
 Live values (the default mode):
   --rate HZ            value sets per second (default 10)
@@ -307,6 +327,7 @@ Examples:
   panelyx-sim --sine 5:2:50 --ramp 7 --counter 8 --text 25:RUN,STOP
   panelyx-sim --demo --walk 30:20:0.5           demo scenario plus a random walk on channel 30
   panelyx-sim --pty                             serial device; then choose the printed path
+  panelyx-sim --mqtt 127.0.0.1:1883             MQTT device through a broker on this machine
   panelyx-sim --replay record.dat --columns 1,2,25 --speed 4
   panelyx-sim --peer 127.0.0.1:16005 --max-rate --count 1000000 --batch 64
 )";

@@ -22,6 +22,11 @@ struct TSimOptions {
     std::string local = "127.0.0.1:15006";
     std::string peer = "127.0.0.1:15005";
     bool pty = false;
+    // The MQTT device: broker "HOST:PORT" (empty: not MQTT) and its topics; the defaults are those
+    // of a new MQTT port in the program, seen from the other side.
+    std::string mqttBroker;
+    std::string mqttSubscribe = "panelyx/panel";
+    std::string mqttPublish = "panelyx/device";
     double rate = 10;  // value sets (replay: rows without time stamp) per second
     bool demo = false; // the demo scenario runs (also without --demo when no generator is given)
     std::vector<TGeneratorOption> generators;

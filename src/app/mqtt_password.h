@@ -1,0 +1,8 @@
+#pragma once
+// Asks for an MQTT login's password in a modal dialog when a port connects with a user name and
+// no environment variable supplies the password. The text typed is shown as dots and handed to
+// the port only; nothing keeps it.
+class QWidget;
+
+// Makes the dialog (with parent as its owner) the MQTT ports' password prompt.
+void InstallMqttPasswordPrompt(QWidget* parent);

@@ -1,0 +1,123 @@
+#include "app/mqtt_settings.h"
+
+#include "protocol/mqtt_port.h"
+#include "protocol/number_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <algorithm>
+
+namespace {
+constexpr int kRowHeight = 26;
+constexpr int kRowStep = 32;
+constexpr int kLabelWidth = 150;
+constexpr int kFieldLeft = 166;
+constexpr int kFieldWidth = 220;
+constexpr int kPortWidth = 64;
+constexpr int kGroupWidth = kFieldLeft + kFieldWidth + 12;
+
+// The number in text, or fallback when it is none.
+int NumberOr(const QString& text, int fallback) {
+    bool ok = false;
+    const int value = TryTextToInt(text.trimmed().toStdString(), ok);
+    return ok ? value : fallback;
+}
+} // namespace
+
+TMQTTSettings::TMQTTSettings(QWidget* parent) : QWidget(parent) {
+    group = new QGroupBox(this);
+    texts_.Add(group, "tinterfacesheet.groupboxmqtt.caption");
+    int y = 26;
+    auto label = [&](std::string_view key) {
+        auto* l = new QLabel(group);
+        l->setGeometry(12, y, kLabelWidth, kRowHeight);
+        texts_.Add(l, key);
+    };
+    auto field = [&](std::string_view key, int width = kFieldWidth) {
+        label(key);
+        auto* e = new QLineEdit(group);
+        e->setGeometry(kFieldLeft, y, width, kRowHeight);
+        connect(e, &QLineEdit::editingFinished, this, &TMQTTSettings::edited);
+        y += kRowStep;
+        return e;
+    };
+    host = field("tinterfacesheet.labelmqtthost.caption", kFieldWidth - kPortWidth - 6);
+    port = new QLineEdit(group);
+    port->setGeometry(kFieldLeft + kFieldWidth - kPortWidth, y - kRowStep, kPortWidth, kRowHeight);
+    connect(port, &QLineEdit::editingFinished, this, &TMQTTSettings::edited);
+    clientId = field("tinterfacesheet.labelmqttclientid.caption");
+    subscribeTopic = field("tinterfacesheet.labelmqttsubscribe.caption");
+    publishTopic = field("tinterfacesheet.labelmqttpublish.caption");
+    label("tinterfacesheet.labelmqttqos.caption");
+    qos = new QComboBox(group);
+    qos->addItems({"0", "1"});
+    qos->setGeometry(kFieldLeft, y, kPortWidth, kRowHeight);
+    connect(qos, &QComboBox::activated, this, &TMQTTSettings::edited);
+    y += kRowStep;
+    keepAlive = field("tinterfacesheet.labelmqttkeepalive.caption", kPortWidth);
+    user = field("tinterfacesheet.labelmqttuser.caption");
+    passwordVariable = field("tinterfacesheet.labelmqttpasswordvariable.caption");
+    tls = new QCheckBox(group);
+    // The whole width: the text is longer than a field.
+    tls->setGeometry(12, y, kGroupWidth - 24, kRowHeight);
+    texts_.Add(tls, "tinterfacesheet.checkboxmqtttls.caption");
+    connect(tls, &QCheckBox::clicked, this, &TMQTTSettings::edited);
+    y += kRowStep;
+    passwordNote = new QLabel(group);
+    passwordNote->setWordWrap(true);
+    passwordNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    passwordNote->setGeometry(12, y, kGroupWidth - 24, 2 * kRowHeight);
+    texts_.Add(passwordNote, "tinterfacesheet.labelmqttpasswordnote.caption");
+    y += 2 * kRowHeight + 8;
+    group->setGeometry(0, 0, kGroupWidth, y);
+
+    host->setObjectName("EditMQTTHost");
+    port->setObjectName("EditMQTTPort");
+    clientId->setObjectName("EditMQTTClientId");
+    subscribeTopic->setObjectName("EditMQTTSubscribe");
+    publishTopic->setObjectName("EditMQTTPublish");
+    qos->setObjectName("ComboBoxMQTTQos");
+    keepAlive->setObjectName("EditMQTTKeepAlive");
+    user->setObjectName("EditMQTTUser");
+    passwordVariable->setObjectName("EditMQTTPasswordVariable");
+    tls->setObjectName("CheckBoxMQTTTls");
+
+    filter = new TFilterGroup(texts_, this);
+    filter->move(0, y + 8);
+    filter->active->setObjectName("CheckBoxMQTTFilter");
+    filter->lower->setObjectName("EditMQTTA");
+    filter->upper->setObjectName("EditMQTTB");
+    Retranslate();
+}
+
+void TMQTTSettings::Retranslate() {
+    texts_.Retranslate();
+}
+
+void TMQTTSettings::Show(const TMQTTPort& p) {
+    host->setText(QString::fromStdString(p.host));
+    port->setText(QString::number(p.port));
+    clientId->setText(QString::fromStdString(p.clientId));
+    subscribeTopic->setText(QString::fromStdString(p.subscribeTopic));
+    publishTopic->setText(QString::fromStdString(p.publishTopic));
+    qos->setCurrentIndex(p.qos == 1 ? 1 : 0);
+    keepAlive->setText(QString::number(p.keepAlive));
+    user->setText(QString::fromStdString(p.user));
+    passwordVariable->setText(QString::fromStdString(p.passwordVariable));
+    tls->setChecked(p.tls);
+}
+
+void TMQTTSettings::Apply(TMQTTPort& p) const {
+    p.host = host->text().trimmed().toStdString();
+    p.port = std::clamp(NumberOr(port->text(), p.port), 1, 65535);
+    p.clientId = clientId->text().trimmed().toStdString();
+    p.subscribeTopic = subscribeTopic->text().trimmed().toStdString();
+    p.publishTopic = publishTopic->text().trimmed().toStdString();
+    p.qos = qos->currentIndex() == 1 ? 1 : 0;
+    p.keepAlive = std::clamp(NumberOr(keepAlive->text(), p.keepAlive), TMQTTPort::kMinKeepAlive,
+                             TMQTTPort::kMaxKeepAlive);
+    p.user = user->text().trimmed().toStdString();
+    p.passwordVariable = passwordVariable->text().trimmed().toStdString();
+    p.tls = tls->isChecked();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The MQTT page of the interface page's settings notebook: broker, client id, topics, QoS,
+// keep-alive, login and TLS, and the channel filter. It moves values to and from a port; the
+// interface page decides when (only while disconnected).
+#include "app/interface_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class TMQTTPort;
+
+class TMQTTSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMQTTSettings(QWidget* parent = nullptr);
+    void Retranslate();
+
+    // Shows the port's settings in the fields.
+    void Show(const TMQTTPort& port);
+    // Takes the fields into the port. A port or keep-alive that is no number keeps the port's
+    // value; numbers out of range are brought into it.
+    void Apply(TMQTTPort& port) const;
+
+    QGroupBox* group;
+    QLineEdit* host;
+    QLineEdit* port;
+    QLineEdit* clientId;
+    QLineEdit* subscribeTopic;
+    QLineEdit* publishTopic;
+    QComboBox* qos;
+    QLineEdit* keepAlive;
+    QLineEdit* user;
+    QLineEdit* passwordVariable;
+    QCheckBox* tls;
+    QLabel* passwordNote;
+    TFilterGroup* filter;
+
+signals:
+    // A field was edited (left, Return, a choice made).
+    void edited();
+
+private:
+    TKeyedTexts texts_;
+};

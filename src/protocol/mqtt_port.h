@@ -1,0 +1,105 @@
+#pragma once
+// MQTT port: a client of one broker. Messages on the subscribe topic carry wire commands, one
+// or several each, cut like UDP datagrams (whole commands; an incomplete tail is dropped); each
+// sent command is one message on the publish topic. libmosquitto runs the connection on a thread
+// of its own, which decodes under the decoder lock like the other ports' receive threads.
+#include "protocol/command_assembler.h"
+#include "protocol/port.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+struct mosquitto;
+struct mosquitto_message;
+
+inline constexpr const char* kMqttDefaultHost = "127.0.0.1";
+inline constexpr int kMqttDefaultPort = 1883;
+inline constexpr const char* kMqttDefaultSubscribeTopic = "panelyx/device";
+inline constexpr const char* kMqttDefaultPublishTopic = "panelyx/panel";
+inline constexpr int kMqttDefaultKeepAlive = 60;
+// Where TLS finds the system's certificate authorities.
+inline constexpr const char* kMqttSystemCertificates = "/etc/ssl/certs";
+
+class TMQTTPort : public TPXPort {
+public:
+    static inline TFLSet* entrySetOfClass = nullptr;
+
+    // Asks the user for the password of the port's user name; false when the user declines.
+    // Called on the thread that connects, only when no environment variable supplies one.
+    using TPasswordPrompt = std::function<bool(const TMQTTPort& port, std::string& password)>;
+    static void SetPasswordPrompt(TPasswordPrompt prompt);
+
+    explicit TMQTTPort(TTerminal& terminal);
+    ~TMQTTPort() override { Disconnect(); }
+
+    // Connects, waits a bounded time for the broker's answer and the subscription, and fails with
+    // a fault naming the reason (refused, unreachable, login, TLS, no answer).
+    bool Connect() override;
+    // Must not be called with the decoder lock held: the client thread may need it to finish a
+    // message in progress.
+    void Disconnect() override;
+    void StartReceiving() override;
+    // The broker went away, or the client failed for good, while connected (the client does not
+    // reconnect on its own).
+    bool IsLost() override;
+    void Send(std::string_view command) override;
+    std::string GetDescription() const override;
+
+    // Messages decoded since the connect (a message before StartReceiving is not counted).
+    std::uint64_t MessagesReceived() const { return received_.load(std::memory_order_relaxed); }
+
+    // Settings, edited only while disconnected. The password itself is never a setting: it comes
+    // from the environment variable named here or from the prompt, and is kept only while
+    // connecting.
+    std::string host = kMqttDefaultHost;
+    int port = kMqttDefaultPort;
+    std::string clientId; // "panelyx-" and a random suffix for a new port
+    std::string subscribeTopic = kMqttDefaultSubscribeTopic;
+    std::string publishTopic = kMqttDefaultPublishTopic;
+    int qos = 0; // 0 or 1
+    int keepAlive = kMqttDefaultKeepAlive;
+    std::string user;
+    bool tls = false;
+    std::string passwordVariable;
+
+    // The wait for the broker's answer to a connect.
+    static constexpr int kAnswerWaitMs = 4000;
+    // The keep-alive range the client library accepts.
+    static constexpr int kMinKeepAlive = 5;
+    static constexpr int kMaxKeepAlive = 65535;
+
+private:
+    enum class TPhase { Idle, Waiting, Ready, Failed };
+
+    static void OnConnect(mosquitto* m, void* self, int rc);
+    static void OnSubscribe(mosquitto* m, void* self, int mid, int count, const int* granted);
+    static void OnDisconnect(mosquitto* m, void* self, int rc);
+    static void OnMessage(mosquitto* m, void* self, const mosquitto_message* message);
+
+    // Fills password; false with the fault set when a user name needs one and none is given.
+    bool TakePassword(std::string& password);
+    // Makes the client and starts its connect; false with the fault set.
+    bool StartClient(const std::string& password);
+    // Waits for the answer and the subscription; false with the fault set.
+    bool AwaitReady();
+    void Finish(TPhase phase, TFaultStep step = TFaultStep::None, int error = 0);
+    void StopClient();
+    std::string Address() const;
+
+    mosquitto* client_ = nullptr;
+    std::mutex sendLock_; // keeps client_ valid for a send and orders sends
+    std::mutex stateLock_;
+    std::condition_variable stateChanged_;
+    TPhase phase_ = TPhase::Idle;
+    TFaultStep failStep_ = TFaultStep::None;
+    int failError_ = 0;
+    int subscribeMid_ = -1;
+    std::atomic<bool> receiving_{false};
+    std::atomic<bool> lost_{false};
+    std::atomic<std::uint64_t> received_{0};
+    TCommandAssembler assembler_; // used only on the client thread
+};
