@@ -70,10 +70,13 @@ void TComThread::Run(std::stop_token stop) {
         if (r > 0 && (revents & POLLIN)) {
             ssize_t n = read(fd_, buf, sizeof buf);
             if (n > 0) {
-                // One lock for all commands of the read instead of one per command.
-                std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
-                ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
-                             port_.monitored(), onRaw, onCommand);
+                {
+                    // One lock for all commands of the read instead of one per command.
+                    std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
+                    ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
+                                 port_.monitored(), onRaw, onCommand);
+                }
+                port_.Terminal().Lock().LetWaitersIn();
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR))

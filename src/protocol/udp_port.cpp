@@ -138,6 +138,7 @@ void TUDPThread::Run(std::stop_token stop) {
             const auto& m = messages[static_cast<size_t>(i)];
             if (decoded >= kLockBytes) {
                 batch.unlock();
+                port_.Terminal().Lock().LetWaitersIn();
                 batch.lock();
                 decoded = 0;
             }
@@ -151,6 +152,8 @@ void TUDPThread::Run(std::stop_token stop) {
             if (monitored)
                 port_.MonitorRaw("|");
         }
+        batch.unlock();
+        port_.Terminal().Lock().LetWaitersIn();
     }
 }
 
