@@ -309,13 +309,17 @@ void TMQTTPort::OnMessage(mosquitto*, void* self, const mosquitto_message* messa
     auto onCommand = [&port](std::string_view command, bool active) {
         port.HandleCommandLocked(command, active);
     };
-    std::lock_guard<TDecoderMutex> guard(port.Terminal().Lock());
-    // Every message starts afresh, like a datagram: whole commands only.
-    port.assembler_.Reset();
-    ScanReceived(port.assembler_,
-                 std::string_view(static_cast<const char*>(message->payload),
-                                  static_cast<size_t>(message->payloadlen)),
-                 true, monitored, onRaw, onCommand);
-    if (monitored)
-        port.MonitorRaw("|");
+    {
+        std::lock_guard<TDecoderMutex> guard(port.Terminal().Lock());
+        // Every message starts afresh, like a datagram: whole commands only.
+        port.assembler_.Reset();
+        ScanReceived(port.assembler_,
+                     std::string_view(static_cast<const char*>(message->payload),
+                                      static_cast<size_t>(message->payloadlen)),
+                     true, monitored, onRaw, onCommand);
+        if (monitored)
+            port.MonitorRaw("|");
+    }
+    // Messages of a flood follow one another at once: let a waiting thread have the lock first.
+    port.Terminal().Lock().LetWaitersIn();
 }
