@@ -6,7 +6,6 @@
 #include "protocol/tcp_port.h"
 
 #include <cerrno>
-#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,23 +74,14 @@ TEST_F(TcpClientTest, CommandsSplitAcrossSegmentsAreAssembled) {
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::deque<TChannelRecorder> local;
-        {
-            std::lock_guard<TDecoderMutex> g(terminal.Lock());
-            terminal.ClearReceivers();
-            terminal.Kanal(3).value = 0;
-            terminal.AddReceiver(49, &marker);
-        }
-        auto& r1 = local.emplace_back(terminal, 1);
-        auto& r2 = local.emplace_back(terminal, 2);
-        local.emplace_back(terminal, 3);
+        FreshCase();
+        auto& r1 = Record(1);
+        auto& r2 = Record(2);
         WritePieces(device, c.pieces);
         Sync();
         EXPECT_EQ(r1.Seen(), c.ch1);
         EXPECT_EQ(r2.Seen(), c.ch2);
         EXPECT_EQ(StoredValue(terminal, 3), c.stored3);
-        std::lock_guard<TDecoderMutex> g(terminal.Lock());
-        terminal.ClearReceivers();
     }
 }
 
@@ -113,6 +103,7 @@ TEST_F(TcpClientTest, SendWritesEachCommandOnTheStream) {
 TEST_F(TcpClientTest, PeerThatClosesOrResetsMakesThePortLost) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "orderly close");
+        FreshCase();
         auto& r1 = Record(1);
         Open();
         device.Write("#1F5");
@@ -131,10 +122,6 @@ TEST_F(TcpClientTest, PeerThatClosesOrResetsMakesThePortLost) {
         EXPECT_EQ(TPXPort::FirstLost(), &port);
         port.Disconnect();
         EXPECT_FALSE(port.IsLost());
-        std::lock_guard<TDecoderMutex> g(terminal.Lock());
-        terminal.ClearReceivers();
-        terminal.AddReceiver(49, &marker);
-        recorders.clear();
     }
 }
 
