@@ -1,4 +1,4 @@
-// panelyx-sim: a simulated device for Panelyx over UDP or a pseudo-terminal. See --help.
+// panelyx-sim: a simulated device for Panelyx over UDP, TCP or a pseudo-terminal. See --help.
 #include "sim_device.h"
 #include "sim_link.h"
 #include "sim_options.h"
@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "panelyx-sim: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<TSimLink> link =
-        options.pty ? OpenPtyLink(error) : OpenUdpLink(options.local, options.peer, error);
+    std::unique_ptr<TSimLink> link = options.pty            ? OpenPtyLink(error)
+                                     : !options.tcp.empty() ? OpenTcpLink(options.tcp, error)
+                                     : !options.tcpListen.empty()
+                                         ? OpenTcpListenLink(options.tcpListen, error)
+                                         : OpenUdpLink(options.local, options.peer, error);
     if (!link) {
         std::fprintf(stderr, "panelyx-sim: %s\n", error.c_str());
         return 1;
