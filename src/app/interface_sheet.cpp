@@ -3,8 +3,11 @@
 #include "app/app_texts.h"
 #include "app/interface_settings.h"
 #include "app/port_box.h"
+#include "app/tcp_port_box.h"
+#include "app/tcp_settings.h"
 #include "protocol/com_port.h"
 #include "protocol/number_text.h"
+#include "protocol/tcp_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
@@ -89,11 +92,17 @@ void TInterfaceSheet::BuildNotebook() {
     udp_ = new TUDPSettings(notebook_);
     notebook_->addWidget(com_);
     notebook_->addWidget(udp_);
+    tcpClient_ = new TTCPClientSettings(notebook_);
+    tcpServer_ = new TTCPServerSettings(notebook_);
+    notebook_->addWidget(tcpClient_);
+    notebook_->addWidget(tcpServer_);
     notebook_->hide();
     WireCom();
     WireUDP();
-    WireFilter(com_->filter);
-    WireFilter(udp_->filter);
+    WireTCP();
+    for (TFilterGroup* group : {com_->filter, udp_->filter, tcpClient_->filter, tcpServer_->filter}) {
+        WireFilter(group);
+    }
 }
 
 void TInterfaceSheet::WireCom() {
@@ -143,6 +152,8 @@ void TInterfaceSheet::WireFilter(TFilterGroup* group) {
 void TInterfaceSheet::Retranslate() {
     com_->Retranslate();
     udp_->Retranslate();
+    tcpClient_->Retranslate();
+    tcpServer_->Retranslate();
 }
 
 // ---- boxes ----
@@ -153,7 +164,10 @@ TPortBox* TInterfaceSheet::BoxOf(const TPXPort* port) const {
 }
 
 TPortBox* TInterfaceSheet::AddBox(TPXPort& port) {
-    TPortBox* box = TPortBox::Create(port, boxArea_);
+    TPortBox* box = CreateTcpPortBox(port, boxArea_);
+    if (!box) {
+        box = TPortBox::Create(port, boxArea_);
+    }
     connect(box, &TPortBox::clicked, this, &TInterfaceSheet::SelectBox);
     boxes_.push_back(box);
     return box;
@@ -219,6 +233,12 @@ void TInterfaceSheet::SelectBox(TPortBox* box) {
     } else if (qobject_cast<TPBUDP*>(box)) {
         notebook_->setCurrentWidget(udp_);
         UDPSettingUpdate();
+    } else if (qobject_cast<TPBTCPClient*>(box)) {
+        notebook_->setCurrentWidget(tcpClient_);
+        TCPClientSettingUpdate();
+    } else if (qobject_cast<TPBTCPServer*>(box)) {
+        notebook_->setCurrentWidget(tcpServer_);
+        TCPServerSettingUpdate();
     } else {
         notebook_->hide();
         return;
@@ -239,24 +259,30 @@ bool TInterfaceSheet::Editable() const {
 
 // ---- ports ----
 
-TComPort* TInterfaceSheet::AddComPort() {
+template <class TPort> TPort* TInterfaceSheet::AddPort() {
     if (terminal_.Connected()) {
         emit Refused(Tx("uterminal.saddconnected"));
         return nullptr;
     }
-    auto* port = new TComPort(terminal_);
+    auto* port = new TPort(terminal_);
     RefreshBoxes();
     return port;
 }
 
+TComPort* TInterfaceSheet::AddComPort() {
+    return AddPort<TComPort>();
+}
+
 TUDPPort* TInterfaceSheet::AddUDPPort() {
-    if (terminal_.Connected()) {
-        emit Refused(Tx("uterminal.saddconnected"));
-        return nullptr;
-    }
-    auto* port = new TUDPPort(terminal_);
-    RefreshBoxes();
-    return port;
+    return AddPort<TUDPPort>();
+}
+
+TTCPClientPort* TInterfaceSheet::AddTCPClientPort() {
+    return AddPort<TTCPClientPort>();
+}
+
+TTCPServerPort* TInterfaceSheet::AddTCPServerPort() {
+    return AddPort<TTCPServerPort>();
 }
 
 void TInterfaceSheet::DeleteMarked() {
@@ -411,6 +437,7 @@ void TInterfaceSheet::UpdateIPAdresses() {
     udp_->localIP->addItems(items);
     udp_->localIP->setEditText(shown);
     updating_ = false;
+    tcpServer_->OfferAddresses(items);
 }
 
 // ---- background ----

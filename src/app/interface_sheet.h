@@ -1,6 +1,6 @@
 #pragma once
 // The interface page: all ports as a column of boxes on the left, the settings of the selected
-// port on the right (serial or UDP page of the settings notebook), adding and removing ports
+// port on the right (serial, UDP or TCP page of the settings notebook), adding and removing ports
 // while disconnected, and the connection test.
 #include "app/tool_pages.h"
 #include <vector>
@@ -12,6 +12,10 @@ class TComSettings;
 class TFilterGroup;
 class TPortBox;
 class TPXPort;
+class TTCPClientPort;
+class TTCPClientSettings;
+class TTCPServerPort;
+class TTCPServerSettings;
 class TTerminal;
 class TUDPPort;
 class TUDPSettings;
@@ -30,6 +34,8 @@ public:
     // Ports from the ribbon; nothing (nullptr, and Refused) while connected.
     TComPort* AddComPort();
     TUDPPort* AddUDPPort();
+    TTCPClientPort* AddTCPClientPort();
+    TTCPServerPort* AddTCPServerPort();
     // Removes the selected port and its box; nothing (but Refused) while connected or without a
     // selection.
     void DeleteMarked();
@@ -54,12 +60,18 @@ public:
     QStackedWidget* Notebook() const { return notebook_; }
     TComSettings* PageComPort() const { return com_; }
     TUDPSettings* PageUDPPort() const { return udp_; }
+    TTCPClientSettings* PageTCPClientPort() const { return tcpClient_; }
+    TTCPServerSettings* PageTCPServerPort() const { return tcpServer_; }
 
     // Handlers of the settings controls.
     void ComPortEditingDone();
     void ComPortSettingUpdate();
     void ParamsUDPPortEditingDone();
     void UDPSettingUpdate();
+    void TCPClientEditingDone();
+    void TCPClientSettingUpdate();
+    void TCPServerEditingDone();
+    void TCPServerSettingUpdate();
     void CheckBoxFilterChange(bool on);
     void FilterBoundEdited(bool upper, int bound);
     void UpdateCOMDevices();
@@ -78,6 +90,9 @@ private:
     void BuildNotebook();
     void WireCom();
     void WireUDP();
+    void WireTCP();
+    // Adds a port of the kind unless connected (then Refused).
+    template <class TPort> TPort* AddPort();
     void WireFilter(TFilterGroup* group);
     TPortBox* AddBox(TPXPort& port);
     void ForgetBox(TPXPort& port);
@@ -93,6 +108,8 @@ private:
     QStackedWidget* notebook_ = nullptr;
     TComSettings* com_ = nullptr;
     TUDPSettings* udp_ = nullptr;
+    TTCPClientSettings* tcpClient_ = nullptr;
+    TTCPServerSettings* tcpServer_ = nullptr;
     std::vector<TPortBox*> boxes_; // port list order
     TPortBox* selected_ = nullptr;
     bool updating_ = false; // settings are being shown, not edited

@@ -252,9 +252,11 @@ void TRibbon::BuildInterface() {
     b.Group("tmainform.labelintfedit.caption", 74);
     interface.remove = b.TallButton(2, 70, TIconId::Delete, "ulangstrings.sbitbtnentf");
 
-    b.Group("tmainform.labelintfadd.caption", 214);
+    b.Group("tmainform.labelintfadd.caption", 422);
     interface.serial = b.TallButton(2, 84, TIconId::SerialPort, "ulangstrings.sbitbtncom");
     interface.udp = b.TallButton(90, 122, TIconId::UdpPort, "ulangstrings.sbitbtnudp");
+    interface.tcpClient = b.TallButton(216, 100, TIconId::TcpClientPort, "ulangstrings.sbitbtntcpclient");
+    interface.tcpServer = b.TallButton(320, 100, TIconId::TcpServerPort, "ulangstrings.sbitbtntcpserver");
 
     b.Group("tmainform.labelintftool.caption", 150);
     interface.test = b.Button(2, 22, 146, 30, TIconId::ConnectionTest, "ulangstrings.sbuttontest");

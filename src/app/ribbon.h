@@ -82,6 +82,8 @@ public:
         TRibbonButton* remove;
         TRibbonButton* serial;
         TRibbonButton* udp;
+        TRibbonButton* tcpClient;
+        TRibbonButton* tcpServer;
         TRibbonButton* test;
         QLabel* help;
     } interface {

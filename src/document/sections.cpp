@@ -1,4 +1,4 @@
-// Sections of the sheet, the general settings and the two port classes (the instruments bring
+// Sections of the sheet, the general settings and the port classes (the instruments bring
 // their own through the instrument registry), and the order in which a project is written.
 #include "document/sections.h"
 
@@ -10,6 +10,7 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/com_port.h"
+#include "protocol/tcp_port.h"
 #include "protocol/trace.h"
 #include "protocol/udp_port.h"
 
@@ -106,11 +107,32 @@ void RegisterPorts(TFLRegistry& registry) {
                                      .Set();
 }
 
+// The TCP ports: the client's device address, the server's listening address.
+void RegisterTcpPorts(TFLRegistry& registry) {
+    using C = TTCPClientPort;
+    C::entrySetOfClass = &registry.Register<C>("PXTCPCLIENTPORT", &NewPort<C>)
+                              .String("host", &C::host, &C::host)
+                              .String("port", &C::port, &C::port)
+                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
+                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
+                                     &TPXPort::upperBound, &TPXPort::upperBound)
+                              .Set();
+    using S = TTCPServerPort;
+    S::entrySetOfClass = &registry.Register<S>("PXTCPSERVERPORT", &NewPort<S>)
+                              .String("ip", &S::address, &S::address)
+                              .String("port", &S::port, &S::port)
+                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
+                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
+                                     &TPXPort::upperBound, &TPXPort::upperBound)
+                              .Set();
+}
+
 // The port's set; a port made before the sets were registered is recognised by its class.
 TFLSet* PortSet(const TPXPort& port) {
     if (port.entrySet)
         return port.entrySet;
-    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass})
+    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass, TTCPClientPort::entrySetOfClass,
+                        TTCPServerPort::entrySetOfClass})
         if (set && set->Accepts(port))
             return set;
     return nullptr;
@@ -126,6 +148,7 @@ TFLRegistry& ProjectSections() {
         RegisterSheet(registry);
         RegisterGeneral(registry);
         RegisterPorts(registry);
+        RegisterTcpPorts(registry);
         RegisterInstruments(registry);
     }
     return registry;

@@ -1,6 +1,6 @@
 // The interface page: port boxes, adding and removing ports, the settings notebook and its
 // field rules, the connection test's status marks, and the boxes following FreeAll.
-#include "app_fixture.h"
+#include "interface_fixture.h"
 
 #include "app/connection.h"
 #include "app/interface_settings.h"
@@ -24,17 +24,8 @@
 
 namespace {
 
-class InterfaceTest : public AppTest {
+class InterfaceTest : public InterfacePageTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        page = form->Interface();
-        ClickTab(TSheetSelect::kInterface);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void ClickCheck(QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); }
 
     TUDPPort* AddUdp(const char* local) {
@@ -62,8 +53,6 @@ protected:
         }
         return lines;
     }
-
-    TInterfaceSheet* page = nullptr;
 };
 
 } // namespace
