@@ -3,6 +3,7 @@
 // instruments act as the operator, switching the pump on once the device's seconds counter reaches
 // 2 and sending a set-point. The recorder's file then shows the device obeying, and the simulator
 // replays that file exactly.
+// The same over TCP (the simulator as a listening device) and over a pty.
 #include "loopback_peer.h"
 #include "program.h"
 
@@ -177,6 +178,28 @@ TEST_F(SimulatorDrivesProgram, OverUdpValuesChangeAndTheDeviceObeysThePanel) {
                 expected += prefixes[c] + lines[i][c + 2] + ";";
         EXPECT_EQ(datagrams[i], expected);
     }
+}
+
+// The simulator listens as a TCP device does; the program's TCP client connects to it.
+TEST_F(SimulatorDrivesProgram, OverTcpAsTheProgramsClient) {
+    QProcess sim;
+    sim.start(PANELYX_SIM_BINARY,
+              {"--tcp-listen", "127.0.0.1:0", "--rate", "20", "--seed", "1", "--exit-with-parent"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    for (int i = 0; i < 100 && !sim.canReadLine(); ++i)
+        sim.waitForReadyRead(100);
+    const QString line = QString::fromUtf8(sim.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith("TCP listening on 127.0.0.1:")) << line.toStdString();
+    const QString port = line.mid(line.lastIndexOf(':') + 1);
+    // The device runs before the program connects: the switch waits long enough for rows of
+    // both states.
+    WriteProject(QString("PXTCPCLIENTPORT\nhost \"127.0.0.1\"\nport \"%1\"\n").arg(port), 5);
+    TProgram program({project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.Process().waitForStarted(10000));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: TCP: Verbindung erfolgreich"))
+        << program.Errors().toStdString();
+    RecordUntilPumping(program, sim);
+    CheckObeyed(ReadAll(csv));
 }
 
 TEST_F(SimulatorDrivesProgram, OverItsPtyAsASerialPort) {
