@@ -254,46 +254,34 @@ std::unique_ptr<TReceiveThread> TTCPServerPort::StartThread(int fd) {
 }
 
 void TTCPServerPort::AddClient(int fd) {
-    {
-        std::lock_guard<std::mutex> g(clientsLock_);
-        clientFds_.push_back(fd);
-        clients_.store(static_cast<int>(clientFds_.size()), std::memory_order_release);
-    }
+    std::lock_guard<std::mutex> g(clientsLock_);
+    clientFds_.push_back(fd);
     NoteClients();
 }
 
 void TTCPServerPort::RemoveClient(int fd) {
-    {
-        // Closed under the lock: a send never writes to a descriptor that is closed or reused.
-        std::lock_guard<std::mutex> g(clientsLock_);
-        clientFds_.erase(std::remove(clientFds_.begin(), clientFds_.end(), fd), clientFds_.end());
-        close(fd);
-        clients_.store(static_cast<int>(clientFds_.size()), std::memory_order_release);
-    }
+    // Closed under the lock: a send never writes to a descriptor that is closed or reused.
+    std::lock_guard<std::mutex> g(clientsLock_);
+    clientFds_.erase(std::remove(clientFds_.begin(), clientFds_.end(), fd), clientFds_.end());
+    close(fd);
     NoteClients();
 }
 
 void TTCPServerPort::CloseClients() {
-    {
-        std::lock_guard<std::mutex> g(clientsLock_);
-        if (clientFds_.empty())
-            return;
-        for (int fd : clientFds_)
-            close(fd);
-        clientFds_.clear();
-        clients_.store(0, std::memory_order_release);
-    }
+    std::lock_guard<std::mutex> g(clientsLock_);
+    if (clientFds_.empty())
+        return;
+    for (int fd : clientFds_)
+        close(fd);
+    clientFds_.clear();
     NoteClients();
 }
 
+// Called with the lock held, so a hook being removed is never called afterwards.
 void TTCPServerPort::NoteClients() {
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> g(clientsLock_);
-        hook = clientsHook_;
-    }
-    if (hook)
-        hook();
+    clients_.store(static_cast<int>(clientFds_.size()), std::memory_order_release);
+    if (clientsHook_)
+        clientsHook_();
 }
 
 void TTCPServerPort::SetClientsHook(std::function<void()> hook) {

@@ -106,7 +106,8 @@ public:
     int BoundPort() const { return boundPort_.load(std::memory_order_acquire); }
     // Devices connected now.
     int Clients() const { return clients_.load(std::memory_order_acquire); }
-    // Called from the receive thread whenever a device came or went.
+    // Called from the receive thread whenever a device came or went (under the port's lock: it
+    // must not call back into the port). Removing it waits for a call in progress.
     void SetClientsHook(std::function<void()> hook);
 
     // An empty address listens on every local address (IPv6 and IPv4).
@@ -121,7 +122,7 @@ private:
     void AddClient(int fd);
     void RemoveClient(int fd); // closes it
     void CloseClients();
-    void NoteClients();
+    void NoteClients(); // with clientsLock_ held
 
     std::mutex clientsLock_; // the descriptors and the hook; sends hold it while writing
     std::vector<int> clientFds_;
