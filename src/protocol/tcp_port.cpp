@@ -334,7 +334,8 @@ bool TTCPServerPort::Connect() {
         getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &len);
         boundPort_.store(PortOfAddress(actual), std::memory_order_release);
         Opened(fd);
-        Trace("TCP-Server: wartet auf Geräte");
+        // With port 0 the kernel chose one: the trace tells which.
+        Trace("TCP-Server: wartet auf Geräte an ", Endpoint(address, std::to_string(boundPort_.load())));
     } else {
         if (fd >= 0)
             close(fd);

@@ -97,8 +97,9 @@ protected:
         ASSERT_EQ(::kill(pid_t(program.Process().processId()), SIGTERM), 0);
         ASSERT_TRUE(program.Process().waitForFinished(10000));
         EXPECT_EQ(program.Process().exitCode(), 0);
+        // A simulator connected to the program's server ends by itself with the connection.
         sim.terminate();
-        ASSERT_TRUE(sim.waitForFinished(10000));
+        ASSERT_TRUE(sim.state() == QProcess::NotRunning || sim.waitForFinished(10000));
         EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(sim.exitCode(), 0);
         const std::string simOutput = sim.readAllStandardOutput().toStdString();
@@ -198,6 +199,27 @@ TEST_F(SimulatorDrivesProgram, OverTcpAsTheProgramsClient) {
     ASSERT_TRUE(program.Process().waitForStarted(10000));
     ASSERT_TRUE(program.WaitForTrace("panelyx.trace: TCP: Verbindung erfolgreich"))
         << program.Errors().toStdString();
+    RecordUntilPumping(program, sim);
+    CheckObeyed(ReadAll(csv));
+}
+
+// The simulator connects as a device does to the program's TCP server, which listens on a port the
+// kernel chooses and names in its trace.
+TEST_F(SimulatorDrivesProgram, OverTcpAsADeviceOfTheProgramsServer) {
+    WriteProject("PXTCPSERVERPORT\nip \"127.0.0.1\"\nport \"0\"\n", 2);
+    TProgram program({project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.Process().waitForStarted(10000));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: TCP-Server: wartet auf Geräte an 127.0.0.1 /"))
+        << program.Errors().toStdString();
+    std::smatch m;
+    const std::string errors = program.Errors().toStdString();
+    ASSERT_TRUE(std::regex_search(errors, m, std::regex(R"(wartet auf Geräte an 127\.0\.0\.1 /([0-9]+))")));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: File opened", 10000));
+
+    QProcess sim;
+    sim.start(PANELYX_SIM_BINARY, {"--tcp", QString("127.0.0.1:%1").arg(QString::fromStdString(m[1])),
+                                   "--rate", "20", "--seed", "1", "--exit-with-parent"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
     RecordUntilPumping(program, sim);
     CheckObeyed(ReadAll(csv));
 }

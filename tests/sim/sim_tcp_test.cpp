@@ -73,7 +73,8 @@ TEST(SimTcp, ConnectsToTheProgramsServerAndEndsWhenItCloses) {
     device.Write("#10F1;");
     ASSERT_TRUE(ReadUntil(device, "#20F1;", got)) << got;
     device.Close();
-    EXPECT_EQ(sim.Wait(), 1);
+    EXPECT_EQ(sim.Wait(), 0) << "the program ending the connection is no failure";
+    EXPECT_NE(sim.Output().find("The program closed the connection\n"), std::string::npos) << sim.Output();
     EXPECT_TRUE(std::regex_search(sim.Output(), std::regex(R"(received 1 commands)"))) << sim.Output();
 }
 

@@ -18,8 +18,11 @@ public:
     // Hands bytes to the wire without waiting. Returns how many were taken (a datagram: all or
     // none), or -1 when the link failed for good.
     virtual long Send(const char* data, size_t size) = 0;
-    // Reads what has arrived and feeds it to reader. Returns false when the link failed for good.
+    // Reads what has arrived and feeds it to reader. Returns false when the link failed for good,
+    // or when it ended in order (see Ended).
     virtual bool Receive(TDeviceReader& reader) = 0;
+    // True when the other side closed the link: the run ends without a failure.
+    virtual bool Ended() const { return false; }
     // "UDP 127.0.0.1:15006 -> 127.0.0.1:15005" or "Serial device: /dev/pts/3".
     virtual std::string Describe() const = 0;
 };

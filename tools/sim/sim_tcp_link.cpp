@@ -52,18 +52,23 @@ public:
 
     int Fd() const override { return fd_; }
     bool Datagrams() const override { return false; }
-    long Send(const char* data, size_t size) override { return SendStream(fd_, data, size); }
+    long Send(const char* data, size_t size) override {
+        const long n = SendStream(fd_, data, size);
+        ended_ = n < 0 && (errno == EPIPE || errno == ECONNRESET);
+        return n;
+    }
     bool Receive(TDeviceReader& reader) override {
         const int r = ReceiveStream(fd_, reader);
-        if (r == 0)
-            errno = ECONNRESET; // the program ended the connection: so says the closing message
+        ended_ = r == 0;
         return r > 0;
     }
+    bool Ended() const override { return ended_; }
     std::string Describe() const override { return text_; }
 
 private:
     int fd_;
     std::string text_;
+    bool ended_ = false;
 };
 
 // Serves one program at a time; while none is connected, nothing can be sent.
