@@ -5,6 +5,7 @@
 #include "protocol/tcp_peers.h"
 #include "protocol/tcp_port.h"
 
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -272,6 +273,36 @@ TEST_F(TcpServerTest, ADeviceLeavingIsNotALostPort) {
     EXPECT_TRUE(b.Ended());
     EXPECT_TRUE(c.Ended());
     EXPECT_EQ(port.Clients(), 0);
+}
+
+// A device that reads nothing fills its connection; after a bounded wait it is dropped, while
+// the port stays connected and a device that reads gets every byte.
+TEST_F(TcpServerTest, ADeviceThatTakesNothingIsDroppedAndTheOthersStayServed) {
+    Open();
+    Join(); // never reads
+    TSocket& reading = Join();
+    std::atomic<size_t> got{0};
+    std::jthread drain([&](std::stop_token stop) {
+        std::vector<char> buf(64 * 1024);
+        while (!stop.stop_requested()) {
+            pollfd p{reading.Fd(), POLLIN, 0};
+            if (poll(&p, 1, 10) != 1)
+                continue;
+            const ssize_t n = recv(reading.Fd(), buf.data(), buf.size(), 0);
+            if (n <= 0)
+                return;
+            got += static_cast<size_t>(n);
+        }
+    });
+    const std::string big(64 * 1024, 'x');
+    size_t sent = 0;
+    for (int i = 0; i < 4000 && port.Clients() == 2; ++i, sent += big.size())
+        port.Send(big);
+    ASSERT_TRUE(WaitFor([&] { return port.Clients() == 1; }));
+    EXPECT_TRUE(port.connected());
+    EXPECT_FALSE(port.IsLost());
+    port.Send("#5F1;");
+    EXPECT_TRUE(WaitFor([&] { return got.load() == sent + 5; })) << got.load() << " of " << sent + 5;
 }
 
 TEST_F(TcpServerTest, DevicesBeyondTheLimitAreClosedAtOnce) {
