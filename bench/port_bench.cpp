@@ -4,10 +4,13 @@
 //        with at most two windows in flight, so nothing overflows the socket.
 //   Serial: 64 KiB blocks of "#5F12.3;" written into a pseudo-terminal, and blocks of noise
 //           with one command at the end.
+//   TCP: the same blocks written into a loopback TCP connection, read by the client port, by the
+//        server port, or by a bare recv loop.
 // The port variants go through the receive thread, the command assembler and the decoder into
 // a counting receiver; the bare variants only count the bytes a poll/read loop gets.
 #include "protocol/com_port.h"
 #include "protocol/serial_line.h"
+#include "protocol/tcp_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 #include "receive_counting.h"
@@ -25,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
 #include <stdexcept>
@@ -305,6 +309,89 @@ void BM_SerialPortReceive(benchmark::State& state) {
     port.Disconnect();
 }
 BENCHMARK(BM_SerialPortReceive)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+
+// ---- TCP: the serial blocks over a loopback connection ----
+
+// A listening socket on 127.0.0.1; port receives the kernel's choice.
+int TcpListener(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("no loopback listener");
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+int TcpConnect(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ConnectTo(fd, port);
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+void BM_TcpBareRecv(benchmark::State& state) {
+    int port = 0;
+    const int listener = TcpListener(port);
+    const int writer = TcpConnect(port);
+    const int reading = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    {
+        std::unique_ptr<TBareReader> reader;
+        int tid =
+            NewThread([&] { reader = std::make_unique<TBareReader>(reading, TBareReader::TMode::Recv); });
+        RunPtyWriter(state, writer, reader->Count(), tid);
+    }
+    for (int fd : {reading, writer, listener})
+        close(fd);
+}
+BENCHMARK(BM_TcpBareRecv)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+
+void BM_TcpClientPortReceive(benchmark::State& state) {
+    TTerminal terminal;
+    TCounter counter;
+    terminal.AddReceiver(5, &counter);
+    int listenPort = 0;
+    const int listener = TcpListener(listenPort);
+    {
+        TTCPClientPort port(terminal);
+        port.port = std::to_string(listenPort);
+        if (!port.Connect()) {
+            state.SkipWithError("TCP client port did not connect");
+            close(listener);
+            return;
+        }
+        const int writer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        int tid = NewThread([&] { port.StartReceiving(); });
+        RunPtyWriter(state, writer, counter.n, tid);
+        port.Disconnect();
+        close(writer);
+    }
+    close(listener);
+}
+BENCHMARK(BM_TcpClientPortReceive)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+
+void BM_TcpServerPortReceive(benchmark::State& state) {
+    TTerminal terminal;
+    TCounter counter;
+    terminal.AddReceiver(5, &counter);
+    TTCPServerPort port(terminal);
+    port.address = "127.0.0.1";
+    port.port = "0";
+    if (!port.Connect()) {
+        state.SkipWithError("TCP server port did not listen");
+        return;
+    }
+    int tid = NewThread([&] { port.StartReceiving(); });
+    const int writer = TcpConnect(port.BoundPort());
+    RunPtyWriter(state, writer, counter.n, tid);
+    port.Disconnect();
+    close(writer);
+}
+BENCHMARK(BM_TcpServerPortReceive)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 double CpuSeconds() {
     rusage u{};

@@ -285,6 +285,30 @@ void Draw(QPainter& p, TIconId id) {
         p.drawLine(QPointF(7, 16), QPointF(7, 22));
         p.drawLine(QPointF(25, 16), QPointF(25, 22));
         break;
+    case TIconId::TcpClientPort:
+        // A computer reaching out to one device.
+        p.setPen(Pen(kInk, 1.6));
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(2, 9, 11, 9));
+        p.drawLine(QPointF(7.5, 18), QPointF(7.5, 22));
+        p.drawLine(QPointF(4, 22), QPointF(11, 22));
+        p.setBrush(kGreen);
+        p.drawRect(QRectF(23, 10, 7, 7));
+        Arrow(p, QPointF(14, 13.5), QPointF(22, 13.5), kInk);
+        break;
+    case TIconId::TcpServerPort:
+        // A computer that devices reach, from three sides.
+        p.setPen(Pen(kInk, 1.6));
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(11, 11, 10, 10));
+        p.setBrush(kGreen);
+        p.drawRect(QRectF(1, 13, 5, 6));
+        p.drawRect(QRectF(26, 13, 5, 6));
+        p.drawRect(QRectF(13.5, 1, 5, 5));
+        Arrow(p, QPointF(6, 16), QPointF(10.5, 16), kInk);
+        Arrow(p, QPointF(26, 16), QPointF(21.5, 16), kInk);
+        Arrow(p, QPointF(16, 6), QPointF(16, 10.5), kInk);
+        break;
     case TIconId::MqttPort:
         // A broker in the middle, clients around it.
         p.setPen(Pen(kInk, 1.6));

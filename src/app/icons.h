@@ -28,6 +28,8 @@ enum class TIconId {
     ClearScreen,
     SerialPort,
     UdpPort,
+    TcpClientPort,
+    TcpServerPort,
     ConnectionTest,
     SendArrow,
     Font,

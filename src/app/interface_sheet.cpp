@@ -4,9 +4,12 @@
 #include "app/interface_settings.h"
 #include "app/mqtt_settings.h"
 #include "app/port_box.h"
+#include "app/tcp_port_box.h"
+#include "app/tcp_settings.h"
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/number_text.h"
+#include "protocol/tcp_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
@@ -91,15 +94,21 @@ void TInterfaceSheet::BuildNotebook() {
     udp_ = new TUDPSettings(notebook_);
     notebook_->addWidget(com_);
     notebook_->addWidget(udp_);
+    tcpClient_ = new TTCPClientSettings(notebook_);
+    tcpServer_ = new TTCPServerSettings(notebook_);
     mqtt_ = new TMQTTSettings(notebook_);
+    notebook_->addWidget(tcpClient_);
+    notebook_->addWidget(tcpServer_);
     notebook_->addWidget(mqtt_);
     notebook_->hide();
     WireCom();
     WireUDP();
+    WireTCP();
     WireMQTT();
-    WireFilter(com_->filter);
-    WireFilter(udp_->filter);
-    WireFilter(mqtt_->filter);
+    for (TFilterGroup* group :
+         {com_->filter, udp_->filter, tcpClient_->filter, tcpServer_->filter, mqtt_->filter}) {
+        WireFilter(group);
+    }
 }
 
 void TInterfaceSheet::WireCom() {
@@ -153,6 +162,8 @@ void TInterfaceSheet::WireFilter(TFilterGroup* group) {
 void TInterfaceSheet::Retranslate() {
     com_->Retranslate();
     udp_->Retranslate();
+    tcpClient_->Retranslate();
+    tcpServer_->Retranslate();
     mqtt_->Retranslate();
 }
 
@@ -164,7 +175,10 @@ TPortBox* TInterfaceSheet::BoxOf(const TPXPort* port) const {
 }
 
 TPortBox* TInterfaceSheet::AddBox(TPXPort& port) {
-    TPortBox* box = TPortBox::Create(port, boxArea_);
+    TPortBox* box = CreateTcpPortBox(port, boxArea_);
+    if (!box) {
+        box = TPortBox::Create(port, boxArea_);
+    }
     connect(box, &TPortBox::clicked, this, &TInterfaceSheet::SelectBox);
     boxes_.push_back(box);
     return box;
@@ -230,6 +244,12 @@ void TInterfaceSheet::SelectBox(TPortBox* box) {
     } else if (qobject_cast<TPBUDP*>(box)) {
         notebook_->setCurrentWidget(udp_);
         UDPSettingUpdate();
+    } else if (qobject_cast<TPBTCPClient*>(box)) {
+        notebook_->setCurrentWidget(tcpClient_);
+        TCPClientSettingUpdate();
+    } else if (qobject_cast<TPBTCPServer*>(box)) {
+        notebook_->setCurrentWidget(tcpServer_);
+        TCPServerSettingUpdate();
     } else if (qobject_cast<TPBMQTT*>(box)) {
         notebook_->setCurrentWidget(mqtt_);
         MQTTSettingUpdate();
@@ -253,24 +273,30 @@ bool TInterfaceSheet::Editable() const {
 
 // ---- ports ----
 
-TComPort* TInterfaceSheet::AddComPort() {
+template <class TPort> TPort* TInterfaceSheet::AddPort() {
     if (terminal_.Connected()) {
         emit Refused(Tx("uterminal.saddconnected"));
         return nullptr;
     }
-    auto* port = new TComPort(terminal_);
+    auto* port = new TPort(terminal_);
     RefreshBoxes();
     return port;
 }
 
+TComPort* TInterfaceSheet::AddComPort() {
+    return AddPort<TComPort>();
+}
+
 TUDPPort* TInterfaceSheet::AddUDPPort() {
-    if (terminal_.Connected()) {
-        emit Refused(Tx("uterminal.saddconnected"));
-        return nullptr;
-    }
-    auto* port = new TUDPPort(terminal_);
-    RefreshBoxes();
-    return port;
+    return AddPort<TUDPPort>();
+}
+
+TTCPClientPort* TInterfaceSheet::AddTCPClientPort() {
+    return AddPort<TTCPClientPort>();
+}
+
+TTCPServerPort* TInterfaceSheet::AddTCPServerPort() {
+    return AddPort<TTCPServerPort>();
 }
 
 TMQTTPort* TInterfaceSheet::AddMQTTPort() {
@@ -457,6 +483,7 @@ void TInterfaceSheet::UpdateIPAdresses() {
     udp_->localIP->addItems(items);
     udp_->localIP->setEditText(shown);
     updating_ = false;
+    tcpServer_->OfferAddresses(items);
 }
 
 // ---- background ----

@@ -1,6 +1,6 @@
 #pragma once
 // The interface page: all ports as a column of boxes on the left, the settings of the selected
-// port on the right (serial, UDP or MQTT page of the settings notebook), adding and removing ports
+// port on the right (serial, UDP, TCP or MQTT page of the settings notebook), adding and removing ports
 // while disconnected, and the connection test.
 #include "app/tool_pages.h"
 #include <vector>
@@ -12,6 +12,10 @@ class TComSettings;
 class TFilterGroup;
 class TPortBox;
 class TPXPort;
+class TTCPClientPort;
+class TTCPClientSettings;
+class TTCPServerPort;
+class TTCPServerSettings;
 class TTerminal;
 class TUDPPort;
 class TUDPSettings;
@@ -32,6 +36,8 @@ public:
     // Ports from the ribbon; nothing (nullptr, and Refused) while connected.
     TComPort* AddComPort();
     TUDPPort* AddUDPPort();
+    TTCPClientPort* AddTCPClientPort();
+    TTCPServerPort* AddTCPServerPort();
     TMQTTPort* AddMQTTPort();
     // Removes the selected port and its box; nothing (but Refused) while connected or without a
     // selection.
@@ -57,6 +63,8 @@ public:
     QStackedWidget* Notebook() const { return notebook_; }
     TComSettings* PageComPort() const { return com_; }
     TUDPSettings* PageUDPPort() const { return udp_; }
+    TTCPClientSettings* PageTCPClientPort() const { return tcpClient_; }
+    TTCPServerSettings* PageTCPServerPort() const { return tcpServer_; }
     TMQTTSettings* PageMQTTPort() const { return mqtt_; }
 
     // Handlers of the settings controls.
@@ -64,6 +72,10 @@ public:
     void ComPortSettingUpdate();
     void ParamsUDPPortEditingDone();
     void UDPSettingUpdate();
+    void TCPClientEditingDone();
+    void TCPClientSettingUpdate();
+    void TCPServerEditingDone();
+    void TCPServerSettingUpdate();
     void ParamsMQTTPortEditingDone();
     void MQTTSettingUpdate();
     void CheckBoxFilterChange(bool on);
@@ -84,6 +96,9 @@ private:
     void BuildNotebook();
     void WireCom();
     void WireUDP();
+    void WireTCP();
+    // Adds a port of the kind unless connected (then Refused).
+    template <class TPort> TPort* AddPort();
     void WireMQTT();
     void WireFilter(TFilterGroup* group);
     TPortBox* AddBox(TPXPort& port);
@@ -100,6 +115,8 @@ private:
     QStackedWidget* notebook_ = nullptr;
     TComSettings* com_ = nullptr;
     TUDPSettings* udp_ = nullptr;
+    TTCPClientSettings* tcpClient_ = nullptr;
+    TTCPServerSettings* tcpServer_ = nullptr;
     TMQTTSettings* mqtt_ = nullptr;
     std::vector<TPortBox*> boxes_; // port list order
     TPortBox* selected_ = nullptr;

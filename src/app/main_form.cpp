@@ -406,6 +406,8 @@ void TMainForm::Wire() {
     connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
     connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
     connect(r.interface.udp, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddUDPPort);
+    connect(r.interface.tcpClient, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddTCPClientPort);
+    connect(r.interface.tcpServer, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddTCPServerPort);
     connect(r.interface.mqtt, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddMQTTPort);
     connect(r.interface.test, &TRibbonButton::clicked, interface_, &TInterfaceSheet::TestConnection);
     connect(connection_, &TConnection::ConnectionNoted, interface_, &TInterfaceSheet::ConnectionChanged);

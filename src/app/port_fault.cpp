@@ -3,6 +3,7 @@
 #include "app/app_texts.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/port.h"
+#include "protocol/tcp_port.h"
 
 #include <cerrno>
 #include <system_error>
@@ -39,6 +40,23 @@ QString BindFault(int error, const QString& address) {
         return Tx("uportfault.sbindaccess").arg(address);
     default:
         return Tx("uportfault.sbind").arg(address, SystemText(error));
+    }
+}
+
+// A device that could not be reached over TCP.
+QString ReachFault(int error, const QString& address) {
+    switch (error) {
+    case ECONNREFUSED:
+        return Tx("uportfault.srefused").arg(address);
+    case ETIMEDOUT:
+        return Tx("uportfault.stimeout")
+            .arg(address)
+            .arg(std::chrono::duration<double>(kTcpConnectTimeout).count());
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+        return Tx("uportfault.sunreachable").arg(address, SystemText(error));
+    default:
+        return Tx("uportfault.sreach").arg(address, SystemText(error));
     }
 }
 
@@ -99,6 +117,8 @@ QString PortFaultText(const TPXPort& port) {
         return BindFault(fault.error, detail);
     case Step::Connect:
         return Tx("uportfault.sconnect").arg(detail, SystemText(fault.error));
+    case Step::Reach:
+        return ReachFault(fault.error, detail);
     case Step::Refused:
     case Step::Password:
     case Step::Tls:

@@ -252,10 +252,12 @@ void TRibbon::BuildInterface() {
     b.Group("tmainform.labelintfedit.caption", 74);
     interface.remove = b.TallButton(2, 70, TIconId::Delete, "ulangstrings.sbitbtnentf");
 
-    b.Group("tmainform.labelintfadd.caption", 334);
+    b.Group("tmainform.labelintfadd.caption", 542);
     interface.serial = b.TallButton(2, 84, TIconId::SerialPort, "ulangstrings.sbitbtncom");
     interface.udp = b.TallButton(90, 122, TIconId::UdpPort, "ulangstrings.sbitbtnudp");
-    interface.mqtt = b.TallButton(216, 116, TIconId::MqttPort, "ulangstrings.sbitbtnmqtt");
+    interface.tcpClient = b.TallButton(216, 100, TIconId::TcpClientPort, "ulangstrings.sbitbtntcpclient");
+    interface.tcpServer = b.TallButton(320, 100, TIconId::TcpServerPort, "ulangstrings.sbitbtntcpserver");
+    interface.mqtt = b.TallButton(424, 116, TIconId::MqttPort, "ulangstrings.sbitbtnmqtt");
 
     b.Group("tmainform.labelintftool.caption", 150);
     interface.test = b.Button(2, 22, 146, 30, TIconId::ConnectionTest, "ulangstrings.sbuttontest");

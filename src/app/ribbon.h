@@ -82,6 +82,8 @@ public:
         TRibbonButton* remove;
         TRibbonButton* serial;
         TRibbonButton* udp;
+        TRibbonButton* tcpClient;
+        TRibbonButton* tcpServer;
         TRibbonButton* mqtt;
         TRibbonButton* test;
         QLabel* help;

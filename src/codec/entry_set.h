@@ -194,10 +194,11 @@ private:
 // registry keeps this order even if a class happens to register earlier. Other names follow
 // these, in registration order.
 inline constexpr std::string_view kFLSectionOrder[] = {
-    "PXSHEET",       "PXGENERAL",    "PXCOMPORT", "PXUDPPORT",     "PXMQTTPORT",   "PXANALOGDISP",
-    "PXNUMERICDISP", "PXTIMECHART",  "PXXYCHART", "PXREMOTELABEL", "PXSTRINGSEND", "PXBUTTON",
-    "PXLED",         "PXBLINKLED",   "PXFILEREC", "PXPICTURE",     "PXSWITCH",     "PXINOUT",
-    "PXBarGraph",    "PXNUMERICOUT", "PXCLOCK",   "PXBEEP",        "PXMultiLED"};
+    "PXSHEET",         "PXGENERAL",     "PXCOMPORT",    "PXUDPPORT",     "PXTCPCLIENTPORT",
+    "PXTCPSERVERPORT", "PXMQTTPORT",    "PXANALOGDISP", "PXNUMERICDISP", "PXTIMECHART",
+    "PXXYCHART",       "PXREMOTELABEL", "PXSTRINGSEND", "PXBUTTON",      "PXLED",
+    "PXBLINKLED",      "PXFILEREC",     "PXPICTURE",    "PXSWITCH",      "PXINOUT",
+    "PXBarGraph",      "PXNUMERICOUT",  "PXCLOCK",      "PXBEEP",        "PXMultiLED"};
 
 // The ordered list of all entry sets.
 class TFLRegistry {

@@ -11,6 +11,7 @@
 #include "panel/sheet.h"
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
+#include "protocol/tcp_port.h"
 #include "protocol/trace.h"
 #include "protocol/udp_port.h"
 
@@ -107,6 +108,26 @@ void RegisterPorts(TFLRegistry& registry) {
                                      .Set();
 }
 
+// The TCP ports: the client's device address, the server's listening address.
+void RegisterTcpPorts(TFLRegistry& registry) {
+    using C = TTCPClientPort;
+    C::entrySetOfClass = &registry.Register<C>("PXTCPCLIENTPORT", &NewPort<C>)
+                              .String("host", &C::host, &C::host)
+                              .String("port", &C::port, &C::port)
+                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
+                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
+                                     &TPXPort::upperBound, &TPXPort::upperBound)
+                              .Set();
+    using S = TTCPServerPort;
+    S::entrySetOfClass = &registry.Register<S>("PXTCPSERVERPORT", &NewPort<S>)
+                              .String("ip", &S::address, &S::address)
+                              .String("port", &S::port, &S::port)
+                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
+                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
+                                     &TPXPort::upperBound, &TPXPort::upperBound)
+                              .Set();
+}
+
 // The password is no setting: the file names only the environment variable that holds it.
 void RegisterMqttPorts(TFLRegistry& registry) {
     using P = TMQTTPort;
@@ -131,7 +152,8 @@ void RegisterMqttPorts(TFLRegistry& registry) {
 TFLSet* PortSet(const TPXPort& port) {
     if (port.entrySet)
         return port.entrySet;
-    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass, TMQTTPort::entrySetOfClass})
+    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass, TTCPClientPort::entrySetOfClass,
+                        TTCPServerPort::entrySetOfClass, TMQTTPort::entrySetOfClass})
         if (set && set->Accepts(port))
             return set;
     return nullptr;
@@ -147,6 +169,7 @@ TFLRegistry& ProjectSections() {
         RegisterSheet(registry);
         RegisterGeneral(registry);
         RegisterPorts(registry);
+        RegisterTcpPorts(registry);
         RegisterMqttPorts(registry);
         RegisterInstruments(registry);
     }

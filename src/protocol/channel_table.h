@@ -7,8 +7,8 @@ constexpr int kBroadcastChannels = 50; // channels below this pass every port fi
 
 // One channel entry of the channel table.
 struct TKanal {
-    double value = 0;           // last number received ("F")
-    std::string text;           // last text received ("S")
-    TPtrList receivers;         // instruments whose formula reads this channel
-    TPtrList outputUsers;       // output instruments sending on this channel
+    double value = 0;     // last number received ("F")
+    std::string text;     // last text received ("S")
+    TPtrList receivers;   // instruments whose formula reads this channel
+    TPtrList outputUsers; // output instruments sending on this channel
 };

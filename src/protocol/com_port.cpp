@@ -47,6 +47,20 @@ int WriteAll(int fd, std::string_view data) {
     return 0;
 }
 
+// Reads what has arrived; nothing to read without a hang-up means waiting again.
+long ReadSerial(int fd, char* buf, size_t size, short revents) {
+    if (!(revents & POLLIN))
+        return -1;
+    const ssize_t n = read(fd, buf, size);
+    if (n > 0)
+        return n;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    if (n == 0 && !(revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return 0;
+    return -1;
+}
+
 } // namespace
 
 TComThread::TComThread(TComPort& port, int fd) : port_(port), fd_(fd) {
@@ -54,49 +68,9 @@ TComThread::TComThread(TComPort& port, int fd) : port_(port), fd_(fd) {
 }
 
 void TComThread::Run(std::stop_token stop) {
-    TCommandAssembler assembler;
-    char buf[4096];
-    auto onRaw = [this](std::string_view chars) { port_.MonitorRaw(chars); };
-    // Called only while this thread holds the decoder lock for the read.
-    auto onCommand = [this](std::string_view command, bool active) {
-        port_.HandleCommandLocked(command, active);
-    };
-    bool lost = false;
-    while (!stop.stop_requested()) {
-        short revents = 0;
-        const int r = WaitFor(fd_, revents);
-        if (r == 0 || (r < 0 && errno == EINTR))
-            continue;
-        if (r > 0 && (revents & POLLIN)) {
-            ssize_t n = read(fd_, buf, sizeof buf);
-            if (n > 0) {
-                {
-                    // One lock for all commands of the read instead of one per command.
-                    std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
-                    ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
-                                 port_.monitored(), onRaw, onCommand);
-                }
-                port_.Terminal().Lock().LetWaitersIn();
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                continue;
-            if (n == 0 && !(revents & (POLLHUP | POLLERR | POLLNVAL)))
-                continue;
-        }
-        // A failed poll or read, or a hang-up: the device is gone. Reading stops here; the
-        // connection loop sees IsLost and disconnects everything.
-        lost = true;
-        break;
-    }
-    // Stop and failure both end a command being collected as if ";" had arrived. The device
-    // is reported lost only after that, so the connection loop never ends the connection
-    // before the last command was delivered.
-    if (assembler.Finish()) {
-        std::lock_guard<TDecoderMutex> last(port_.Terminal().Lock());
-        onCommand(assembler.Command(), assembler.Active());
-    }
-    if (lost)
+    // A failed read, or a hang-up: the device is gone. The connection loop sees IsLost and
+    // disconnects everything.
+    if (ReadStream(stop, fd_, port_, &ReadSerial))
         port_.MarkLost();
 }
 

@@ -1,5 +1,9 @@
 #include "protocol/device_port.h"
 
+#include "protocol/receive_scan.h"
+#include "protocol/terminal.h"
+
+#include <cerrno>
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -39,6 +43,59 @@ int TReceiveThread::WaitFor(int fd, short& revents) {
         return r;
     revents = p[0].revents;
     return revents != 0 ? 1 : 0;
+}
+
+int TReceiveThread::WaitForAny(pollfd* fds, size_t count) {
+    fds[count] = {wake_, POLLIN, 0};
+    for (size_t i = 0; i <= count; ++i)
+        fds[i].revents = 0;
+    const int r = poll(fds, wake_ >= 0 ? count + 1 : count, wake_ >= 0 ? -1 : kFallbackWaitMs);
+    if (r <= 0)
+        return r;
+    for (size_t i = 0; i < count; ++i)
+        if (fds[i].revents != 0)
+            return 1;
+    return 0;
+}
+
+bool TReceiveThread::ReadStream(std::stop_token stop, int fd, TPXPort& port, TStreamRead read) {
+    TCommandAssembler assembler;
+    char buf[4096];
+    auto onRaw = [&port](std::string_view chars) { port.MonitorRaw(chars); };
+    // Called only while this thread holds the decoder lock for the read.
+    auto onCommand = [&port](std::string_view command, bool active) {
+        port.HandleCommandLocked(command, active);
+    };
+    bool failed = false;
+    while (!stop.stop_requested()) {
+        short revents = 0;
+        const int r = WaitFor(fd, revents);
+        if (r == 0 || (r < 0 && errno == EINTR))
+            continue;
+        const long n = r > 0 ? read(fd, buf, sizeof buf, revents) : -1;
+        if (n > 0) {
+            {
+                // One lock for all commands of the read instead of one per command.
+                std::lock_guard<TDecoderMutex> batch(port.Terminal().Lock());
+                ScanReceived(assembler, std::string_view(buf, static_cast<size_t>(n)), false,
+                             port.monitored(), onRaw, onCommand);
+            }
+            port.Terminal().Lock().LetWaitersIn();
+            continue;
+        }
+        if (n == 0)
+            continue;
+        failed = true;
+        break;
+    }
+    // Stop and failure both end a command being collected as if ";" had arrived. The caller
+    // reports a failure only after that, so the connection loop never ends the connection
+    // before the last command was delivered.
+    if (assembler.Finish()) {
+        std::lock_guard<TDecoderMutex> last(port.Terminal().Lock());
+        onCommand(assembler.Command(), assembler.Active());
+    }
+    return failed;
 }
 
 void TReceiveThread::Pause(std::chrono::milliseconds pause) {

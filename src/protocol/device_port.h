@@ -1,14 +1,17 @@
 #pragma once
-// Shared by the serial and UDP ports: one system descriptor, its receive thread, and the lock
+// Shared by the serial and network ports: one system descriptor, its receive thread, and the lock
 // that keeps the descriptor open while a send uses it.
 #include "protocol/port.h"
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+
+struct pollfd;
 
 // A port's receive thread; "asked to stop" is its stop token. The thread blocks without a
 // time-out until its descriptor has data or Stop wakes it through a descriptor of its own (an
@@ -30,6 +33,17 @@ protected:
     // Waits until fd is readable or reports a condition (hang-up, error), or until Stop is
     // called. Returns 1 with fd's events in revents, 0 when woken by Stop, or -1 with errno.
     int WaitFor(int fd, short& revents);
+    // Waits until one of count descriptors reports events or Stop is called; fds must have room
+    // for count + 1 entries (the last is the stop descriptor's). Returns 1 with the events in
+    // the entries' revents, 0 when woken by Stop, or -1 with errno.
+    int WaitForAny(pollfd* fds, size_t count);
+    // How a stream thread reads: the bytes read (> 0), 0 to wait again, or -1 when the stream
+    // failed. revents are the events of the wait before.
+    using TStreamRead = long (*)(int fd, char* buf, size_t size, short revents);
+    // Reads fd as a byte stream until Stop or a failure, cutting it into port's commands with one
+    // decoder lock per read. At the end a command being collected is completed as if ";" had
+    // arrived. Returns true when the stream failed.
+    bool ReadStream(std::stop_token stop, int fd, TPXPort& port, TStreamRead read);
     // Waits for pause, or less if Stop comes first (a pause after a receive error).
     void Pause(std::chrono::milliseconds pause);
 

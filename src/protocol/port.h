@@ -1,5 +1,5 @@
 #pragma once
-// Base of every port (serial, UDP): connected flag, channel filter, status mark, terminal
+// Base of every port (serial, UDP, TCP): connected flag, channel filter, status mark, terminal
 // selection, and the class-wide port list with the operations that act on all ports.
 #include "protocol/command_assembler.h"
 #include "protocol/fl_object.h"
@@ -35,6 +35,7 @@ public:
         Resolve,   // an address or port text does not resolve
         Bind,      // the local address cannot be taken
         Connect,   // the remote address cannot be set
+        Reach,     // the remote device refused the connection or did not answer in time
         // A broker (MQTT) on the way to the device:
         Refused,   // the broker refused the connection; error is its reason code
         Password,  // a user name needs a password and none was given

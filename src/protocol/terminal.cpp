@@ -12,7 +12,9 @@ void TTerminal::AddReceiver(int channel, TReceiver* receiver) {
         list.push_back(receiver);
 }
 
-void TTerminal::AddOutputUser(int channel, TReceiver* user) { Kanal(channel).outputUsers.push_back(user); }
+void TTerminal::AddOutputUser(int channel, TReceiver* user) {
+    Kanal(channel).outputUsers.push_back(user);
+}
 
 void TTerminal::ClearReceivers() {
     for (auto& k : *channels_)

@@ -15,7 +15,9 @@ void SetTraceSink(TTraceSink sink) {
     enabled = static_cast<bool>(Sink());
 }
 
-bool TraceEnabled() { return enabled; }
+bool TraceEnabled() {
+    return enabled;
+}
 
 void Trace(std::string_view text) {
     if (enabled)

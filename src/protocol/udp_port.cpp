@@ -1,5 +1,6 @@
 #include "protocol/udp_port.h"
 
+#include "protocol/net_address.h"
 #include "protocol/receive_scan.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -39,53 +40,18 @@ struct TDropControl {
 };
 
 std::string Trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
+    return TrimmedText(s);
 }
 
 std::string ErrorText(int err) {
-    return std::system_category().message(err);
+    return SystemErrorText(err);
 }
 
-struct TAddress {
-    sockaddr_storage addr{};
-    socklen_t len = 0;
-    int family = AF_UNSPEC;
-};
+using TAddress = TNetAddress;
 
-// Resolves an address and port text. An empty host with passive gives the wildcard address.
-// Returns false with an error text.
 bool Resolve(const std::string& hostText, const std::string& portText, int family, bool passive,
              TAddress& out, std::string& error) {
-    std::string host = Trimmed(hostText);
-    std::string port = Trimmed(portText);
-    addrinfo hints{};
-    hints.ai_family = family;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
-    addrinfo* found = nullptr;
-    int rc = getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints, &found);
-    if (rc != 0) {
-        error = rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc);
-        return false;
-    }
-    std::copy_n(reinterpret_cast<const char*>(found->ai_addr), found->ai_addrlen,
-                reinterpret_cast<char*>(&out.addr));
-    out.len = found->ai_addrlen;
-    out.family = found->ai_family;
-    freeaddrinfo(found);
-    return true;
-}
-
-int PortOf(const sockaddr_storage& a) {
-    if (a.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-    if (a.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
-    return 0;
+    return ResolveAddress(hostText, portText, family, SOCK_DGRAM, passive, out, error);
 }
 
 } // namespace
@@ -240,7 +206,7 @@ bool TUDPPort::Connect() {
         sockaddr_storage actual{};
         socklen_t len = sizeof actual;
         getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &len);
-        boundPort_.store(PortOf(actual), std::memory_order_release);
+        boundPort_.store(PortOfAddress(actual), std::memory_order_release);
         Opened(fd);
     } else if (fd >= 0) {
         close(fd);

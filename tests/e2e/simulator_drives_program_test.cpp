@@ -3,6 +3,8 @@
 // set-point echo and ramp; two in/out instruments act as the operator, switching the pump on once
 // the device's seconds counter reaches 2 and sending a set-point. The recorder's file then shows
 // the device obeying, and the simulator replays that file exactly.
+// The same over TCP (the simulator as a listening device and as a device reaching the program's
+// server).
 #include "loopback_peer.h"
 #include "mqtt/mqtt_broker.h"
 #include "program.h"
@@ -97,8 +99,9 @@ protected:
         ASSERT_EQ(::kill(pid_t(program.Process().processId()), SIGTERM), 0);
         ASSERT_TRUE(program.Process().waitForFinished(10000));
         EXPECT_EQ(program.Process().exitCode(), 0);
+        // A simulator connected to the program's server ends by itself with the connection.
         sim.terminate();
-        ASSERT_TRUE(sim.waitForFinished(10000));
+        ASSERT_TRUE(sim.state() == QProcess::NotRunning || sim.waitForFinished(10000));
         EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(sim.exitCode(), 0);
         const std::string simOutput = sim.readAllStandardOutput().toStdString();
@@ -178,6 +181,49 @@ TEST_F(SimulatorDrivesProgram, OverUdpValuesChangeAndTheDeviceObeysThePanel) {
                 expected += prefixes[c] + lines[i][c + 2] + ";";
         EXPECT_EQ(datagrams[i], expected);
     }
+}
+
+// The simulator listens as a TCP device does; the program's TCP client connects to it.
+TEST_F(SimulatorDrivesProgram, OverTcpAsTheProgramsClient) {
+    QProcess sim;
+    sim.start(PANELYX_SIM_BINARY,
+              {"--tcp-listen", "127.0.0.1:0", "--rate", "20", "--seed", "1", "--exit-with-parent"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    for (int i = 0; i < 100 && !sim.canReadLine(); ++i)
+        sim.waitForReadyRead(100);
+    const QString line = QString::fromUtf8(sim.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith("TCP listening on 127.0.0.1:")) << line.toStdString();
+    const QString port = line.mid(line.lastIndexOf(':') + 1);
+    // The device runs before the program connects: the switch waits long enough for rows of
+    // both states.
+    WriteProject(QString("PXTCPCLIENTPORT\nhost \"127.0.0.1\"\nport \"%1\"\n").arg(port), 5);
+    TProgram program({project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.Process().waitForStarted(10000));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: TCP: Verbindung erfolgreich"))
+        << program.Errors().toStdString();
+    RecordUntilPumping(program, sim);
+    CheckObeyed(ReadAll(csv));
+}
+
+// The simulator connects as a device does to the program's TCP server, which listens on a port the
+// kernel chooses and names in its trace.
+TEST_F(SimulatorDrivesProgram, OverTcpAsADeviceOfTheProgramsServer) {
+    WriteProject("PXTCPSERVERPORT\nip \"127.0.0.1\"\nport \"0\"\n", 2);
+    TProgram program({project, "-runmode", "-connect"});
+    ASSERT_TRUE(program.Process().waitForStarted(10000));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: TCP-Server: wartet auf Geräte an 127.0.0.1 /"))
+        << program.Errors().toStdString();
+    std::smatch m;
+    const std::string errors = program.Errors().toStdString();
+    ASSERT_TRUE(std::regex_search(errors, m, std::regex(R"(wartet auf Geräte an 127\.0\.0\.1 /([0-9]+))")));
+    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: File opened", 10000));
+
+    QProcess sim;
+    sim.start(PANELYX_SIM_BINARY, {"--tcp", QString("127.0.0.1:%1").arg(QString::fromStdString(m[1])),
+                                   "--rate", "20", "--seed", "1", "--exit-with-parent"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    RecordUntilPumping(program, sim);
+    CheckObeyed(ReadAll(csv));
 }
 
 TEST_F(SimulatorDrivesProgram, OverItsPtyAsASerialPort) {

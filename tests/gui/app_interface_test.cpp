@@ -1,7 +1,7 @@
 // The interface page: port boxes, adding and removing ports, the settings notebook and its
 // field rules, the connection test's status marks, the boxes following FreeAll, and the MQTT
 // port's page and the words of its failed connects (against a real broker on loopback).
-#include "app_fixture.h"
+#include "interface_fixture.h"
 
 #include "app/app_texts.h"
 #include "app/connection.h"
@@ -31,17 +31,8 @@
 
 namespace {
 
-class InterfaceTest : public AppTest {
+class InterfaceTest : public InterfacePageTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        page = form->Interface();
-        ClickTab(TSheetSelect::kInterface);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     void ClickCheck(QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); }
 
     TUDPPort* AddUdp(const char* local) {
@@ -69,8 +60,6 @@ protected:
         }
         return lines;
     }
-
-    TInterfaceSheet* page = nullptr;
 };
 
 } // namespace

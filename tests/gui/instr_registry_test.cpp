@@ -22,10 +22,11 @@ TEST(InstrumentRegistry, SectionsInTheFileOrder) {
     for (size_t i = 0; i < r.Count(); ++i)
         names.push_back(r.Set(i).Name());
     const std::vector<std::string> expected = {
-        "PXSHEET",       "PXGENERAL",    "PXCOMPORT", "PXUDPPORT",     "PXMQTTPORT",   "PXANALOGDISP",
-        "PXNUMERICDISP", "PXTIMECHART",  "PXXYCHART", "PXREMOTELABEL", "PXSTRINGSEND", "PXBUTTON",
-        "PXLED",         "PXBLINKLED",   "PXFILEREC", "PXPICTURE",     "PXSWITCH",     "PXINOUT",
-        "PXBarGraph",    "PXNUMERICOUT", "PXCLOCK",   "PXBEEP",        "PXMultiLED"};
+        "PXSHEET",         "PXGENERAL",     "PXCOMPORT",    "PXUDPPORT",     "PXTCPCLIENTPORT",
+        "PXTCPSERVERPORT", "PXMQTTPORT",    "PXANALOGDISP", "PXNUMERICDISP", "PXTIMECHART",
+        "PXXYCHART",       "PXREMOTELABEL", "PXSTRINGSEND", "PXBUTTON",      "PXLED",
+        "PXBLINKLED",      "PXFILEREC",     "PXPICTURE",    "PXSWITCH",      "PXINOUT",
+        "PXBarGraph",      "PXNUMERICOUT",  "PXCLOCK",      "PXBEEP",        "PXMultiLED"};
     EXPECT_EQ(names, expected);
 }
 

@@ -1,9 +1,11 @@
 // A connected port that receives nothing leaves its receive thread blocked: no periodic
-// wake-ups. Data still wakes it, and a stop ends it while it is blocked. Both real port kinds,
+// wake-ups. Data still wakes it, and a stop ends it while it is blocked. Every real port kind,
 // on a pseudo-terminal and on loopback. The thread is found as the task that connecting added;
 // its wake-ups are the kernel's count of voluntary context switches.
 #include "protocol/com_port.h"
 #include "protocol/real_port_fixtures.h"
+#include "protocol/tcp_peers.h"
+#include "protocol/tcp_port.h"
 #include "protocol/udp_port.h"
 
 #include <algorithm>
@@ -105,6 +107,31 @@ TEST_F(IdlePortTest, UdpThreadSleepsUntilDataOrStop) {
     port.remoteAddress = "127.0.0.1";
     port.remotePort = peer.PortText();
     Check(port, [&](std::string_view d) { peer.SendTo(port.BoundPort(), d); });
+}
+
+TEST_F(IdlePortTest, TcpClientThreadSleepsUntilDataOrStop) {
+    TTcpListener server;
+    TSocket device;
+    TTCPClientPort port{terminal};
+    port.port = server.PortText();
+    Check(port, [&](std::string_view d) {
+        if (device.Fd() < 0)
+            device = server.Accept();
+        device.Write(d);
+    });
+}
+
+// The server's thread watches the listening socket and a connected device.
+TEST_F(IdlePortTest, TcpServerThreadSleepsUntilDataOrStop) {
+    TSocket device;
+    TTCPServerPort port{terminal};
+    port.address = "127.0.0.1";
+    port.port = "0";
+    Check(port, [&](std::string_view d) {
+        if (device.Fd() < 0)
+            device = ConnectLoopback(port.BoundPort());
+        device.Write(d);
+    });
 }
 
 } // namespace

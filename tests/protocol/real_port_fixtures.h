@@ -226,6 +226,14 @@ protected:
         terminal.SetMonitorSink(nullptr);
     }
     TChannelRecorder& Record(int channel) { return recorders.emplace_back(terminal, channel); }
+    // Starts a case of a table afresh: no recorders but the marker, channel 3 back at 0.
+    void FreshCase() {
+        std::lock_guard<TDecoderMutex> g(terminal.Lock());
+        terminal.ClearReceivers();
+        recorders.clear();
+        terminal.Kanal(3).value = 0;
+        terminal.AddReceiver(49, &marker);
+    }
     // Sends a marker command on channel 49 through send and waits until it is decoded: then
     // everything sent before it has been decoded too.
     template <class TSend> void SyncThrough(TSend send) {

@@ -14,8 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
-
 // Splits "1.2.3.4:5" or "[::1]:5" and resolves it without any name lookup.
 bool ToAddress(const std::string& text, sockaddr_storage& address, socklen_t& length, std::string& error) {
     const size_t colon = text.rfind(':');
@@ -41,6 +39,24 @@ bool ToAddress(const std::string& text, sockaddr_storage& address, socklen_t& le
     freeaddrinfo(found);
     return true;
 }
+
+std::string BoundAddressText(int fd, const std::string& fallback) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return fallback;
+    char host[INET6_ADDRSTRLEN] = "";
+    const bool v4 = address.ss_family == AF_INET;
+    const void* where = v4 ? static_cast<const void*>(&reinterpret_cast<sockaddr_in&>(address).sin_addr)
+                           : static_cast<const void*>(&reinterpret_cast<sockaddr_in6&>(address).sin6_addr);
+    const int port = ntohs(v4 ? reinterpret_cast<sockaddr_in&>(address).sin_port
+                              : reinterpret_cast<sockaddr_in6&>(address).sin6_port);
+    if (!::inet_ntop(address.ss_family, where, host, sizeof host))
+        return fallback;
+    return (v4 ? std::string(host) : "[" + std::string(host) + "]") + ":" + std::to_string(port);
+}
+
+namespace {
 
 bool SameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
     if (a.ss_family != b.ss_family)
@@ -181,19 +197,7 @@ std::unique_ptr<TSimLink> OpenUdpLink(const std::string& local, const std::strin
         return nullptr;
     }
     // With port 0 the kernel chose one: tell the real one, a test or script needs it.
-    std::string bound = local;
-    socklen_t length = sizeof localAddress;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&localAddress), &length) == 0) {
-        char host[INET6_ADDRSTRLEN] = "";
-        const bool v4 = localAddress.ss_family == AF_INET;
-        const void* where =
-            v4 ? static_cast<const void*>(&reinterpret_cast<sockaddr_in&>(localAddress).sin_addr)
-               : static_cast<const void*>(&reinterpret_cast<sockaddr_in6&>(localAddress).sin6_addr);
-        const int port = ntohs(v4 ? reinterpret_cast<sockaddr_in&>(localAddress).sin_port
-                                  : reinterpret_cast<sockaddr_in6&>(localAddress).sin6_port);
-        if (::inet_ntop(localAddress.ss_family, where, host, sizeof host))
-            bound = (v4 ? std::string(host) : "[" + std::string(host) + "]") + ":" + std::to_string(port);
-    }
+    const std::string bound = BoundAddressText(fd, local);
     return std::make_unique<TUdpLink>(fd, peerAddress, peerLength, "UDP " + bound + " -> " + peer);
 }
 

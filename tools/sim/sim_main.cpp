@@ -1,4 +1,4 @@
-// panelyx-sim: a simulated device for Panelyx over UDP, a pseudo-terminal or MQTT. See --help.
+// panelyx-sim: a simulated device for Panelyx over UDP, TCP, a pseudo-terminal or MQTT. See --help.
 #include "sim_device.h"
 #include "sim_link.h"
 #include "sim_options.h"
@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<TSimLink> link =
         !options.mqttBroker.empty()
             ? OpenMqttLink(options.mqttBroker, options.mqttSubscribe, options.mqttPublish, error)
-        : options.pty ? OpenPtyLink(error)
-                      : OpenUdpLink(options.local, options.peer, error);
+        : options.pty                ? OpenPtyLink(error)
+        : !options.tcp.empty()       ? OpenTcpLink(options.tcp, error)
+        : !options.tcpListen.empty() ? OpenTcpListenLink(options.tcpListen, error)
+                                     : OpenUdpLink(options.local, options.peer, error);
     if (!link) {
         std::fprintf(stderr, "panelyx-sim: %s\n", error.c_str());
         return 1;

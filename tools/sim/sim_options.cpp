@@ -116,6 +116,13 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
     const std::map<std::string, TTake> valued{
         {"--local", [&](const std::string& v) { return localGiven = true, o.local = v, !v.empty(); }},
         {"--peer", [&](const std::string& v) { return peerGiven = true, o.peer = v, !v.empty(); }},
+        {"--tcp", [&](const std::string& v) { return o.tcp = v, !v.empty(); }},
+        {"--tcp-listen",
+         [&](const std::string& v) {
+             // A port alone listens on loopback.
+             o.tcpListen = v.find(':') == std::string::npos ? "127.0.0.1:" + v : v;
+             return !v.empty();
+         }},
         {"--mqtt", [&](const std::string& v) { return o.mqttBroker = v, !v.empty(); }},
         {"--mqtt-sub",
          [&](const std::string& v) { return mqttTopicGiven = true, o.mqttSubscribe = v, !v.empty(); }},
@@ -209,8 +216,13 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
     }
     if (maxRate)
         o.mode = TSimMode::MaxRate;
-    if (o.pty && (localGiven || peerGiven)) {
-        error = "--local and --peer are for UDP, not with --pty";
+    const int links = int(o.pty) + int(!o.tcp.empty()) + int(!o.tcpListen.empty());
+    if (links > 1) {
+        error = "give one of --pty, --tcp and --tcp-listen";
+        return false;
+    }
+    if (links > 0 && (localGiven || peerGiven)) {
+        error = "--local and --peer are for UDP, not with --pty, --tcp or --tcp-listen";
         return false;
     }
     if (!o.mqttBroker.empty() && (o.pty || localGiven || peerGiven)) {
@@ -248,8 +260,8 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
 
 std::string SimHelpText() {
     return R"(panelyx-sim: a device that talks to Panelyx with "#<channel>F<number>;" and
-"#<channel>S<text>;" commands, over UDP on loopback, over a pseudo-terminal or through an MQTT
-broker.
+"#<channel>S<text>;" commands, over UDP or TCP on loopback, over a pseudo-terminal or through an
+MQTT broker.
 
 Usage: panelyx-sim [connection] [values] [limits]
        panelyx-sim [connection] --replay FILE [--speed X | --fast] [--columns CH,CH,...]
@@ -261,6 +273,13 @@ Connection (UDP is the default):
                        the port of the demo project). IPv6: --peer [::1]:15005
   --pty                open a pseudo-terminal instead and print "Serial device: /dev/pts/N";
                        point the program's serial port at that path (raw mode, any baud rate)
+  --tcp ADDR:PORT      connect to the program's TCP server port there (IPv6: [::1]:15007) and
+                       print "TCP ADDR:PORT"; the run ends when the program closes the connection
+  --tcp-listen [ADDR:]PORT
+                       wait for the program's TCP client port there (ADDR defaults to 127.0.0.1,
+                       port 0 lets the kernel choose) and print "TCP listening on ADDR:PORT". One
+                       program at a time; when it disconnects the simulator waits for the next.
+                       Values made while no program is connected are counted as not taken.
   --mqtt HOST:PORT     be an MQTT device of the broker at HOST:PORT instead (e.g. 127.0.0.1:1883);
                        each message carries whole commands and is read on its own
   --mqtt-sub TOPIC     the topic the panel publishes to (default panelyx/panel)
@@ -327,6 +346,8 @@ Examples:
   panelyx-sim --sine 5:2:50 --ramp 7 --counter 8 --text 25:RUN,STOP
   panelyx-sim --demo --walk 30:20:0.5           demo scenario plus a random walk on channel 30
   panelyx-sim --pty                             serial device; then choose the printed path
+  panelyx-sim --tcp-listen 15007                a TCP device for the program's TCP client port
+  panelyx-sim --tcp 127.0.0.1:15007             a device that connects to the program's TCP server
   panelyx-sim --mqtt 127.0.0.1:1883             MQTT device through a broker on this machine
   panelyx-sim --replay record.dat --columns 1,2,25 --speed 4
   panelyx-sim --peer 127.0.0.1:16005 --max-rate --count 1000000 --batch 64

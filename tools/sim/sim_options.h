@@ -27,8 +27,10 @@ struct TSimOptions {
     std::string mqttBroker;
     std::string mqttSubscribe = "panelyx/panel";
     std::string mqttPublish = "panelyx/device";
-    double rate = 10;  // value sets (replay: rows without time stamp) per second
-    bool demo = false; // the demo scenario runs (also without --demo when no generator is given)
+    std::string tcp;       // --tcp: the panel's TCP server to connect to, "ADDR:PORT"
+    std::string tcpListen; // --tcp-listen: where to wait for the panel's TCP client, "ADDR:PORT"
+    double rate = 10;      // value sets (replay: rows without time stamp) per second
+    bool demo = false;     // the demo scenario runs (also without --demo when no generator is given)
     std::vector<TGeneratorOption> generators;
     double duration = 0; // seconds, 0: no limit
     uint64_t count = 0;  // value sets, replayed rows or flooded commands; 0: no limit

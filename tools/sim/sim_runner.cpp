@@ -44,13 +44,13 @@ void TSimRunner::OnCommand(const TDeviceCommand& command, void* context) {
 }
 
 bool TSimRunner::Ending() const {
-    return stop_ || failed_ || TClock::now() >= end_;
+    return stop_ || failed_ || ended_ || TClock::now() >= end_;
 }
 
 bool TSimRunner::Service(TClock::time_point until, bool wantWrite) {
     until = std::min(until, end_);
     for (;;) {
-        if (stop_ || failed_)
+        if (stop_ || failed_ || ended_)
             return false;
         const auto left = until - TClock::now();
         const auto ns =
@@ -66,8 +66,12 @@ bool TSimRunner::Service(TClock::time_point until, bool wantWrite) {
         }
         if (r > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP))) {
             if (!link_.Receive(reader_)) {
-                std::perror("panelyx-sim: receive");
-                failed_ = true;
+                if (link_.Ended()) {
+                    NoteEnded();
+                } else {
+                    std::perror("panelyx-sim: receive");
+                    failed_ = true;
+                }
                 return false;
             }
             if (!SendReplies())
@@ -88,12 +92,21 @@ bool TSimRunner::SendReplies() {
     return SendWire(wire, std::chrono::milliseconds(200));
 }
 
+void TSimRunner::NoteEnded() {
+    std::printf("The program closed the connection\n");
+    ended_ = true;
+}
+
 bool TSimRunner::SendWire(const std::string& wire, TClock::duration patience) {
     const auto giveUp = TClock::now() + patience;
     size_t at = 0;
     while (at < wire.size()) {
         const size_t piece = link_.Datagrams() ? DatagramLength(wire, at) : wire.size() - at;
         const long n = link_.Send(wire.data() + at, piece);
+        if (n < 0 && link_.Ended()) {
+            NoteEnded();
+            return false;
+        }
         if (n < 0) {
             std::perror("panelyx-sim: send");
             failed_ = true;
@@ -112,7 +125,7 @@ bool TSimRunner::SendWire(const std::string& wire, TClock::duration patience) {
             // A full pty: wait for the reader, but a device does not wait forever.
             if (TClock::now() >= giveUp || !Service(giveUp, true)) {
                 lostCommands_ += CountCommands(wire.data() + at, wire.size() - at);
-                return !stop_ && !failed_;
+                return !stop_ && !failed_ && !ended_;
             }
         }
     }

@@ -37,6 +37,7 @@ private:
     bool SendWire(const std::string& wire, TClock::duration patience);
     bool SendReplies();
     bool Ending() const;
+    void NoteEnded(); // the program closed the link: the run ends without a failure
 
     const TSimOptions& options_;
     TSimLink& link_;
@@ -47,6 +48,7 @@ private:
     TDeviceReader reader_;
     TCommandBatch replies_;
     bool failed_ = false;
+    bool ended_ = false; // the program closed the link
 
     TClock::time_point start_;
     TClock::time_point end_; // --duration's end, or max()

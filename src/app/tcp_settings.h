@@ -1,0 +1,44 @@
+#pragma once
+// Settings pages of the TCP ports in the interface page's notebook: the device a client port
+// connects to, the local address a server port listens on, and each port's channel filter.
+#include "app/interface_settings.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// Settings of a TCP client port.
+class TTCPClientSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTCPClientSettings(QWidget* parent = nullptr);
+    void Retranslate();
+
+    QGroupBox* group;
+    QLineEdit* host;
+    QLineEdit* port;
+    QLabel* note; // how long a connect waits, what a closed connection does
+    TFilterGroup* filter;
+
+private:
+    TKeyedTexts texts_;
+};
+
+// Settings of a TCP server port.
+class TTCPServerSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTCPServerSettings(QWidget* parent = nullptr);
+    void Retranslate();
+    // The machine's own addresses offered in the address field; what it shows stays.
+    void OfferAddresses(const QStringList& addresses);
+
+    QGroupBox* group;
+    QComboBox* address; // editable; empty listens on all
+    QLineEdit* port;
+    QLabel* note; // how many devices, what happens to more
+    TFilterGroup* filter;
+
+private:
+    TKeyedTexts texts_;
+};
