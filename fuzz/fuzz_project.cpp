@@ -44,10 +44,16 @@ void WriteSeeds(const QString& dir) {
 
 } // namespace
 
+// Fontconfig keeps its caches until exit on purpose (Qt never calls FcFini); not ours to find.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    form = new TMainForm; // lives as long as the process; the fuzzer never returns normally
+    // Neither the application nor the window is destroyed: libFuzzer leaves through exit(), and
+    // Qt's own exit-time clean-up of the OpenGL thread storage would then run after the static
+    // application's destructor and crash.
+    new QApplication(*argc, *argv);
+    form = new TMainForm;
     form->show();
     const QByteArray seeds = qgetenv("PANELYX_FUZZ_SEEDS");
     if (!seeds.isEmpty())
