@@ -76,6 +76,17 @@ project_dict() {
     echo "$out"
 }
 
+# The project target builds widgets, and Qt and fontconfig fill caches lazily, so nearly every run
+# allocates more than it frees; libFuzzer then scans the whole heap for leaks after each such run,
+# which took most of the time. It runs without that check, and every input of the minimised
+# corpus is replayed with it afterwards.
+leak_flag() {
+    case "$1" in
+        fuzz_project) echo -detect_leaks=0 ;;
+        *) echo -detect_leaks=1 ;;
+    esac
+}
+
 dict_for() {
     case "$1" in
         fuzz_decoder | fuzz_formula) echo "fuzz/$1.dict" ;;
@@ -98,7 +109,7 @@ for t in "${targets[@]}"; do
     set +e
     QT_QPA_PLATFORM=offscreen nice -n 10 "$build/fuzz/$t" -runs="$runs" -max_total_time="$budget" \
         -max_len="$(max_len "$t")" -dict="$(dict_for "$t")" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$work" "$corpus" "$seeds" \
+        "$(leak_flag "$t")" -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$work" "$corpus" "$seeds" \
         >"$log" 2>&1
     rc=$?
     set -e
@@ -122,6 +133,14 @@ for t in "${targets[@]}"; do
     if [ -n "$(ls -A "$fresh")" ]; then
         rm -rf "$corpus"
         cp -r "$fresh" "$corpus"
+    fi
+    if [ "$(leak_flag "$t")" = -detect_leaks=0 ]; then
+        QT_QPA_PLATFORM=offscreen nice -n 10 "$build/fuzz/$t" -runs=0 -detect_leaks=1 \
+            -artifact_prefix="$build/findings/$t-" "$corpus" >"$build/$t-leaks.log" 2>&1 || {
+            status=1
+            findings=$((findings + 1))
+            tail -30 "$build/$t-leaks.log"
+        }
     fi
     size="$(ls "$corpus" | wc -l)/$(du -sk "$corpus" | cut -f1)K"
     printf '%-13s %11s %7s %7s %6s %6s %9s %s\n' "$t" "$execs" "$secs" "$rate" "$cov" "$ft" "$size" \
