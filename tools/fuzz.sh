@@ -142,7 +142,7 @@ for t in "${targets[@]}"; do
             tail -30 "$build/$t-leaks.log"
         }
     fi
-    size="$(ls "$corpus" | wc -l)/$(du -sk "$corpus" | cut -f1)K"
+    size="$(ls "$corpus" | wc -l)/$(du -sk --apparent-size "$corpus" | cut -f1)K"
     printf '%-13s %11s %7s %7s %6s %6s %9s %s\n' "$t" "$execs" "$secs" "$rate" "$cov" "$ft" "$size" \
         "$findings" >>"$summary"
 done
