@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -45,7 +46,9 @@ void WriteSeeds(const QString& dir) {
 } // namespace
 
 // Fontconfig keeps its caches until exit on purpose (Qt never calls FcFini); not ours to find.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -65,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Load(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = ProjectText();
     Load(text);
-    if (ProjectText() != text)
+    const std::string again = ProjectText();
+    if (again != text) {
+        // Both texts, so that the differing lines of a finding can be read off.
+        std::fprintf(stderr, "--- saved after the input\n%s--- saved after loading that\n%s---\n",
+                     text.c_str(), again.c_str());
         std::abort();
+    }
     return 0;
 }
