@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -44,10 +45,18 @@ void WriteSeeds(const QString& dir) {
 
 } // namespace
 
+// Fontconfig keeps its caches until exit on purpose (Qt never calls FcFini); not ours to find.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    form = new TMainForm; // lives as long as the process; the fuzzer never returns normally
+    // Neither the application nor the window is destroyed: libFuzzer leaves through exit(), and
+    // Qt's own exit-time clean-up of the OpenGL thread storage would then run after the static
+    // application's destructor and crash.
+    new QApplication(*argc, *argv);
+    form = new TMainForm;
     form->show();
     const QByteArray seeds = qgetenv("PANELYX_FUZZ_SEEDS");
     if (!seeds.isEmpty())
@@ -59,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Load(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = ProjectText();
     Load(text);
-    if (ProjectText() != text)
+    const std::string again = ProjectText();
+    if (again != text) {
+        // Both texts, so that the differing lines of a finding can be read off.
+        std::fprintf(stderr, "--- saved after the input\n%s--- saved after loading that\n%s---\n",
+                     text.c_str(), again.c_str());
         std::abort();
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -107,6 +108,43 @@ TEST_F(BarGraphTest, SegmentHeightsSpendTheRemainderOnTheFirstDrawn) {
     EXPECT_EQ(colours.back(), 0x0080FFu);
     EXPECT_EQ(std::count(colours.begin(), colours.end(), 0x0080FFu), 2);
     EXPECT_EQ(runs.front(), (std::pair<TColor, int>{0x707070u, 5})) << "top clearance";
+}
+
+// Step counts and gaps far beyond the bar's pixels, as a damaged or hostile file can set them:
+// the picture follows the same rules (each of the first segments gets a pixel while pixels are
+// left; a gap pushes the rest out of sight), quickly and without arithmetic overflow.
+TEST_F(BarGraphTest, StepsAndGapsBeyondThePicture) {
+    auto* b = NewBar();
+    Compile();
+    const TColor bg = 0x707070, dark = 0xE9E9E9, lit = 0x0080FF;
+    const TColor lit50 = BlendColor(lit, bg, 0.5), lit20 = BlendColor(lit, bg, 0.2);
+    const TColor dark50 = BlendColor(dark, bg, 0.5), dark20 = BlendColor(dark, bg, 0.2);
+    struct Case {
+        int steps, gap;
+        const char* value;
+        bool effectB;
+        std::vector<std::pair<TColor, int>>
+            runs; // down the middle of the 88 pixel high picture, bar from 5 to 82
+    } cases[] = {
+        {INT_MAX, 0, "0", false, {{bg, 5}, {dark, 78}, {bg, 5}}},
+        {INT_MAX,
+         0,
+         "100",
+         false,
+         {{bg, 3}, {lit20, 1}, {lit50, 1}, {lit, 78}, {lit50, 1}, {lit20, 1}, {bg, 3}}},
+        {1000, 2'000'000'000, "0", false, {{bg, 88}}},
+        {1000, 2'000'000'000, "0", true, {{bg, 3}, {dark20, 1}, {dark50, 1}, {bg, 83}}},
+        {INT_MAX, INT_MAX, "100", false, {{bg, 3}, {lit20, 1}, {lit50, 1}, {bg, 83}}},
+    };
+    for (const Case& c : cases) {
+        int steps = c.steps, gap = c.gap;
+        bool effectB = c.effectB;
+        b->SetStepQty(steps);
+        b->SetStepClearance(gap);
+        b->SetEffectB(effectB);
+        Receive(std::string("#1F") + c.value + ";");
+        EXPECT_EQ(Runs(b->Bar()->Render()), c.runs) << c.steps << " " << c.gap << " " << c.value;
+    }
 }
 
 TEST_F(BarGraphTest, GlowAroundLitAndUnlitSegments) {

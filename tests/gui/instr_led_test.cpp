@@ -185,6 +185,15 @@ TEST_F(LedTest, SectionsRoundTripAndDuplicate) {
     b2->GetDarkColor(got);
     EXPECT_EQ(got, 0x190000u);
     EXPECT_EQ(b2->LampColor(), 0x190000u);
+    // Also without a usable light colour, so that what was loaded saves to a file that loads
+    // to the same lamp.
+    for (const char* light : {"", "ledColor x\n"}) {
+        auto* b3 = Load<TPXBlinkLED>(std::string("PXBLINKLED\nledOffColor $00000007\n") + light);
+        b3->GetDarkColor(got);
+        EXPECT_EQ(got, 0x001900u) << light;
+        auto* again = Load<TPXBlinkLED>(Section(*b3));
+        EXPECT_EQ(Section(*again), Section(*b3)) << light;
+    }
     // A multi-LED's stored dark colour survives.
     auto* m2 = Load<TPXMultiLED>("PXMultiLED\nledColor $00FF0000\nledOffColor $00000001\n");
     m2->GetDarkColor(got);

@@ -14,6 +14,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr TTextEntry kTexts[] = {
@@ -93,33 +94,43 @@ QImage TBargraph::Render() const {
     QImage img(across, along, QImage::Format_RGB32);
     img.fill(ToQColor(scaleBackground));
 
-    const int s = std::max(1, stepQty), g = stepClearance, n = LitSegments();
-    const int top = cl, bottom = along - cl;
-    const int total = std::max(0, bottom - top - g * (s - 1));
-    const int h = total / s;
-    int rest = total % s;
+    // The step count and gap come from the user or a file and may be far beyond the picture:
+    // 64 bits, and only the segments that can touch the picture are drawn.
+    const int64_t s = std::max(1, stepQty), g = stepClearance, n = LitSegments();
+    const int64_t top = cl, bottom = along - cl;
+    const int64_t total = std::max<int64_t>(0, bottom - top - g * (s - 1));
+    const int64_t h = total / s;
+    int64_t rest = total % s;
     const int x0 = ca, x1 = across - ca;
-    int y = top;
+    int64_t y = top;
+    bool beyond = false; // y has passed the picture and its glow: nothing further can be seen
     // Draws count segments from y down in color, with the glow when asked.
-    auto block = [&](int count, TColor color, bool glow) {
-        const int blockTop = y;
-        for (int i = 0; i < count; ++i) {
-            const int height = h + (rest > 0 ? 1 : 0);
+    auto block = [&](int64_t count, TColor color, bool glow) {
+        const int64_t first = y;
+        for (int64_t i = 0; i < count; ++i) {
+            // y never falls (h, g >= 0), so the rest of the bar lies below the picture; and the
+            // segments left when none gets a pixel and there is no gap are empty and in place.
+            beyond = y >= along + 2;
+            if (beyond || (h == 0 && rest == 0 && g == 0))
+                break;
+            const int64_t height = h + (rest > 0 ? 1 : 0);
             if (rest > 0)
                 --rest;
-            QPainter(&img).fillRect(QRect(x0, y, x1 - x0, height), ToQColor(color));
-            for (int row = y; glow && row < y + height; ++row) {
-                Glow(img, x0 - 1, row, color, 0.5);
-                Glow(img, x1, row, color, 0.5);
-                Glow(img, x0 - 2, row, color, 0.2);
-                Glow(img, x1 + 1, row, color, 0.2);
+            QPainter(&img).fillRect(QRect(x0, int(y), x1 - x0, int(height)), ToQColor(color));
+            for (int64_t row = y; glow && row < y + height; ++row) {
+                Glow(img, x0 - 1, int(row), color, 0.5);
+                Glow(img, x1, int(row), color, 0.5);
+                Glow(img, x0 - 2, int(row), color, 0.2);
+                Glow(img, x1 + 1, int(row), color, 0.2);
             }
             y += height + g;
         }
         if (!glow || count == 0)
             return;
-        // The two ends of the block get the same two lines.
-        const int blockBottom = y - g;
+        // The two ends of the block get the same two lines; an end below the picture (the
+        // lower one, when the block was cut short there) is drawn at its edge, out of sight.
+        const int blockTop = int(std::min<int64_t>(first, along + 2));
+        const int blockBottom = beyond ? along + 2 : int(y - g);
         for (int x = x0; x < x1; ++x) {
             Glow(img, x, blockTop - 1, color, 0.5);
             Glow(img, x, blockTop - 2, color, 0.2);
