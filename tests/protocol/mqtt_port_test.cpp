@@ -5,6 +5,7 @@
 #include "protocol/fake_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/real_port_fixtures.h"
+#include "protocol/tcp_peers.h"
 #include "protocol/trace.h"
 
 #include <cerrno>
@@ -165,34 +166,13 @@ TEST(MqttPortLoss, ABrokerThatEndsLeavesALostPort) {
     }
 }
 
-// A loopback socket that takes connections (the kernel completes them) but never answers.
-class TSilentListener {
-public:
-    TSilentListener() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, 4);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~TSilentListener() { close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 TEST(MqttPortConnect, FailuresSayWhy) {
     if (TMqttBroker::Binary().empty())
         GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
     TMqttBroker guarded("device", "right-one");
     ASSERT_TRUE(guarded.Running());
-    TSilentListener silent;
+    // Takes connections (the kernel completes them) but never answers.
+    TTcpListener silent;
     const int closedPort = TMqttBroker::FreePort();
     setenv("PX_TEST_MQTT_WRONG", "wrong-one", 1);
     const struct {
