@@ -38,7 +38,6 @@ void TBufferBase::BeginRead(bool& ok) {
     readCount_ = n;
     writeToA_ = !writeToA_;
     readIndex_ = -1;
-    OnSwapped();
 }
 
 bool TBufferBase::Next() {
@@ -87,22 +86,14 @@ int TExtendBufferBase::NextGrowingSlot() {
     return slot;
 }
 
-void TExtendBufferBase::OnSwapped() {
-    // The half that takes the writes again was read before; back to the growth step. A half
-    // that the consumer left unfinished keeps its rows and its size.
-    const int half = WriteHalf();
-    if (halfCapacity_[half] > capacity_ && count_[half] == 0) {
-        halfCapacity_[half] = capacity_;
-        ResizeHalf(half, capacity_);
-    }
-}
-
 void TExtendBufferBase::OnReadDone() {
-    // The consumer owns the read half until its next BeginRead, so it may shrink it unlocked.
+    // The consumer owns the read half until its next BeginRead, so it may resize it unlocked.
+    // What this read used, rounded up to the growth step, is what the next period likely needs.
     const int half = ReadHalf();
-    if (halfCapacity_[half] > capacity_) {
-        halfCapacity_[half] = capacity_;
-        ResizeHalf(half, capacity_);
+    const int used = std::max(capacity_, (readCount_ + capacity_ - 1) / capacity_ * capacity_);
+    if (halfCapacity_[half] > 2 * used) {
+        halfCapacity_[half] = used;
+        ResizeHalf(half, used);
     }
 }
 

@@ -39,8 +39,6 @@ protected:
     // Array buffers: stores a new row width (at least 1) in field and empties both halves;
     // false if the width is unchanged. The caller holds the lock.
     bool ChangeWidth(int& field, int width);
-    // Called under the lock after the write half changed to the other half.
-    virtual void OnSwapped() {}
     // Called under the lock after Clear emptied both halves.
     virtual void OnCleared() {}
     // Called without the lock by the consumer when it has used up the read half.
@@ -54,9 +52,11 @@ protected:
     std::mutex lock_;
 };
 
-// Halves that grow by the capacity (the growth step) instead of overwriting, and shrink back
-// to it as soon as they are read up (so a burst does not keep its memory until the next one).
-// Nothing is ever lost.
+// Halves that grow by the capacity (the growth step) instead of overwriting. A half that was read
+// up keeps the size its last read needed, so a steady flow does not free and grow it again every
+// period (the page faults and copies of that were the largest cost under a flood); it shrinks once
+// a read used less than half of it, so a burst's memory goes at the first calmer read of that
+// half. Nothing is ever lost.
 class TExtendBufferBase : public TBufferBase {
 public:
     explicit TExtendBufferBase(int capacity);
@@ -67,7 +67,6 @@ protected:
     int NextGrowingSlot();
     // Resizes the storage of one half to the given number of items.
     virtual void ResizeHalf(int half, int items) = 0;
-    void OnSwapped() override;
     void OnCleared() override;
     void OnReadDone() override;
 

@@ -128,9 +128,27 @@ TEST(ArrayBuffer, SetWidthKeepsContentsOnlyForTheSameWidth) {
     EXPECT_EQ(std::vector<double>(b.Get().begin(), b.Get().end()), (std::vector<double>{1, 2, 3}));
 }
 
-// The growing row buffer keeps every row however many arrive between two reads, pads and
-// cuts rows to its width, and goes back to its growth step once read up or given a new width.
-TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksOnceReadUp) {
+namespace {
+// Adds n rows {first + i} and reads the buffer up; returns the rows read.
+int AddAndReadUp(TRealArrayExtendBuffer& b, int n, int first = 0) {
+    for (int i = 0; i < n; ++i) {
+        const double row[] = {double(first + i)};
+        b.Add(row);
+    }
+    bool ok = false;
+    b.BeginRead(ok);
+    int read = 0;
+    while (ok && b.Next()) {
+        EXPECT_EQ(b.Get()[0], first + read);
+        ++read;
+    }
+    return read;
+}
+} // namespace
+
+// The growing row buffer keeps every row however many arrive between two reads and pads and
+// cuts rows to its width.
+TEST(ArrayExtendBuffer, KeepsEveryRowOfABurst) {
     TRealArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 250; ++i) {
         const double row[] = {double(i), double(-i), 99};
@@ -149,21 +167,43 @@ TEST(ArrayExtendBuffer, KeepsEveryRowAndShrinksOnceReadUp) {
     for (int i = 0; i < 250; ++i)
         ASSERT_EQ(rows[size_t(i)], (std::vector<double>{double(i), double(-i)})) << i;
     EXPECT_EQ(rows.back(), (std::vector<double>{7, 0}));
-    EXPECT_EQ(b.HalfCapacity(0), 10); // read up: the burst's memory goes at once
 
-    b.Add(tooShort);
-    b.BeginRead(ok);
-    EXPECT_EQ(b.HalfCapacity(0), 10);
     for (int i = 0; i < 15; ++i)
         b.Add(tooShort);
-    b.SetWidth(3);
+    b.SetWidth(3); // a new width empties both halves and restores the growth step
     EXPECT_EQ(b.HalfCapacity(0), 10);
+    EXPECT_EQ(b.HalfCapacity(1), 10);
     b.BeginRead(ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(b.Width(), 3);
 }
 
-TEST(KombiBuffer, GrowsInStepsAndShrinksOnceReadUp) {
+// A steady flow keeps the size it needs (no freeing and growing again every period); a burst's
+// memory goes at the first calmer read of its half.
+TEST(ArrayExtendBuffer, KeepsTheSizeOfASteadyFlowAndShrinksAfterABurst) {
+    TRealArrayExtendBuffer b(10, 1);
+    int next = 0;
+    for (int period = 0; period < 6; ++period) {
+        ASSERT_EQ(AddAndReadUp(b, 95, next), 95);
+        next += 95;
+        if (period >= 1) { // both halves have seen the flow
+            EXPECT_EQ(b.HalfCapacity(0), 100) << period;
+            EXPECT_EQ(b.HalfCapacity(1), 100) << period;
+        }
+    }
+    // A burst into one half, then calm periods: each half shrinks when a read used less than
+    // half of it, to what that read needed.
+    ASSERT_EQ(AddAndReadUp(b, 1000, next), 1000);
+    const int burstHalf = b.HalfCapacity(0) > 100 ? 0 : 1;
+    EXPECT_EQ(b.HalfCapacity(burstHalf), 1010);
+    next += 1000;
+    for (int period = 0; period < 2; ++period, next += 3)
+        ASSERT_EQ(AddAndReadUp(b, 3, next), 3);
+    EXPECT_EQ(b.HalfCapacity(0), 10);
+    EXPECT_EQ(b.HalfCapacity(1), 10);
+}
+
+TEST(KombiBuffer, GrowsInStepsAndShrinksAtACalmerRead) {
     TKombiArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 25; ++i) {
         b.Lock();
@@ -187,18 +227,23 @@ TEST(KombiBuffer, GrowsInStepsAndShrinksOnceReadUp) {
         ++rows;
     }
     EXPECT_EQ(rows, 25);
-    EXPECT_EQ(b.HalfCapacity(0), 10);
+    EXPECT_EQ(b.HalfCapacity(0), 30); // what the read needed stays for the next period
 
-    b.Lock();
-    b.SetText(0, "next");
-    b.Commit();
-    b.BeginRead(ok);
-    ASSERT_TRUE(ok);
+    // Two calm periods: the row written into the reused half shows nothing of the old rows, and
+    // that half shrinks back once read.
+    for (int period = 0; period < 2; ++period) {
+        b.Lock();
+        b.SetText(0, "next");
+        b.Commit();
+        b.BeginRead(ok);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(b.Next());
+        EXPECT_EQ(b.GetText(0), "next");
+        EXPECT_EQ(b.GetKind(1), TCellKind::Number); // a cell left unset does not show an old row
+        EXPECT_DOUBLE_EQ(b.GetNumber(1), 0);
+        EXPECT_FALSE(b.Next());
+    }
     EXPECT_EQ(b.HalfCapacity(0), 10);
-    ASSERT_TRUE(b.Next());
-    EXPECT_EQ(b.GetText(0), "next");
-    EXPECT_EQ(b.GetKind(1), TCellKind::Number); // a cell left unset does not show an old row
-    EXPECT_DOUBLE_EQ(b.GetNumber(1), 0);
 }
 
 TEST(KombiBuffer, ClearAndSetWidthRestoreTheGrowthStep) {
