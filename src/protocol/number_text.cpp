@@ -141,14 +141,9 @@ bool ConvertShortDecimal(std::string_view t, double& value) {
     return true;
 }
 
-} // namespace
-
-double TryTextToNumber(std::string_view text, bool& ok) {
-    double quick = 0;
-    if (ConvertShortDecimal(text, quick)) {
-        ok = true;
-        return quick;
-    }
+// Everything but the short plain decimals: kept out of line so the common case needs neither its
+// stack buffer nor its saved registers.
+[[gnu::noinline]] double TryGeneralTextToNumber(std::string_view text, bool& ok) {
     ok = false;
     size_t b = 0;
     size_t e = text.size();
@@ -176,6 +171,17 @@ double TryTextToNumber(std::string_view text, bool& ok) {
     if (shape.separator != std::string_view::npos)
         out[shape.separator - start] = '.';
     return Convert(out, out + length, shape, ok);
+}
+
+} // namespace
+
+double TryTextToNumber(std::string_view text, bool& ok) {
+    double quick = 0;
+    if (ConvertShortDecimal(text, quick)) {
+        ok = true;
+        return quick;
+    }
+    return TryGeneralTextToNumber(text, ok);
 }
 
 int TryTextToInt(std::string_view text, bool& ok) {
