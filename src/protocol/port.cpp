@@ -155,13 +155,13 @@ void TPXPort::SetPortDestroyedHook(std::function<void(TPXPort&)> fn) {
 bool TPXPort::HandleCommand(std::string_view command, bool active) {
     bool forwarded = false;
     terminal_.Decoder(command, this, forwarded, active);
-    return MonitorCommand(command, forwarded);
+    return monitored() ? MonitorCommand(command, forwarded) : forwarded; // skip the call unmonitored
 }
 
 bool TPXPort::HandleCommandLocked(std::string_view command, bool active) {
     bool forwarded = false;
     terminal_.DecoderLocked(command, this, forwarded, active);
-    return MonitorCommand(command, forwarded);
+    return monitored() ? MonitorCommand(command, forwarded) : forwarded; // skip the call unmonitored
 }
 
 bool TPXPort::MonitorCommand(std::string_view command, bool forwarded) {

@@ -7,25 +7,20 @@ TTraceSink& Sink() {
     static TTraceSink sink;
     return sink;
 }
-bool enabled = false;
 } // namespace
 
 void SetTraceSink(TTraceSink sink) {
     Sink() = std::move(sink);
-    enabled = static_cast<bool>(Sink());
-}
-
-bool TraceEnabled() {
-    return enabled;
+    trace_detail::enabled = static_cast<bool>(Sink());
 }
 
 void Trace(std::string_view text) {
-    if (enabled)
+    if (TraceEnabled())
         Sink()(text);
 }
 
 void Trace(std::string_view a, std::string_view b) {
-    if (!enabled)
+    if (!TraceEnabled())
         return;
     std::string line;
     line.reserve(a.size() + b.size());
@@ -34,7 +29,7 @@ void Trace(std::string_view a, std::string_view b) {
 }
 
 void Trace(std::string_view a, std::string_view b, std::string_view c) {
-    if (!enabled)
+    if (!TraceEnabled())
         return;
     std::string line;
     line.reserve(a.size() + b.size() + c.size());

@@ -13,8 +13,15 @@ using TTraceSink = std::function<void(std::string_view)>;
 // concurrent Trace calls: install and remove it while no other thread runs (no port connected).
 void SetTraceSink(TTraceSink sink);
 
+namespace trace_detail {
+// Set only by SetTraceSink; inline so the receive path's check is a load, not a call.
+inline bool enabled = false;
+} // namespace trace_detail
+
 // True when a sink is installed; callers may skip building a trace text when false.
-bool TraceEnabled();
+inline bool TraceEnabled() {
+    return trace_detail::enabled;
+}
 
 // Writes one trace line made of the given pieces joined without separators.
 // Costs one branch and no allocation while no sink is installed.
