@@ -19,18 +19,25 @@ bool TDirectFormula::TOperand::Take(const TToken& t) {
 }
 
 bool TDirectFormula::Recognise(const TProgram& program) {
-    op_ = kNone;
-    if (program.size() == 1) {
-        if (left_.Take(*program[0]))
-            op_ = kSingle;
-    } else if (program.size() == 3 && program[2]->kind == TTokenKind::Operator) {
+    steps_ = kNone;
+    const size_t size = program.size();
+    if (size % 2 == 0 || size > 1 + 2 * static_cast<size_t>(kMaxSteps) || !first_.Take(*program[0]))
+        return false;
+    const int steps = static_cast<int>(size / 2);
+    for (int i = 0; i < steps; ++i) {
+        const TToken& operand = *program[1 + 2 * static_cast<size_t>(i)];
+        const TToken& op = *program[2 + 2 * static_cast<size_t>(i)];
+        if (op.kind != TTokenKind::Operator || !operands_[i].Take(operand))
+            return false;
         // Only an operator whose implementation is the table's own binary one: anything else
         // (no implementation, a row that is no binary operator) keeps the interpreter's handling.
-        const auto& op = static_cast<const TOperatorToken&>(*program[2]);
-        const bool binary = op.number >= 1 && op.number <= static_cast<int>(OperatorTable().size()) &&
-                            OperatorDef(op.number).binary && op.impl == OperatorDef(op.number).impl;
-        if (binary && left_.Take(*program[0]) && right_.Take(*program[1]))
-            op_ = op.number;
+        const auto& o = static_cast<const TOperatorToken&>(op);
+        const bool binary = o.number >= 1 && o.number <= static_cast<int>(OperatorTable().size()) &&
+                            OperatorDef(o.number).binary && o.impl == OperatorDef(o.number).impl;
+        if (!binary)
+            return false;
+        ops_[i] = o.number;
     }
-    return Usable();
+    steps_ = steps;
+    return true;
 }

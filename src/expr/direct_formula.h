@@ -1,8 +1,9 @@
 #pragma once
-// Most input formulas are a bare channel ("#5") or a channel with a constant ("#5*2", "2*#5",
-// "#5/10", "-#5"). Their postfix program is recognised once when the formula is compiled and then
-// evaluated here without the interpreter's shared stack and token walk, with the same operator
-// code (ApplyBinaryOperator), so the result is the same to the bit, traces included.
+// Most input formulas are a bare channel ("#5"), a channel with a constant ("#5*2", "2*#5",
+// "#5/10", "-#5") or a short chain of such steps, as a scaling is ("#5*0,1+3"). Their postfix
+// program is recognised once when the formula is compiled and then evaluated here without the
+// interpreter's shared stack and token walk, with the same operator code (ApplyBinaryOperator) in
+// the same order, so the result is the same to the bit, traces included.
 #include "expr/tables.h"
 #include "expr/tokens.h"
 #include "protocol/terminal.h"
@@ -11,25 +12,27 @@
 
 class TDirectFormula {
 public:
-    // Takes program if it is one operand, or two operands and one binary operator, each operand
-    // a number or a channel; otherwise the formula stays unusable and the interpreter runs it.
+    // Takes program if it is one operand followed by at most kMaxSteps pairs of an operand and a
+    // binary operator (each applied to the value so far), each operand a number or a channel;
+    // otherwise the formula stays unusable and the interpreter runs it.
     bool Recognise(const TProgram& program);
-    void Clear() { op_ = kNone; }
-    bool Usable() const { return op_ != kNone; }
+    void Clear() { steps_ = kNone; }
+    bool Usable() const { return steps_ != kNone; }
 
     // The formula's value, as TInterpreter::Run gives it for the recognised program. Same
     // conditions as Run: the caller holds terminal's decoder lock.
     double Evaluate(const TTerminal& terminal) const {
         assert(terminal.Lock().HeldByThisThread() && "formulas are evaluated under the decoder lock");
-        const double left = left_.Read(terminal);
-        if (op_ == kSingle)
-            return left;
-        return ApplyBinaryOperator(op_, left, right_.Read(terminal));
+        double value = first_.Read(terminal);
+        for (int i = 0; i < steps_; ++i)
+            value = ApplyBinaryOperator(ops_[i], value, operands_[i].Read(terminal));
+        return value;
     }
+
+    static constexpr int kMaxSteps = 4;
 
 private:
     static constexpr int kNone = -1;
-    static constexpr int kSingle = 0; // one operand; operator rows start at 1
 
     struct TOperand {
         int channel = -1; // -1: the constant
@@ -40,6 +43,8 @@ private:
         }
     };
 
-    TOperand left_, right_;
-    int op_ = kNone;
+    TOperand first_;
+    TOperand operands_[kMaxSteps];
+    int ops_[kMaxSteps] = {};
+    int steps_ = kNone;
 };
