@@ -1,5 +1,6 @@
 // Formula engine speed: evaluations per second of a typical input formula (beside the same
 // expression written in C++ as the baseline) and the compile cost of 1000 formulas.
+#include "expr/direct_formula.h"
 #include "expr/expr.h"
 #include "protocol/terminal.h"
 #include "support/counting_new.h"
@@ -65,6 +66,45 @@ void BM_FormulaEvaluate(benchmark::State& state) {
     state.counters["allocs_per_1M_evals"] = static_cast<double>(allocated);
 }
 BENCHMARK(BM_FormulaEvaluate);
+
+// A scaling, the most common formula beyond a bare channel: through the interpreter, the direct
+// chain the binding uses, and the same arithmetic in C++.
+constexpr const char* kScaling = "#5*0,1+3";
+
+void BM_ScalingNative(benchmark::State& state) {
+    TTerminal terminal;
+    double v = 0;
+    for (auto _ : state) {
+        terminal.Kanal(5).value = v++;
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(terminal.Value(5) * 0.1 + 3);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScalingNative);
+
+void Scaling(benchmark::State& state, bool direct) {
+    TTerminal terminal;
+    TTokenList tokens;
+    TIntList channels;
+    TProgram program;
+    TDirectFormula chain;
+    if (!TLexer::Tokenise(kScaling, tokens, channels).success || !TParser::Parse(tokens, program) ||
+        !chain.Recognise(program)) {
+        state.SkipWithError("formula does not compile to a direct chain");
+        return;
+    }
+    std::lock_guard lock(terminal.Lock());
+    double v = 0;
+    for (auto _ : state) {
+        terminal.Kanal(5).value = v++;
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(direct ? chain.Evaluate(terminal) : TInterpreter::Run(program, terminal));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(Scaling, interpreted, false);
+BENCHMARK_CAPTURE(Scaling, direct, true);
 
 // A mix of formulas as instruments carry them, on varying channels.
 std::vector<std::string> MakeFormulas(int count) {
