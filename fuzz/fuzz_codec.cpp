@@ -9,21 +9,26 @@
 namespace {
 
 // The projects and their entry sets live for the whole run: registering the sets costs more than
-// a small load, and the program, too, registers them once and loads many files with them.
-TProbeProject& Fresh(TProbeProject& project) {
-    project.sheets.clear();
+// a small load, and the program, too, registers them once and loads many files with them. What a
+// run loads is freed again before it returns: a run that ends holding more memory than it found
+// makes libFuzzer replay it under LeakSanitizer and scan the whole heap, which took a tenth of the
+// time.
+void Release(TProbeProject& project) {
+    std::vector<std::unique_ptr<TSheetLike>>().swap(project.sheets);
     project.general = TGeneralLike{};
-    return project;
+    project.load.LoadText({}); // forgets the report of the last load
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TProbeProject first, second;
-    Fresh(first).load.LoadText(std::string_view(reinterpret_cast<const char*>(data), size));
+    first.load.LoadText(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = first.Text();
-    Fresh(second).load.LoadText(text);
+    second.load.LoadText(text);
     if (second.Text() != text)
         std::abort();
+    Release(first);
+    Release(second);
     return 0;
 }

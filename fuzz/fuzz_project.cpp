@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Qt's own exit-time clean-up of the OpenGL thread storage would then run after the static
     // application's destructor and crash.
     new QApplication(*argc, *argv);
+    // The window stays hidden: shown, every load would show the sheet in edit mode, whose overlay
+    // grabs a picture of each instrument; the loader and saver under test read none of it.
     form = new TMainForm;
-    form->show();
     const QByteArray seeds = qgetenv("PANELYX_FUZZ_SEEDS");
     if (!seeds.isEmpty())
         WriteSeeds(QString::fromLocal8Bit(seeds));
@@ -75,5 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      text.c_str(), again.c_str());
         std::abort();
     }
+    // Between two loads the program's event loop delivers what a load posts (layout requests,
+    // queued follow-ups); undelivered, the queue grows with every run, and every widget destroyed
+    // by the next load searches all of it for its own events.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

@@ -8,7 +8,8 @@
 #   seconds: time budget per target (default 300; 0 = no limit, then give -runs=N)
 #   -runs=N: stop each target after N executions (whichever of budget and runs comes first)
 # Targets: fuzz_decoder fuzz_formula fuzz_codec fuzz_project. Not part of the test suite. The
-# fuzzers run at nice 10, one at a time, without -fork or -jobs: the machine is shared.
+# fuzzers run at nice 10, one at a time, without -fork or -jobs: the machine is shared. Nothing
+# else writes to a target's corpus meanwhile, so it is not re-read every second (-reload=0).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -94,6 +95,12 @@ dict_for() {
     esac
 }
 
+# AddressSanitizer keeps 256 MB of freed memory in quarantine and fills every new block of up to
+# 4 KB by default: one run allocates far less than 16 MB, so a smaller quarantine still catches a
+# use after free within a run, and the fill only costs time (ASan does not report uninitialised
+# reads). Options given in ASAN_OPTIONS come after these and win.
+export ASAN_OPTIONS="quarantine_size_mb=16:max_malloc_fill_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 mkdir -p "$build/findings" "$build/seeds/empty"
 status=0
 summary="$build/fuzz-summary.txt"
@@ -109,7 +116,7 @@ for t in "${targets[@]}"; do
     set +e
     QT_QPA_PLATFORM=offscreen nice -n 10 "$build/fuzz/$t" -runs="$runs" -max_total_time="$budget" \
         -max_len="$(max_len "$t")" -dict="$(dict_for "$t")" -timeout=10 -rss_limit_mb=2048 \
-        "$(leak_flag "$t")" -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$work" "$corpus" "$seeds" \
+        -reload=0 "$(leak_flag "$t")" -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$work" "$corpus" "$seeds" \
         >"$log" 2>&1
     rc=$?
     set -e
