@@ -7,12 +7,15 @@
 #include "document/file_handling.h"
 #include "document/project_files.h"
 #include "document/sections.h"
+#include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
+#include "panel/sheet.h"
 #include "protocol/port.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +34,16 @@ std::string ProjectText() {
 
 void Load(std::string_view text) {
     form->ProjectFiles()->FileHandling().RestoreText(std::string(text), 0);
+}
+
+// Draws every instrument once with what was loaded. The window stays hidden (see below), but the
+// painting is where loaded values meet arithmetic: a step count of ten million once hung the bar
+// graph there. Once per run, into a small picture, instead of the overlay's pictures per load.
+void PaintAll() {
+    static QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    for (TSheet* sheet : form->RunPage()->Sheets())
+        for (TPXElement* e : sheet->Instruments())
+            e->render(&picture);
 }
 
 void WriteSeeds(const QString& dir) {
@@ -57,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // application's destructor and crash.
     new QApplication(*argc, *argv);
     // The window stays hidden: shown, every load would show the sheet in edit mode, whose overlay
-    // grabs a picture of each instrument; the loader and saver under test read none of it.
+    // grabs a picture of each instrument at every load; PaintAll draws them once per run.
     form = new TMainForm;
     const QByteArray seeds = qgetenv("PANELYX_FUZZ_SEEDS");
     if (!seeds.isEmpty())
@@ -67,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Load(std::string_view(reinterpret_cast<const char*>(data), size));
+    PaintAll();
     const std::string text = ProjectText();
     Load(text);
     const std::string again = ProjectText();
