@@ -73,6 +73,10 @@ project_dict() {
         printf '%s\n' '"true"' '"false"' '"\"\""' '"$00"' '"$00FFFFFF"' '"x="' '"y="' '"name="' \
             '"size="' '"color="' '"style="' '"bold"' '"italic"' '"underline"' '"strikeout"' \
             '"\x0a"' '"\x0d\x0a"' '"-"' '","' '"."' '"#1"' '"\xef\xbb\xbf"'
+        # Markup in names and formulas, paths that lead out of the project's folder or to
+        # devices: shown as text, never rendered, never read or written unasked.
+        printf '%s\n' '"<img src=/dev/zero>"' '"<b>"' '"</b>"' '"../"' '"/dev/zero"' \
+            '"/tmp/"' '"/proc/self/"'
     } >"$out"
     echo "$out"
 }

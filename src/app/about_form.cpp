@@ -1,6 +1,7 @@
 #include "app/about_form.h"
 
 #include "app/app_texts.h"
+#include "panel/plain_text.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,7 +26,7 @@ QPlainTextEdit* ReadOnlyArea(QWidget* parent, const QRect& r) {
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
     setFixedSize(722, 545);
     setModal(true);
-    title_ = new QLabel(this);
+    title_ = NewPlainLabel(this);
     QFont bold = title_->font();
     bold.setBold(true);
     bold.setPointSize(16);

@@ -139,6 +139,14 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
      "Sachen gefährden kann."},
     {"uabout.saboutversion", "Version: "},
     {"ufilehandling.swindowtitle", "Panelyx"},
+    {"ufilewrite.caption", "Datei außerhalb des Projektordners"},
+    {"ufilewrite.sask",
+     "Das Projekt möchte in diese Datei außerhalb seines Ordners schreiben:\n\n%1\n\nEine vorhandene Datei "
+     "wird "
+     "überschrieben oder ergänzt. Nur zustimmen, wenn Sie dem Projekt vertrauen. Die Antwort wird für diese "
+     "Datei gemerkt."},
+    {"ufilewrite.srefused",
+     "Nicht geschrieben: %1 liegt außerhalb des Projektordners und wurde nicht erlaubt."},
     {"ulangstrings.sbitbtncom", "Serielle"},
     {"ulangstrings.sbitbtnentf", "Entfernen"},
     {"ulangstrings.sbitbtnmqtt", "MQTT-Verbindung"},

@@ -29,6 +29,7 @@ bool TConnection::Connect() {
     Trace("Terminal.Connect");
     passes_.HideCompileState();
     SetState(TState::Connecting);
+    passes_.PrepareStreams();
 
     const bool ok = TPXPort::ConnectAll();
     terminal_.SetConnected(ok);

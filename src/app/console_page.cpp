@@ -4,10 +4,12 @@
 #include "app/ribbon_widgets.h"
 #include "codec/file_load.h"
 #include "codec/file_names.h"
+#include "codec/write_target.h"
 #include "document/settings.h"
 #include "panel/colors.h"
 #include "panel/device_text.h"
 #include "panel/fl_font.h"
+#include "panel/write_guard.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 
@@ -20,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <sys/stat.h>
 
 namespace {
 constexpr int kMargin = 16;
@@ -81,11 +82,9 @@ bool TCons::OpenRecord(const std::string& path) {
     if (file_) {
         return true;
     }
-    // Only regular files (or new ones): opening a named pipe for writing would stall the program.
-    struct stat st {};
-    const bool writable = ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    // Only the regular file the write guard permitted: never a named pipe, never through a link.
     const bool append = writtenInRun_;
-    file_ = writable ? std::fopen(path.c_str(), append ? "a" : "w") : nullptr;
+    file_ = path.empty() ? nullptr : OpenRegularForWriting(path, append);
     bool ok = file_ != nullptr;
     if (ok) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -268,7 +267,8 @@ std::string TConsoleSheet::RecordPath() const {
 
 void TConsoleSheet::OpenRecordFile() {
     if (!cons_.RecordOpen()) {
-        cons_.OpenRecord(RecordPath());
+        cons_.OpenRecord(writes_ ? writes_->Permit(RecordPath(), project_.ProjectDirectory())
+                                 : std::string());
     }
 }
 
@@ -340,6 +340,9 @@ void TConsoleSheet::ChooseRecordFile() {
     const QString name = fileDialog(this, Tx("ulangstrings.sdatei"));
     if (name.isEmpty()) {
         return;
+    }
+    if (writes_) {
+        writes_->Chosen(name.toStdString());
     }
     std::string rel = MakeRelative(name.toStdString(), project_.ProjectDirectory());
     settings_.SetConsoleRecFile(rel);

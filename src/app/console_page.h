@@ -19,6 +19,7 @@ class TFileLoad;
 class QPlainTextEdit;
 class TSettings;
 class TTerminal;
+class TWriteGuard;
 
 // Cuts one buffered console item (the type letter, then the value) into the parts shown on one
 // line: part(text) for each piece, newLine() at each "\n" (backslash, n) or CR LF. Items whose
@@ -104,6 +105,9 @@ public:
     QPlainTextEdit* Memo() const { return memo_; }
     // The file the record goes to, from the settings and the project directory.
     std::string RecordPath() const;
+    // Decides whether the record file may be written (the run page's guard). Without one
+    // nothing is recorded.
+    void SetWriteGuard(TWriteGuard* writes) { writes_ = writes; }
 
     TFileDialogFn fileDialog;
     TColorDialogFn colorDialog;
@@ -124,6 +128,7 @@ private:
     TTerminal& terminal_;
     TSettings& settings_;
     const TFileLoad& project_;
+    TWriteGuard* writes_ = nullptr;
     const TRibbon::TConsolePage& ribbon_;
     TCons cons_;
     QWidget* frame_;

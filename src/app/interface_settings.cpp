@@ -1,6 +1,7 @@
 #include "app/interface_settings.h"
 
 #include "app/app_texts.h"
+#include "panel/plain_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,7 +132,7 @@ TFilterGroup::TFilterGroup(TKeyedTexts& texts, QWidget* parent) : QGroupBox(pare
     texts.Add(active, "tinterfacesheet.checkboxfilter.caption");
 
     auto label = [&](int x, int y, int w, const QString& text) {
-        auto* l = new QLabel(text, this);
+        auto* l = NewPlainLabel(this, text);
         l->setGeometry(x, y, w, 22);
         return l;
     };
@@ -197,7 +198,7 @@ TComSettings::TComSettings(QWidget* parent) : QWidget(parent) {
         "tinterfacesheet.labeldatabits.caption", "tinterfacesheet.labelparity.caption",
         "tinterfacesheet.labelstopbits.caption"};
     for (int i = 0; i < 5; ++i) {
-        auto* l = new QLabel(group);
+        auto* l = NewPlainLabel(group);
         l->setGeometry(12, 26 + i * 32, 88, kRowHeight);
         texts_.Add(l, rowKeys[i]);
     }
@@ -242,7 +243,7 @@ TUDPSettings::TUDPSettings(QWidget* parent) : QWidget(parent) {
     group->setGeometry(0, 0, TFilterGroup::kInactiveWidth, 140);
     texts_.Add(group, "tinterfacesheet.groupboxudp.caption");
     auto row = [&](int y, std::string_view key, QComboBox*& ip, QLineEdit*& portEdit) {
-        auto* l = new QLabel(group);
+        auto* l = NewPlainLabel(group);
         l->setGeometry(12, y, 246, 20);
         texts_.Add(l, key);
         ip = Combo(group, 12, y + 22, 170, true, {});

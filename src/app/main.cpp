@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
-    form.RememberGeometry(std::make_unique<QSettings>());
+    form.UseUserSettings(std::make_unique<QSettings>());
     form.show();
     return QApplication::exec();
 }

@@ -26,6 +26,7 @@
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/passes.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/port.h"
@@ -111,7 +112,7 @@ void TMainForm::BuildMenue() {
 
     statusField_ = new TColorRect(kSilver, menue_);
     statusField_->SetBorder(kLineColor);
-    statusLabel_ = new QLabel(statusField_);
+    statusLabel_ = NewPlainLabel(statusField_);
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setGeometry(0, 0, kStatusWidth, kStatusHeight);
 
@@ -266,6 +267,16 @@ void TMainForm::StartUp() {
         page->setFont(font());
         grid->addWidget(page, 0, 0);
     }
+    // A project names files to write (recordings, the console log); outside its folder they are
+    // written only after the user agreed.
+    TWriteGuard& writes = run_->Writes();
+    writes.ask = [this](const QString& path) {
+        return PlainQuestion(this, Tx("ufilewrite.caption"), Tx("ufilewrite.sask").arg(path),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    writes.refused = [this](const QString& path) { ShowMessage(Tx("ufilewrite.srefused").arg(path)); };
+    console_->SetWriteGuard(&writes);
+    editor_->SetWriteChosen([this](const std::string& path) { run_->Writes().Chosen(path); });
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
     // Over the pages, so it is seen on each of them.
@@ -346,12 +357,12 @@ void TMainForm::Wire() {
     connect(connection_, &TConnection::ConnectFailed, this, [this] {
         pageBar_->SetIndex(TSheetSelect::kInterface);
         const QString why = ConnectFailedText();
-        statusField_->setToolTip(why);
+        statusField_->setToolTip(PlainTip(why));
         ShowMessage(why);
     });
     connect(connection_, &TConnection::PortLost, this, [this](const QString& which) {
         const QString why = Tx("uportfault.slost").arg(which);
-        statusField_->setToolTip(why);
+        statusField_->setToolTip(PlainTip(why));
         ShowMessage(why);
     });
     connect(connection_, &TConnection::StateChanged, this, [this](TConnection::TState s) {
@@ -715,9 +726,9 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     }
     connection_->Disconnect();
     // A full view is no place to start in: the normal view's geometry stays stored.
-    if (geometrySettings_ && viewMode_->Mode() == TViewMode::kNormal) {
-        geometrySettings_->setValue(kGeometryKey, saveGeometry());
-        geometrySettings_->sync();
+    if (userSettings_ && viewMode_->Mode() == TViewMode::kNormal) {
+        userSettings_->setValue(kGeometryKey, saveGeometry());
+        userSettings_->sync();
     }
     e->accept();
 }
@@ -728,8 +739,9 @@ void TMainForm::CloseUnasked() {
     askOnClose_ = true;
 }
 
-void TMainForm::RememberGeometry(std::unique_ptr<QSettings> settings) {
-    geometrySettings_ = std::move(settings);
-    if (geometrySettings_)
-        restoreGeometry(geometrySettings_->value(kGeometryKey).toByteArray());
+void TMainForm::UseUserSettings(std::unique_ptr<QSettings> settings) {
+    userSettings_ = std::move(settings);
+    run_->Writes().SetStore(userSettings_.get());
+    if (userSettings_)
+        restoreGeometry(userSettings_->value(kGeometryKey).toByteArray());
 }

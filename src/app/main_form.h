@@ -64,9 +64,10 @@ public:
     TCmdArgs::THost CommandLineHost();
     // Builds the popup menu of category button i (TInstrumentCategory order).
     QMenu* CategoryMenu(int category);
-    // Remembers the window's place and size in settings (the user's, not the project's): takes
-    // the stored ones now and stores them again when the window closes.
-    void RememberGeometry(std::unique_ptr<QSettings> settings);
+    // The user's settings (not the project's): the window's place and size, taken now and
+    // stored again when the window closes, and the files outside a project's folder the user
+    // agreed to have written.
+    void UseUserSettings(std::unique_ptr<QSettings> settings);
     // Closes without the question about unsaved changes (the program is told to end).
     void CloseUnasked();
 
@@ -180,5 +181,5 @@ private:
     bool secondInitDone_ = false;
     bool shownOnce_ = false;
     bool askOnClose_ = true;
-    std::unique_ptr<QSettings> geometrySettings_;
+    std::unique_ptr<QSettings> userSettings_;
 };

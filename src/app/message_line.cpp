@@ -1,5 +1,7 @@
 #include "app/message_line.h"
 
+#include "panel/plain_text.h"
+
 #include <QMouseEvent>
 
 namespace {
@@ -9,6 +11,7 @@ constexpr int kPadding = 4;
 } // namespace
 
 TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText); // messages name files, ports and instruments
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBack);
@@ -26,7 +29,7 @@ TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
 
 void TMessageLine::ShowMessage(const QString& text) {
     setText(text);
-    setToolTip(text);
+    setToolTip(PlainTip(text));
     if (text.isEmpty()) {
         hide();
         hideTimer_.stop();

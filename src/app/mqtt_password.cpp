@@ -1,6 +1,7 @@
 #include "app/mqtt_password.h"
 
 #include "app/app_texts.h"
+#include "panel/plain_text.h"
 #include "protocol/mqtt_port.h"
 
 #include <QInputDialog>
@@ -10,12 +11,17 @@
 void InstallMqttPasswordPrompt(QWidget* parent) {
     QPointer<QWidget> owner(parent);
     TMQTTPort::SetPasswordPrompt([owner](const TMQTTPort& port, std::string& password) {
-        bool ok = false;
-        QString typed = QInputDialog::getText(
-            owner, Tx("umqttpassword.caption"),
+        // The user and broker names come from the project file: the prompt shows them as plain text.
+        QInputDialog dialog(owner);
+        dialog.setWindowTitle(Tx("umqttpassword.caption"));
+        dialog.setLabelText(
             Tx("umqttpassword.sprompt")
-                .arg(QString::fromStdString(port.user), QString::fromStdString(port.GetDescription())),
-            QLineEdit::Password, QString(), &ok);
+                .arg(QString::fromStdString(port.user), QString::fromStdString(port.GetDescription())));
+        dialog.setTextEchoMode(QLineEdit::Password);
+        MakeLabelsPlain(&dialog);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        QString typed = dialog.textValue();
+        dialog.setTextValue(QString());
         if (ok)
             password = typed.toStdString();
         typed.fill(QChar(0));

@@ -1,5 +1,6 @@
 #include "app/mqtt_settings.h"
 
+#include "panel/plain_text.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/number_text.h"
 
@@ -30,7 +31,7 @@ TMQTTSettings::TMQTTSettings(QWidget* parent) : QWidget(parent) {
     texts_.Add(group, "tinterfacesheet.groupboxmqtt.caption");
     int y = 26;
     auto label = [&](std::string_view key) {
-        auto* l = new QLabel(group);
+        auto* l = NewPlainLabel(group);
         l->setGeometry(12, y, kLabelWidth, kRowHeight);
         texts_.Add(l, key);
     };
@@ -64,7 +65,7 @@ TMQTTSettings::TMQTTSettings(QWidget* parent) : QWidget(parent) {
     texts_.Add(tls, "tinterfacesheet.checkboxmqtttls.caption");
     connect(tls, &QCheckBox::clicked, this, &TMQTTSettings::edited);
     y += kRowStep;
-    passwordNote = new QLabel(group);
+    passwordNote = NewPlainLabel(group);
     passwordNote->setWordWrap(true);
     passwordNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     passwordNote->setGeometry(12, y, kGroupWidth - 24, 2 * kRowHeight);

@@ -3,6 +3,7 @@
 #include "app/icons.h"
 #include "app/port_fault.h"
 #include "panel/colors.h"
+#include "panel/plain_text.h"
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/udp_port.h"
@@ -55,8 +56,8 @@ TPortBox* TPortBox::Create(TPXPort& port, QWidget* parent) {
 }
 
 TPortBox::TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent)
-    : QFrame(parent), port_(&port), icon_(new QLabel(this)), status_(new TStatusShape(this)),
-      line1_(new QLabel(this)), line2_(new QLabel(this)) {
+    : QFrame(parent), port_(&port), icon_(NewPlainLabel(this)), status_(new TStatusShape(this)),
+      line1_(NewPlainLabel(this)), line2_(NewPlainLabel(this)) {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setFixedHeight(kHeight);
@@ -110,7 +111,7 @@ void TPortBox::ShowTexts() {
     QString tip = line2_->text().isEmpty() ? line1_->text() : line1_->text() + "\n" + line2_->text();
     if (!fault_.isEmpty())
         tip += "\n" + fault_;
-    setToolTip(tip);
+    setToolTip(PlainTip(tip));
 }
 
 void TPortBox::SetSelected(bool on) {
@@ -124,7 +125,7 @@ void TPortBox::ShowStatus(uint32_t colorBGR) {
     status_->SetColor(ToQColor(colorBGR));
     status_->show();
     fault_ = port_ ? PortFaultText(*port_) : QString();
-    status_->setToolTip(fault_);
+    status_->setToolTip(PlainTip(fault_));
     ShowTexts(); // the box's tooltip carries the reason too
 }
 

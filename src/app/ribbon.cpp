@@ -2,6 +2,7 @@
 
 #include "app/app_texts.h"
 #include "app/ribbon_widgets.h"
+#include "panel/plain_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,7 @@ public:
             x_ += width_ + kGroupGap;
         }
         width_ = width;
-        auto* title = new QLabel(page_);
+        auto* title = NewPlainLabel(page_);
         title->setGeometry(x_, 2, width, kTitleHeight);
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QPalette pal = title->palette();
@@ -73,7 +74,7 @@ public:
     }
 
     QLabel* Label(int x, int y, int w, int h, std::string_view key) {
-        auto* l = new QLabel(page_);
+        auto* l = NewPlainLabel(page_);
         l->setGeometry(x_ + x, y, w, h);
         ribbon_.keyed_.push_back({l, key, TKeyed::kCaption});
         return l;

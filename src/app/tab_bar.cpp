@@ -1,4 +1,5 @@
 #include "app/tab_bar.h"
+#include "panel/plain_text.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -40,7 +41,7 @@ void TTabElement::paintEvent(QPaintEvent*) {
     const QRect textRect = r.adjusted(2, 1, -2, 0);
     const QString shown = QFontMetrics(f).elidedText(caption_, Qt::ElideRight, textRect.width());
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    const QString tip = shown == caption_ ? QString() : caption_;
+    const QString tip = shown == caption_ ? QString() : PlainTip(caption_);
     if (toolTip() != tip) {
         setToolTip(tip);
     }

@@ -1,6 +1,7 @@
 #include "app/tcp_settings.h"
 
 #include "app/app_texts.h"
+#include "panel/plain_text.h"
 #include "protocol/tcp_port.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@ QGroupBox* AddressGroup(QWidget* parent, TKeyedTexts& texts, std::string_view ti
     auto* g = new QGroupBox(parent);
     g->setGeometry(0, 0, TFilterGroup::kInactiveWidth, kGroupHeight);
     texts.Add(g, titleKey);
-    auto* l = new QLabel(g);
+    auto* l = NewPlainLabel(g);
     l->setGeometry(12, 24, 246, 20);
     texts.Add(l, labelKey);
     addressField->setParent(g);
@@ -32,7 +33,7 @@ QGroupBox* AddressGroup(QWidget* parent, TKeyedTexts& texts, std::string_view ti
 }
 
 QLabel* Note(QWidget* parent) {
-    auto* n = new QLabel(parent);
+    auto* n = NewPlainLabel(parent);
     n->setWordWrap(true);
     n->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     n->setGeometry(2, kNoteTop, TFilterGroup::kActiveWidth, kNoteHeight);

@@ -4,6 +4,7 @@
 #include "app/ribbon_widgets.h"
 #include "app/term_box.h"
 #include "panel/device_text.h"
+#include "panel/plain_text.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -67,7 +68,7 @@ void TTerm::Discard() {
 
 TTerminalSheet::TTerminalSheet(TTerminal& terminal, const TRibbon::TTerminalPage& ribbon, QWidget* parent)
     : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent), terminal_(terminal), ribbon_(ribbon), term_(terminal),
-      box_(new TTermBox(this)), header_(new QLabel(this)), markHeader_(new QLabel(this)),
+      box_(new TTermBox(this)), header_(NewPlainLabel(this)), markHeader_(NewPlainLabel(this)),
       list_(new QTableWidget(0, 2, this)) {
     box_->setGeometry(kMargin, kMargin, 278, 265);
     list_->horizontalHeader()->hide();

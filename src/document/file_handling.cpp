@@ -7,6 +7,7 @@
 #include "document/sections.h"
 #include "document/settings.h"
 #include "panel/colors.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -60,7 +61,7 @@ TFileHandling::TFileHandling(TFileLoad& fileLoad, const TProjectContext& context
     : QObject(parent), fileLoad_(fileLoad), context_(context), host_(std::move(host)),
       initialDir_(QDir::currentPath()) {
     if (host_.window) {
-        busy_ = new QLabel("...", host_.window);
+        busy_ = NewPlainLabel(host_.window, "...");
         busy_->setAlignment(Qt::AlignCenter);
         busy_->setAutoFillBackground(true);
         QPalette pal = busy_->palette();
@@ -93,9 +94,9 @@ void TFileHandling::SetHistory(TProjectHistory* history) {
 TFileHandling::TAnswer TFileHandling::Ask(const QString& text) {
     if (asker_)
         return asker_(text);
-    const auto button = QMessageBox::question(host_.window, appTitle_, text,
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                              QMessageBox::Save);
+    const auto button =
+        PlainQuestion(host_.window, appTitle_, text,
+                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (button == QMessageBox::Save)
         return TAnswer::Save;
     return button == QMessageBox::Discard ? TAnswer::Discard : TAnswer::Cancel;
@@ -295,12 +296,11 @@ bool TFileHandling::SaveShown() {
     if (stamp_ && stamp_->path == fileLoad_.FileName()) {
         const std::optional<TStamp> now = StampOf(stamp_->path);
         if (now && *now != *stamp_) {
-            const bool overwrite = asker_
-                                       ? asker_(Text("ufilehandling.sfilemsgchangedondisk")) == TAnswer::Save
-                                       : QMessageBox::question(host_.window, appTitle_,
-                                                               Text("ufilehandling.sfilemsgchangedondisk"),
-                                                               QMessageBox::Save | QMessageBox::Cancel,
-                                                               QMessageBox::Cancel) == QMessageBox::Save;
+            const bool overwrite =
+                asker_ ? asker_(Text("ufilehandling.sfilemsgchangedondisk")) == TAnswer::Save
+                       : PlainQuestion(host_.window, appTitle_, Text("ufilehandling.sfilemsgchangedondisk"),
+                                       QMessageBox::Save | QMessageBox::Cancel,
+                                       QMessageBox::Cancel) == QMessageBox::Save;
             if (!overwrite)
                 return false;
         }
@@ -389,8 +389,7 @@ void TFileHandling::ShowMessage(const QString& text) {
         messenger_(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, appTitle_, text, QMessageBox::Ok, host_.window);
-    box.exec();
+    PlainMessage(host_.window, QMessageBox::NoIcon, appTitle_, text);
 }
 
 void TFileHandling::ShowBusy(bool on) {

@@ -3,6 +3,7 @@
 #include "panel/colors.h"
 #include "panel/edit/property_texts.h"
 #include "panel/element.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -24,7 +25,7 @@ void Fill(QWidget* w, uint32_t color) {
 }
 
 QLabel* NewLabel(QWidget* parent, int width) {
-    auto* l = new QLabel(parent);
+    auto* l = NewPlainLabel(parent);
     l->setGeometry(10, 2, width, 20);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;

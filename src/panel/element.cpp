@@ -3,6 +3,7 @@
 #include "expr/expr.h"
 #include "panel/formula_fault.h"
 #include "panel/instrument_host.h"
+#include "panel/plain_text.h"
 #include "panel/posted_events.h"
 #include "panel/sheet_host.h"
 #include "protocol/terminal.h"
@@ -126,7 +127,7 @@ void TPXElement::ShowFormulaFault() {
         return;
     QString tip;
     if (!binding.formulaValid)
-        tip = FormulaFaultText(binding.fault, binding.faultPosition, binding.faultDetail, source_);
+        tip = PlainTip(FormulaFaultText(binding.fault, binding.faultPosition, binding.faultDetail, source_));
     if (toolTip() != faultTip_ && tip.isEmpty())
         return;
     setToolTip(tip);

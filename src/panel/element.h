@@ -42,6 +42,9 @@ public:
     // threads.
     virtual void FinishDisplay() {}
     virtual void ResetValue();
+    // Before the ports open: whatever may need the user's answer (which file to write) is asked
+    // here, so that no question comes while data flows.
+    virtual void PrepareStream() {}
     virtual void StreamStart() {}
     virtual void StreamStop() {}
     virtual void UpdateCaption() {}

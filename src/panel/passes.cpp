@@ -84,6 +84,13 @@ void TInstrumentPasses::SetHiddenInRunVisible(bool visible) {
     });
 }
 
+void TInstrumentPasses::PrepareStreams() {
+    runPage_.ForEachInstrument([](TPXElement* e) {
+        if (e->connectNotification)
+            e->PrepareStream();
+    });
+}
+
 void TInstrumentPasses::StreamStart() {
     timer_.start();
     runPage_.ForEachInstrument([](TPXElement* e) {

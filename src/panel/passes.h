@@ -57,6 +57,7 @@ public:
     // Connect: starts the refresh timer, then StreamStart on instruments with connect
     // notification. Disconnect: stops the timer, then StreamStop. (After disconnecting the
     // caller runs one more Refresh.)
+    void PrepareStreams(); // before the ports open
     void StreamStart();
     void StreamStop();
 

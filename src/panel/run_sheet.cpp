@@ -1,5 +1,7 @@
 #include "panel/run_sheet.h"
 
+#include "panel/plain_text.h"
+
 #include "codec/file_load.h"
 #include "expr/expr.h"
 #include "panel/anim.h"
@@ -174,8 +176,8 @@ bool TRunSheet::ConfirmDelete(int index) {
     const QString question = tabBar_->DeleteQuestion(index, count);
     if (confirm)
         return confirm(question);
-    return QMessageBox::question(this, QString(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return PlainQuestion(this, QString(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void TRunSheet::OnTabDeleted(int index) {

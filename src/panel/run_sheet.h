@@ -4,6 +4,7 @@
 #include "panel/edit_hook.h"
 #include "panel/passes.h"
 #include "panel/sheet_host.h"
+#include "panel/write_guard.h"
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -35,6 +36,7 @@ public:
     // without one has no directory and never loads.
     void SetProject(const TFileLoad* project) { project_ = project; }
     std::string ProjectDirectory() const override;
+    TWriteGuard& Writes() override { return writes_; }
     bool Loading() const;
     TInstrumentPasses& Passes() { return passes_; }
     void ForgetInstrument(TPXElement* element) override { passes_.Forget(element); }
@@ -108,6 +110,7 @@ private:
     void PublishSheetState();
 
     TTerminal& terminal_;
+    TWriteGuard writes_;
     const TFileLoad* project_ = nullptr;
     TTabLeiste* tabBar_;
     std::unique_ptr<TEditHook> edit_; // made before the first sheet, whose overlay reports to it

@@ -11,6 +11,7 @@ class TRunSheet;
 class TSheet;
 class TTabLeiste;
 class TTerminal;
+class TWriteGuard;
 
 class TSheetHost {
 public:
@@ -29,6 +30,8 @@ public:
     // The directory of the project shown (stored file names resolve against it); empty without
     // one.
     virtual std::string ProjectDirectory() const = 0;
+    // Decides which files the project's instruments may write.
+    virtual TWriteGuard& Writes() = 0;
 
 protected:
     ~TSheetHost() = default;

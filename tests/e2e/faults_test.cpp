@@ -1,5 +1,6 @@
-// Faults while the real program runs: the serial device vanishes mid-stream, and the recorder's
-// file can grow no further (the file size limit stands in for a full disk).
+// Faults while the real program runs: the serial device vanishes mid-stream, the recorder's
+// file can grow no further (the file size limit stands in for a full disk), and a project file
+// and a peer try to harm the user.
 #include "loopback_peer.h"
 #include "program.h"
 #include "pty_device.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -150,6 +152,68 @@ TEST_F(FaultsE2E, RecorderStopsCleanlyWhenItsFileCannotGrowAndKeepsItsRows) {
         ASSERT_EQ(number, expected) << line;
     }
     EXPECT_GT(expected, 100) << "rows before the limit are kept";
+}
+
+// The program's resident memory in KiB, from /proc.
+long ResidentKiB(const QProcess& process) {
+    std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// A text display named with markup on a sheet named with markup, and a peer sending markup:
+// rendered as rich text, <img src="/dev/zero"> would make the GUI thread read forever.
+TEST_F(FaultsE2E, MarkupFromAProjectAndAPeerIsShownAsTextAndReadsNothing) {
+    Start("", "PXREMOTELABEL\ndenom \"<img src=\\\"/dev/zero\\\">\"\nsource \"#25\"\nposition x=10 y=10\n"
+              "PXINOUT\ninSource \"#5\"\noutSource \"#6\"\n");
+    std::this_thread::sleep_for(500ms);
+    const long before = ResidentKiB(program->Process());
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 5; ++i) {
+        peer.SendTo(programPort, "#25S<img src=\"/dev/zero\">;");
+        std::this_thread::sleep_for(300ms); // a few refresh passes draw it
+    }
+    peer.SendTo(programPort, "#5F3;");
+    bool answered = false;
+    for (const std::string& d : peer.ReceiveSome(1000, 2000))
+        answered = answered || d == "#6F3;";
+    EXPECT_TRUE(answered) << Errors();
+    EXPECT_LT(ResidentKiB(program->Process()) - before, 64 * 1024) << "KiB grown";
+    // The GUI thread answers: a SIGTERM, handled in its event loop, ends the program.
+    ExpectRunningThenStop();
+}
+
+// A recorder whose file lies outside the project's folder: the program asks before it writes,
+// and nothing reaches the file while nobody agreed.
+TEST_F(FaultsE2E, ARecorderFileOutsideTheProjectIsNotWrittenUnasked) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString victim = home.filePath("bashrc");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("keep\n");
+    }
+    const QString project = dir.filePath("faults.pnlx");
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString("PXUDPPORT\nip \"127.0.0.1\"\nport \"%1\"\nclientIp \"127.0.0.1\"\nclientPort \"%2\"\n"
+                       "PXSHEET\nname \"s\"\nPXFILEREC\nsource \"#25\"\nfile \"%3\"\n")
+                   .arg(programPort)
+                   .arg(peer.Port())
+                   .arg(victim)
+                   .toUtf8());
+    file.close();
+    program = std::make_unique<TProgram>(QStringList{project, "-runmode", "-connect"});
+    ASSERT_TRUE(program->WaitForTrace("panelyx.trace: Write asks: " + victim)) << Errors();
+    for (int i = 0; i < 5; ++i)
+        peer.SendTo(programPort, "#25Secho pwned;");
+    ExpectRunningThenStop();
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep\n");
 }
 
 } // namespace

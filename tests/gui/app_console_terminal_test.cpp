@@ -12,6 +12,7 @@
 #include "app/terminal_page.h"
 #include "document/project_files.h"
 #include "document/settings.h"
+#include "panel/run_sheet.h"
 #include "protocol/fake_port.h"
 #include "protocol/real_port_fixtures.h"
 #include "protocol/terminal.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -412,6 +414,31 @@ TEST_F(ConsoleTerminalTest, RecordFileNamesAndErrors) {
             EXPECT_TRUE(QFile::exists(QString::fromStdString(c.file)));
         }
     }
+
+    // A name leading out of the project's folder is written only after the user agreed; the
+    // file there stays as it was.
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim.txt");
+    {
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("keep");
+    }
+    QStringList questions;
+    form->RunPage()->Writes().ask = [&](const QString& path) {
+        questions << path;
+        return false;
+    };
+    std::string up = "../" + QDir(outside.path()).dirName().toStdString() + "/victim.txt";
+    Settings().SetConsoleRecFile(up);
+    ASSERT_TRUE(form->Connection()->Connect());
+    EXPECT_FALSE(cons->Cons().RecordOpen());
+    Receive("#0Sx;");
+    form->Connection()->Disconnect();
+    EXPECT_EQ(questions, QStringList{victim});
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep");
 
     // The file button stores the chosen name relative to the project directory, and does
     // nothing while the file is open.

@@ -6,6 +6,7 @@
 #include "document/project_files.h"
 #include "document/project_history.h"
 #include "gui/trace_capture.h"
+#include "panel/run_sheet.h"
 #include "protocol/port.h"
 
 #include <QTest>
@@ -22,6 +23,12 @@ protected:
         form->ProjectFiles()->FileHandling().SetAsker(
             [](const QString&) { return TFileHandling::TAnswer::Discard; });
         form->ProjectFiles()->History().Restart();
+        // A question about writing outside the project's folder would wait for a click that
+        // never comes; a test that expects one answers it itself.
+        form->RunPage()->Writes().ask = [](const QString& path) {
+            ADD_FAILURE() << "asked to write " << path.toStdString();
+            return false;
+        };
         form->show();
         trace.Install();
     }

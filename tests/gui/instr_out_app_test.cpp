@@ -86,6 +86,8 @@ TEST_F(OutputAppTest, RecorderNumberingContinuesAfterReconnectAndRestartsAfterCl
     std::string source = "#5", file = dir.filePath("rec.dat").toStdString();
     rec->SetSource(source);
     rec->SetFile(file);
+    // Outside any project folder: as if the user had picked it in the file dialog.
+    form->RunPage()->Writes().Chosen(file);
     auto port = std::make_unique<TFakePort>(form->Terminal());
     const auto receive = [&](const char* command) {
         bool forwarded = false;

@@ -1,11 +1,14 @@
 #include "gui/instr_out_fixture.h"
 #include "instruments/file_recorder/file_recorder.h"
 
+#include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,6 +189,79 @@ TEST_F(RecorderTest, AFileThatCannotBeCreatedIsTracedAndTheProgramGoesOn) {
     EXPECT_EQ(TraceCount("File open error"), 2);
     Receive("#5F1;");
     Disconnect();
+}
+
+// A project file names the recorder's file. Inside the project's folder it is written as before;
+// anywhere else (an absolute name, "..", a link or a linked folder leading out) only after the
+// user agreed to that real file, and until then the file is untouched.
+TEST_F(RecorderTest, WritesOutsideTheProjectFolderOnlyAfterTheUserAgreed) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const std::string victim = outside.filePath("victim.txt").toStdString();
+    const std::string kept = "keep me\n";
+    std::ofstream(victim) << kept;
+    ASSERT_EQ(::mkdir(Path("sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), Path("link.csv").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.path().toStdString().c_str(), Path("linkdir").c_str()), 0);
+    const std::string up = "../" + QDir(outside.path()).dirName().toStdString() + "/victim.txt";
+    struct TCase {
+        std::string file;
+        bool asks;
+    };
+    const TCase cases[] = {
+        {"inside.csv", false}, {"sub/../inside2.csv", false}, {victim, true}, {"sub/../" + up, true},
+        {"link.csv", true},    {"linkdir/victim.txt", true},
+    };
+    std::vector<QString> questions;
+    page->Writes().ask = [&](const QString& path) {
+        questions.push_back(path);
+        return false;
+    };
+    auto* r = NewRecorder({"#5"});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        questions.clear();
+        std::string file = c.file;
+        r->SetFile(file);
+        r->ResetValue();
+        Connect();
+        EXPECT_EQ(r->FileOpen(), !c.asks);
+        Receive("#5F7;");
+        Disconnect();
+        if (c.asks) {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(questions[0].toStdString(), victim) << "the question names the real file";
+            std::ifstream in(victim);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+        } else {
+            EXPECT_TRUE(questions.empty());
+            EXPECT_EQ(FileLines(file).back(), "1 7");
+        }
+    }
+
+    // Agreed once, remembered in the user's settings: another session writes it unasked.
+    QSettings store(dir.filePath("user.ini"), QSettings::IniFormat);
+    page->Writes().SetStore(&store);
+    page->Writes().ask = [&](const QString& path) {
+        questions.push_back(path);
+        return true;
+    };
+    questions.clear();
+    std::string absolute = victim;
+    r->SetFile(absolute);
+    Connect();
+    EXPECT_TRUE(r->FileOpen());
+    Disconnect();
+    EXPECT_EQ(questions.size(), 1u);
+    TWriteGuard next;
+    next.SetStore(&store);
+    EXPECT_EQ(next.Permit(victim, dir.path().toStdString() + "/"), victim);
+    EXPECT_EQ(next.Permit(outside.filePath("other.txt").toStdString(), dir.path().toStdString() + "/"), "")
+        << "only the file agreed to";
+    // A file the user picked in a dialog is written without a question.
+    next.Chosen(outside.filePath("picked.txt").toStdString());
+    EXPECT_EQ(next.Permit(outside.filePath("picked.txt").toStdString(), dir.path().toStdString() + "/"),
+              outside.filePath("picked.txt").toStdString());
 }
 
 TEST_F(RecorderTest, InvalidColumnStopsCollectingWhileTheCompileStateIsShown) {

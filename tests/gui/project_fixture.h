@@ -8,6 +8,7 @@
 #include "document/project_files.h"
 #include "document/project_history.h"
 #include "gui/trace_capture.h"
+#include "panel/run_sheet.h"
 #include "protocol/port.h"
 
 #include <QDir>
@@ -41,6 +42,12 @@ protected:
             questions.push_back(text.toStdString());
             return answer;
         });
+        // A question about writing outside the project's folder would wait for a click that
+        // never comes; a test that expects one answers it itself.
+        form->RunPage()->Writes().ask = [](const QString& path) {
+            ADD_FAILURE() << "asked to write " << path.toStdString();
+            return false;
+        };
         // Without the start-up port the project is where the tests begin: unmodified.
         form->ProjectFiles()->History().Restart();
         trace.Install();

@@ -218,13 +218,13 @@ TEST_F(UndoTest, EditKeysWorkWithTheFocusOnTheRibbon) {
 TEST_F(UndoTest, WindowGeometryIsRememberedPerUser) {
     QTemporaryDir settingsDir;
     const QString file = settingsDir.filePath("user.ini");
-    form->RememberGeometry(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    form->UseUserSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
     form->setGeometry(40, 50, 700, 420);
     const QRect placed = form->geometry();
     ASSERT_TRUE(form->close());
 
     TMainForm next;
-    next.RememberGeometry(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    next.UseUserSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
     EXPECT_EQ(next.geometry().size(), placed.size());
     EXPECT_EQ(next.geometry().topLeft(), placed.topLeft());
     // Nothing is stored in the project.

@@ -1,6 +1,7 @@
 #include "instruments/beep/beep.h"
 
 #include "panel/instrument_class.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -61,7 +62,7 @@ QPixmap SpeakerPicture() {
 }
 
 QLabel* NewLabel(QWidget* parent, QRect geometry) {
-    auto* l = new QLabel(parent);
+    auto* l = NewPlainLabel(parent);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->setGeometry(geometry);
@@ -119,7 +120,7 @@ void TSoundManager::StopSound(TPXBeep* beep) {
 // ---- beep ----
 
 TPXBeep::TPXBeep(QWidget* owner)
-    : TPXElement(owner), timer_(this), icon_(new QLabel(this)),
+    : TPXElement(owner), timer_(this), icon_(NewPlainLabel(this)),
       name_(NewLabel(this, QRect(28, 0, 117, kLabelHeight))),
       formula_(NewLabel(this, QRect(3, kLabelHeight, 117, kLabelHeight))) {
     SetClassTag("PXBeep");

@@ -4,6 +4,7 @@
 #include "instruments/common/output_common.h"
 #include "panel/fl_font.h"
 #include "panel/format_decimals.h"
+#include "panel/plain_text.h"
 #include "protocol/number_text.h"
 #include "protocol/trace.h"
 #include <algorithm>
@@ -54,7 +55,7 @@ const std::array<TColor, TPXChart::kCurves + 1> TPXChart::kDefaultColors = {
     0, 0x1C46F0, 0x926221, 0x0F8815, 0x4E34A7, 0x05CCFE, 0x000040, 0x6A6A6A, 0x8000FF, 0xFF8000, 0xFFFF00};
 
 TPXChart::TPXChart(QWidget* owner, const TChartKind& kind)
-    : TPXElement(owner), title_(new QLabel(this)), plot_(new TChartPlot(this)),
+    : TPXElement(owner), title_(NewPlainLabel(this)), plot_(new TChartPlot(this)),
       control_(new TChartControl(this, kind.controlTag)), entries_(kind.entries) {
     binding.ioKind = kIONumericIn;
     receiver = true;

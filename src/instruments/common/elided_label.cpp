@@ -1,5 +1,7 @@
 #include "instruments/common/elided_label.h"
 
+#include "panel/plain_text.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -37,7 +39,7 @@ void TElidedLabel::paintEvent(QPaintEvent* e) {
     const bool wasElided = elided_;
     elided_ = !fits && !text().isEmpty() && area.width() > 0;
     if (elided_ != wasElided)
-        setToolTip(elided_ ? text() : QString());
+        setToolTip(elided_ ? PlainTip(text()) : QString());
     if (!elided_ && shown == font()) {
         QLabel::paintEvent(e);
         return;

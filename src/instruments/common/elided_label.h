@@ -7,7 +7,9 @@
 class TElidedLabel : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    // Plain text only: the label shows names and received texts, never markup.
+    explicit TElidedLabel(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+    TElidedLabel(const QString& text, QWidget* parent) : TElidedLabel(parent) { setText(text); }
     // Lets a single line that is too wide be drawn smaller, down to minPoints (0: never).
     void SetShrinkToFit(qreal minPoints) {
         shrinkMin_ = minPoints;

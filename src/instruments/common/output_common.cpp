@@ -2,6 +2,7 @@
 
 #include "codec/entry_set.h"
 #include "panel/anim.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -71,7 +72,7 @@ QString NameAndFormula(const TPXElement& e, bool showName, bool showSource, std:
 }
 
 QLabel* NewCaptionLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = NewPlainLabel(parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -1,6 +1,7 @@
 #include "instruments/common/scale.h"
 
 #include "panel/colors.h"
+#include "panel/plain_text.h"
 #include "protocol/terminal.h"
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ std::unique_lock<TDecoderMutex> DecoderLock(const TPXElement& e) {
 }
 
 QLabel* NewScaleLabel(QWidget* parent, Qt::Alignment align, const QString& text) {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(parent, text);
     l->setAlignment(align | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     l->hide();

@@ -2,6 +2,7 @@
 
 #include "codec/entries.h"
 #include "codec/file_names.h"
+#include "codec/write_target.h"
 #include "instruments/common/counted_entries.h"
 #include "instruments/common/output_common.h"
 #include "panel/run_sheet.h"
@@ -15,9 +16,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
 TFLSet* TPXFileRec::entrySetOfClass = nullptr;
@@ -229,25 +228,27 @@ void TPXFileRec::StopAfterWriteError() {
 }
 
 bool TPXFileRec::OpenFile(const std::string& path, bool append) {
-    // Non-blocking open, so that a named pipe cannot stall the program; only regular files
-    // are written, and truncation waits until the file is known to be one.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0), 0666);
-    if (fd < 0)
+    // A named pipe cannot stall the program, a link cannot redirect the write: only the regular
+    // file the guard permitted is written.
+    if (path.empty())
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!append && ::ftruncate(fd, 0) != 0) ||
-        ::fcntl(fd, F_SETFL, append ? O_APPEND : 0) != 0) {
-        ::close(fd);
+    out_ = OpenRegularForWriting(path, append);
+    if (!out_)
         return false;
-    }
-    out_ = ::fdopen(fd, append ? "a" : "w");
-    if (!out_) {
-        ::close(fd);
-        return false;
-    }
     goodSize_ = -1;
     return true;
+}
+
+std::string TPXFileRec::PermittedPath() {
+    TRunSheet* page = RunPage();
+    if (!page)
+        return {};
+    const std::string dir = page->ProjectDirectory();
+    return page->Writes().Permit(ResolveFileName(file_, dir), dir);
+}
+
+void TPXFileRec::PrepareStream() {
+    prepared_ = PermittedPath();
 }
 
 void TPXFileRec::CloseFile() {
@@ -262,8 +263,8 @@ void TPXFileRec::CloseFile() {
 void TPXFileRec::StreamStart() {
     Trace("Filerec:StreamStart");
     CloseFile();
-    const std::string path =
-        ResolveFileName(file_, RunPage() ? RunPage()->ProjectDirectory() : std::string());
+    const std::string path = prepared_ ? *prepared_ : PermittedPath();
+    prepared_.reset();
     Trace("Filename:", path);
     openPath_ = path;
     const bool append = started_;
@@ -304,6 +305,7 @@ void TPXFileRec::StreamStart() {
 
 void TPXFileRec::StreamStop() {
     Trace("Filerec:StreamStop");
+    prepared_.reset();
     // Also called after a connection attempt failed, when no stream was started.
     if (!streaming_)
         return;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -38,6 +39,7 @@ public:
     void FinishDisplay() override;
     // The next connection replaces the file and restarts numbering and time.
     void ResetValue() override;
+    void PrepareStream() override;
     void StreamStart() override;
     void StreamStop() override;
     void ShowCompileState() override;
@@ -90,6 +92,8 @@ private:
     void CollectRow();
     void SwitchColumnEntries() const;
     bool OpenFile(const std::string& path, bool append);
+    // The file to write, as the page's write guard permits it (empty: not permitted).
+    std::string PermittedPath();
     void CloseFile();
     // Takes the collected rows over for writing (a cheap swap of the buffer halves).
     void TakeRows();
@@ -117,6 +121,8 @@ private:
     bool rowsTaken_ = false; // the read half holds rows not yet written
     std::FILE* out_ = nullptr;
     std::string openPath_;
+    // What PrepareStream settled for the next StreamStart; unset outside a connect.
+    std::optional<std::string> prepared_;
     bool started_ = false;
     bool streaming_ = false; // between StreamStart and StreamStop
     int64_t lineCounter_ = 0;

@@ -3,6 +3,7 @@
 #include "instruments/common/lamp.h"
 #include "panel/fl_font.h"
 #include "panel/instrument_class.h"
+#include "panel/plain_text.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
 #include "protocol/number_text.h"
@@ -30,7 +31,7 @@ constexpr TTextEntry kTexts[] = {
 constexpr double kReducible = 9.2e18;
 
 QLabel* MakeLabel(QWidget* parent, Qt::Alignment align) {
-    auto* l = new QLabel(parent);
+    auto* l = NewPlainLabel(parent);
     l->setAlignment(align);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;

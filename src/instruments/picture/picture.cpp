@@ -7,6 +7,7 @@
 #include "panel/edit/property_editor.h"
 #include "panel/fl_font.h"
 #include "panel/instrument_class.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -99,7 +100,7 @@ void TPictureImage::paintEvent(QPaintEvent*) {
 // ---- picture instrument ----
 
 TPXPicture::TPXPicture(QWidget* owner)
-    : TPXElement(owner), panel_(new QWidget(this)), caption_(new QLabel(panel_)) {
+    : TPXElement(owner), panel_(new QWidget(this)), caption_(NewPlainLabel(panel_)) {
     SetClassTag("PXPicture");
     entrySet = entrySetOfClass;
     binding.ioKind = kIONumericIn;

@@ -7,6 +7,7 @@
 #include "panel/element.h"
 #include "panel/fl_font.h"
 #include "panel/formula_fault.h"
+#include "panel/plain_text.h"
 #include "protocol/number_text.h"
 
 #include <QApplication>
@@ -223,7 +224,7 @@ void TEEEintrag::AfterSet(TFLObject& obj) {
 }
 
 QLabel* TEEEintrag::NewLabel(int x, int y, int w, int h) {
-    auto* l = new QLabel(this);
+    auto* l = NewPlainLabel(this);
     l->setGeometry(x, y, w, h);
     return l;
 }
@@ -397,7 +398,7 @@ void TEEEEingang::SetCaption(const QString& caption) {
     const int wanted = fm.horizontalAdvance(caption_->text()) + 1;
     const int arrowX = std::clamp(kCaptionX + wanted + 3, kArrowX, arrowRight - arrowWidth);
     caption_->resize(std::min(wanted, arrowX - 3 - kCaptionX), caption_->height());
-    caption_->setToolTip(wanted > caption_->width() ? caption_->text() : QString());
+    caption_->setToolTip(wanted > caption_->width() ? PlainTip(caption_->text()) : QString());
     arrow_->setGeometry(arrowX, arrow_->y(), arrowWidth, arrow_->height());
 }
 
@@ -426,7 +427,7 @@ void TEEEEingang::CheckTyped() {
     const TFormulaBinding::TCheck check = TFormulaBinding::Check(formula, CheckKind());
     const QString text = FormulaFaultText(check.fault, check.position, check.detail, formula);
     fault_->setText(text);
-    fault_->setToolTip(text);
+    fault_->setToolTip(PlainTip(text));
     const bool show = !text.isEmpty();
     const int wanted = show ? kHeight + kFaultHeight - 4 : kHeight;
     fault_->setVisible(show);
@@ -747,8 +748,11 @@ TEEEDateiauswahl::TEEEDateiauswahl(QWidget* parent, bool picture)
             picture_ ? OpenDialog()(window(), PropertyText("upropertyeditor.seepicfiletitle"),
                                     DialogFilter(PropertyText("upropertyeditor.seepicfilter")), start)
                      : SaveDialog()(window(), PropertyText("upropertyeditor.seefilename"), QString(), start);
-        if (!name.isEmpty() && Target() == obj)
-            Choose(*obj, name);
+        if (name.isEmpty() || Target() != obj)
+            return;
+        if (!picture_ && Host())
+            Host()->WriteChosen(name.toStdString());
+        Choose(*obj, name);
     });
 }
 

@@ -25,6 +25,9 @@ public:
     virtual QWidget* ListingForm() = 0;
     // The directory chosen file names are stored relative to (the project's); empty without one.
     virtual std::string ProjectDirectory() const = 0;
+    // The user picked path in a file dialog as a file to write (a recorder's file): it may be
+    // written without a question.
+    virtual void WriteChosen(const std::string& path) = 0;
     // Another editor takes listing over: its widgets go, and this editor forgets it.
     virtual void ReleaseListing(TEEListing* listing) = 0;
 

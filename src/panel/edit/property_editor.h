@@ -10,12 +10,12 @@
 // (ShowElement) or clears the panel (Clear) when the selection is cleared, a drag starts or
 // instruments are deleted; sheet and mode changes call Clear() as well.
 #include "panel/edit/ee_host.h"
-#include <string>
-#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QToolButton;
@@ -105,8 +105,17 @@ public:
     QWidget* ListingForm() override { return Form(); }
     void ReleaseListing(TEEListing* listing) override;
     // Where the project lies (chosen file names are stored relative to it); set by the owner.
-    void SetProjectDirectory(std::function<std::string()> directory) { projectDirectory_ = std::move(directory); }
-    std::string ProjectDirectory() const override { return projectDirectory_ ? projectDirectory_() : std::string(); }
+    void SetProjectDirectory(std::function<std::string()> directory) {
+        projectDirectory_ = std::move(directory);
+    }
+    std::string ProjectDirectory() const override {
+        return projectDirectory_ ? projectDirectory_() : std::string();
+    }
+    void SetWriteChosen(std::function<void(const std::string&)> chosen) { writeChosen_ = std::move(chosen); }
+    void WriteChosen(const std::string& path) override {
+        if (writeChosen_)
+            writeChosen_(path);
+    }
 
 private:
     QWidget* PanelWidget() const;
@@ -128,4 +137,5 @@ private:
     bool atLeft_ = false;
     std::unique_ptr<TBackgroundListing> background_;
     std::function<std::string()> projectDirectory_;
+    std::function<void(const std::string&)> writeChosen_;
 };
