@@ -35,8 +35,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"tinterfacesheet.labelmqtthost.caption", "Broker und Port"},
     {"tinterfacesheet.labelmqttkeepalive.caption", "Keep-Alive (s)"},
     {"tinterfacesheet.labelmqttpasswordnote.caption",
-     "Das Passwort wird nie gespeichert: es kommt aus der genannten Umgebungsvariablen oder wird beim "
-     "Verbinden abgefragt."},
+     "Das Passwort wird nie gespeichert: es kommt aus der genannten Umgebungsvariablen (ihr Name beginnt "
+     "mit PANELYX_) oder wird beim Verbinden abgefragt."},
     {"tinterfacesheet.labelmqttpasswordvariable.caption", "Passwort-Variable"},
     {"tinterfacesheet.labelmqttpublish.caption", "Senden an Topic"},
     {"tinterfacesheet.labelmqttqos.caption", "QoS"},
@@ -187,6 +187,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"ulangstrings.stcpclients", "%1 von %2 Geräten"},
     {"umqttpassword.caption", "MQTT-Passwort"},
     {"umqttpassword.sprompt", "Passwort für den Benutzer %1 bei %2:"},
+    {"umqttpassword.svariablehint", "Wird nicht gelesen: der Name muss mit %1 beginnen, etwa %1MQTT_PW."},
+    {"uportbox.smqttdropped", "%1 zu große Nachrichten verworfen (über %2 MiB)"},
     {"uportfault.saccess", "Keine Berechtigung für %1. Der Benutzer muss Mitglied der Gruppe „dialout“ sein "
                            "(sudo usermod -aG dialout $USER, danach neu anmelden)."},
     {"uportfault.saddrinuse", "Die Adresse %1 ist bereits belegt; ein anderes Programm benutzt diesen Port."},
@@ -210,6 +212,10 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"uportfault.snopassword",
      "Kein Passwort für den Benutzer %1: weder in der Umgebungsvariablen noch eingegeben."},
     {"uportfault.sopen", "%1 kann nicht geöffnet werden: %2"},
+    {"uportfault.spasswordvariable",
+     "Die Passwort-Variable wird nicht gelesen: ein Passwort kommt nur aus einer Umgebungsvariablen, deren "
+     "Name mit %1 beginnt, damit eine Projektdatei keine anderen Geheimnisse an einen Broker schicken kann. "
+     "Bitte die Variable umbenennen, etwa in %1MQTT_PW."},
     {"uportfault.sreach", "Keine Verbindung zu %1: %2"},
     {"uportfault.srefused", "%1 weist die Verbindung ab: dort wartet kein Programm auf Verbindungen."},
     {"uportfault.sresolve", "Adresse oder Port ungültig: %1"},

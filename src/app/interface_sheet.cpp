@@ -330,6 +330,13 @@ void TInterfaceSheet::ConnectionChanged(bool connected) {
     if (connected) {
         TPXPort::HideStatusAll();
     }
+    RefreshCounts(); // the last count before a disconnect, or none after a connect
+}
+
+void TInterfaceSheet::RefreshCounts() {
+    for (TPortBox* box : boxes_) {
+        box->RefreshCounts();
+    }
 }
 
 void TInterfaceSheet::TestConnection() {

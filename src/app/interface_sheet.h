@@ -48,6 +48,8 @@ public:
     // The connect or disconnect took effect: settings are edited only while disconnected, and
     // a successful connect hides the status marks.
     void ConnectionChanged(bool connected);
+    // The boxes show the ports' counts of dropped input as they are now (the connection loop asks).
+    void RefreshCounts();
     // Opens and closes every port once; the marks turn green or red one by one.
     void TestConnection();
 

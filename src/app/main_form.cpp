@@ -286,6 +286,7 @@ void TMainForm::StartUp() {
     connection_->drainPages = [this] {
         terminalPage_->Update();
         console_->Update();
+        interface_->RefreshCounts();
     };
     sheetSelect_ = std::make_unique<TSheetSelect>(TSheetSelect::TPages{
         ribbon_, run_, interface_, terminalPage_, console_, panelProperties_, panelChannelArea_, connection_,

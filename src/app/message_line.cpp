@@ -18,6 +18,8 @@ TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
     pal.setColor(QPalette::WindowText, kText);
     setPalette(pal);
     setWordWrap(true);
+    // Its texts carry names from the project file (ports, brokers): never markup.
+    setTextFormat(Qt::PlainText);
     setMargin(kPadding);
     setFrameShape(QFrame::Box);
     setCursor(Qt::PointingHandCursor);

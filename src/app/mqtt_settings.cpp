@@ -1,5 +1,6 @@
 #include "app/mqtt_settings.h"
 
+#include "app/port_fault.h"
 #include "panel/plain_text.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/number_text.h"
@@ -17,6 +18,8 @@ constexpr int kFieldLeft = 166;
 constexpr int kFieldWidth = 220;
 constexpr int kPortWidth = 64;
 constexpr int kGroupWidth = kFieldLeft + kFieldWidth + 12;
+constexpr int kHintHeight = 2 * kRowHeight;
+constexpr QColor kHintColor{0xB0, 0x00, 0x00};
 
 // The number in text, or fallback when it is none.
 int NumberOr(const QString& text, int fallback) {
@@ -59,19 +62,25 @@ TMQTTSettings::TMQTTSettings(QWidget* parent) : QWidget(parent) {
     keepAlive = field("tinterfacesheet.labelmqttkeepalive.caption", kPortWidth);
     user = field("tinterfacesheet.labelmqttuser.caption");
     passwordVariable = field("tinterfacesheet.labelmqttpasswordvariable.caption");
+    // Says under the field, as it is typed, why a name will not be read; the rows below make room
+    // for it only while it shows.
+    passwordVariableHint = NewPlainLabel(group);
+    passwordVariableHint->setWordWrap(true);
+    passwordVariableHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    passwordVariableHint->setGeometry(kFieldLeft, y - kRowStep + kRowHeight + 2, kFieldWidth, kHintHeight);
+    QPalette hintColors = passwordVariableHint->palette();
+    hintColors.setColor(QPalette::WindowText, kHintColor);
+    passwordVariableHint->setPalette(hintColors);
+    passwordVariableHint->hide();
+    connect(passwordVariable, &QLineEdit::textChanged, this, &TMQTTSettings::CheckPasswordVariable);
     tls = new QCheckBox(group);
-    // The whole width: the text is longer than a field.
-    tls->setGeometry(12, y, kGroupWidth - 24, kRowHeight);
     texts_.Add(tls, "tinterfacesheet.checkboxmqtttls.caption");
     connect(tls, &QCheckBox::clicked, this, &TMQTTSettings::edited);
-    y += kRowStep;
     passwordNote = NewPlainLabel(group);
     passwordNote->setWordWrap(true);
     passwordNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    passwordNote->setGeometry(12, y, kGroupWidth - 24, 2 * kRowHeight);
     texts_.Add(passwordNote, "tinterfacesheet.labelmqttpasswordnote.caption");
-    y += 2 * kRowHeight + 8;
-    group->setGeometry(0, 0, kGroupWidth, y);
+    belowPasswordVariable_ = y;
 
     host->setObjectName("EditMQTTHost");
     port->setObjectName("EditMQTTPort");
@@ -85,15 +94,38 @@ TMQTTSettings::TMQTTSettings(QWidget* parent) : QWidget(parent) {
     tls->setObjectName("CheckBoxMQTTTls");
 
     filter = new TFilterGroup(texts_, this);
-    filter->move(0, y + 8);
     filter->active->setObjectName("CheckBoxMQTTFilter");
     filter->lower->setObjectName("EditMQTTA");
     filter->upper->setObjectName("EditMQTTB");
+    Place();
     Retranslate();
+}
+
+void TMQTTSettings::Place() {
+    int y = belowPasswordVariable_;
+    if (!passwordVariableHint->isHidden())
+        y += kHintHeight;
+    // The whole width: the text is longer than a field.
+    tls->setGeometry(12, y, kGroupWidth - 24, kRowHeight);
+    y += kRowStep;
+    passwordNote->setGeometry(12, y, kGroupWidth - 24, 2 * kRowHeight);
+    y += 2 * kRowHeight + 8;
+    group->setGeometry(0, 0, kGroupWidth, y);
+    filter->move(0, y + 8);
+}
+
+void TMQTTSettings::CheckPasswordVariable() {
+    const bool refused =
+        !TMQTTPort::PasswordVariableAllowed(passwordVariable->text().trimmed().toStdString());
+    if (refused == !passwordVariableHint->isHidden())
+        return;
+    passwordVariableHint->setVisible(refused);
+    Place();
 }
 
 void TMQTTSettings::Retranslate() {
     texts_.Retranslate();
+    passwordVariableHint->setText(PasswordVariableHint());
 }
 
 void TMQTTSettings::Show(const TMQTTPort& p) {

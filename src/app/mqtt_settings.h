@@ -31,6 +31,8 @@ public:
     QLineEdit* keepAlive;
     QLineEdit* user;
     QLineEdit* passwordVariable;
+    // Under the password variable's field while its name is one a port will not read.
+    QLabel* passwordVariableHint;
     QCheckBox* tls;
     QLabel* passwordNote;
     TFilterGroup* filter;
@@ -40,5 +42,10 @@ signals:
     void edited();
 
 private:
+    // Shows or hides the hint under the password variable and moves the rows below it.
+    void CheckPasswordVariable();
+    void Place();
+
     TKeyedTexts texts_;
+    int belowPasswordVariable_ = 0; // where the row after the password variable's field starts
 };

@@ -1,5 +1,6 @@
 #include "app/port_box.h"
 
+#include "app/app_texts.h"
 #include "app/icons.h"
 #include "app/port_fault.h"
 #include "panel/colors.h"
@@ -96,10 +97,18 @@ QString TPortBox::FirstLine() const {
 }
 
 QString TPortBox::SecondLine() const {
-    if (!port_ || !port_->filterActive) {
+    if (!port_) {
         return QString();
     }
-    return QString::number(port_->lowerBound) + " - " + QString::number(port_->upperBound);
+    QString line;
+    if (port_->filterActive) {
+        line = QString::number(port_->lowerBound) + " - " + QString::number(port_->upperBound);
+    }
+    const QString count = CountText();
+    if (!count.isEmpty()) {
+        line = line.isEmpty() ? count : line + " | " + count;
+    }
+    return line;
 }
 
 void TPortBox::ShowTexts() {
@@ -185,4 +194,25 @@ TMQTTPort& TPBMQTT::MQTTPort() const {
 QString TPBMQTT::KindLine() const {
     const TMQTTPort& p = MQTTPort();
     return FromStd(p.host) + " /" + QString::number(p.port) + " | " + FromStd(p.subscribeTopic) + " |";
+}
+
+void TPBMQTT::RefreshCounts() {
+    if (!Port()) {
+        return;
+    }
+    const std::uint64_t dropped = MQTTPort().MessagesDropped();
+    if (dropped != shownDropped_) {
+        shownDropped_ = dropped;
+        ShowTexts();
+    }
+}
+
+QString TPBMQTT::CountText() const {
+    const std::uint64_t dropped = MQTTPort().MessagesDropped();
+    if (dropped == 0) {
+        return QString();
+    }
+    return Tx("uportbox.smqttdropped")
+        .arg(QString::number(dropped))
+        .arg(QString::number(TMQTTPort::kMaxMessageBytes / (1024 * 1024)));
 }

@@ -45,6 +45,8 @@ public:
 
     // Re-reads both lines from the port.
     void ShowTexts();
+    // Re-reads them when a count the box shows has changed (the connection loop asks).
+    virtual void RefreshCounts() {}
     QString FirstLine() const;
     QString SecondLine() const;
 
@@ -66,6 +68,8 @@ protected:
     TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent);
     // The first line of the kind; the plain box shows the port's description.
     virtual QString KindLine() const;
+    // What the second line shows after the filter range: a count of input the port dropped.
+    virtual QString CountText() const { return {}; }
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
@@ -100,13 +104,19 @@ protected:
     QString KindLine() const override;
 };
 
-// Box of an MQTT port: "127.0.0.1 /1883 | panelyx/device |" (broker and the topic it hears).
+// Box of an MQTT port: "127.0.0.1 /1883 | panelyx/device |" (broker and the topic it hears); the
+// second line counts the messages dropped as too large since the last connect.
 class TPBMQTT : public TPortBox {
     Q_OBJECT
 public:
     TPBMQTT(TMQTTPort& port, QWidget* parent);
     TMQTTPort& MQTTPort() const;
+    void RefreshCounts() override;
 
 protected:
     QString KindLine() const override;
+    QString CountText() const override;
+
+private:
+    std::uint64_t shownDropped_ = 0;
 };

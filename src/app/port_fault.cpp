@@ -60,6 +60,11 @@ QString ReachFault(int error, const QString& address) {
     }
 }
 
+QString PasswordVariablePrefix() {
+    return QString::fromUtf8(kMqttPasswordVariablePrefix.data(),
+                             static_cast<qsizetype>(kMqttPasswordVariablePrefix.size()));
+}
+
 // The steps of a connect through a broker. detail names the broker (the topic for a refused
 // subscription, the user for a missing password).
 QString BrokerFault(const TPXPort::TFault& fault, const QString& detail) {
@@ -80,6 +85,10 @@ QString BrokerFault(const TPXPort::TFault& fault, const QString& detail) {
         return Tx("uportfault.sbrokerrefused").arg(detail).arg(fault.error);
     case Step::Password:
         return Tx("uportfault.snopassword").arg(detail);
+    case Step::PasswordVariable:
+        // The name itself comes from the file and is shown in the settings; the text says what
+        // a name must look like.
+        return Tx("uportfault.spasswordvariable").arg(PasswordVariablePrefix());
     case Step::Tls:
         return Tx("uportfault.stls").arg(detail);
     case Step::NoAnswer:
@@ -121,6 +130,7 @@ QString PortFaultText(const TPXPort& port) {
         return ReachFault(fault.error, detail);
     case Step::Refused:
     case Step::Password:
+    case Step::PasswordVariable:
     case Step::Tls:
     case Step::NoAnswer:
     case Step::Subscribe:
@@ -134,4 +144,8 @@ QString ConnectFailedText() {
     if (!port)
         return {};
     return Tx("uportfault.sfailed").arg(QString::fromStdString(port->GetDescription()), PortFaultText(*port));
+}
+
+QString PasswordVariableHint() {
+    return Tx("umqttpassword.svariablehint").arg(PasswordVariablePrefix());
 }

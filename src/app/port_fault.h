@@ -10,3 +10,6 @@ QString PortFaultText(const TPXPort& port);
 // The status line after a failed connect: the first port that stopped it and why; empty when
 // no port failed.
 QString ConnectFailedText();
+// Under an MQTT port's password variable whose name a port will not read: what the name must
+// look like.
+QString PasswordVariableHint();

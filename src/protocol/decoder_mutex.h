@@ -6,7 +6,8 @@
 // The mutex is not fair: a receive thread that lets go and takes it again at once for its next
 // read usually wins against a thread the release has only just woken, so under a flood the GUI
 // thread and the other ports' threads could wait for a long run of reads. Receive threads
-// therefore call LetWaitersIn between reads.
+// therefore call LetWaitersIn between reads, and between slices of a long datagram or message
+// (TSlicedLock in receive_scan.h).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -44,6 +45,10 @@ public:
         while (takes_.load(std::memory_order_relaxed) == before && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     }
+
+    // First-level takes so far (wrapping). A thread that holds the lock sees it unchanged until it
+    // lets go; a long decode that gave way in between sees it grow.
+    std::uint32_t Takes() const { return takes_.load(std::memory_order_relaxed); }
 
     // Whether the calling thread holds the lock. Exact for the calling thread: only the owner
     // writes its own id, and it clears it before letting go.

@@ -73,9 +73,19 @@ std::string TMQTTPort::GetDescription() const {
     return "MQTT " + Address();
 }
 
+bool TMQTTPort::PasswordVariableAllowed(std::string_view name) {
+    return name.empty() || (name.size() > kMqttPasswordVariablePrefix.size() &&
+                            name.starts_with(kMqttPasswordVariablePrefix));
+}
+
 bool TMQTTPort::TakePassword(std::string& password) {
     if (user.empty())
         return true;
+    if (!PasswordVariableAllowed(passwordVariable)) {
+        // Not read at all, and no prompt either: the user should see why and rename it.
+        SetFault(TFaultStep::PasswordVariable, 0, passwordVariable);
+        return false;
+    }
     if (!passwordVariable.empty())
         if (const char* value = std::getenv(passwordVariable.c_str()))
             password = value;
@@ -176,6 +186,7 @@ bool TMQTTPort::Connect() {
     }
     lost_.store(false, std::memory_order_release);
     received_.store(0, std::memory_order_relaxed);
+    dropped_.store(0, std::memory_order_relaxed);
     std::string password;
     bool ok = TakePassword(password) && StartClient(password);
     // The library keeps its own copy for this connection; ours goes now.
@@ -303,23 +314,25 @@ void TMQTTPort::OnMessage(mosquitto*, void* self, const mosquitto_message* messa
     auto& port = *static_cast<TMQTTPort*>(self);
     if (!port.receiving_.load(std::memory_order_acquire) || message->payloadlen <= 0)
         return;
+    const auto size = static_cast<size_t>(message->payloadlen);
+    if (size > kMaxMessageBytes) {
+        port.dropped_.fetch_add(1, std::memory_order_relaxed);
+        Trace("MQTT:Nachricht zu groß, verworfen; ", std::to_string(size));
+        return;
+    }
     port.received_.fetch_add(1, std::memory_order_relaxed);
     const bool monitored = port.monitored();
     auto onRaw = [&port](std::string_view chars) { port.MonitorRaw(chars); };
     auto onCommand = [&port](std::string_view command, bool active) {
         port.HandleCommandLocked(command, active);
     };
-    {
-        std::lock_guard<TDecoderMutex> guard(port.Terminal().Lock());
-        // Every message starts afresh, like a datagram: whole commands only.
-        port.assembler_.Reset();
-        ScanReceived(port.assembler_,
-                     std::string_view(static_cast<const char*>(message->payload),
-                                      static_cast<size_t>(message->payloadlen)),
-                     true, monitored, onRaw, onCommand);
-        if (monitored)
-            port.MonitorRaw("|");
-    }
-    // Messages of a flood follow one another at once: let a waiting thread have the lock first.
-    port.Terminal().Lock().LetWaitersIn();
+    // Let go between slices: a large message must not make the GUI wait for all of it. Messages
+    // of a flood follow one another at once, so the hold also gives way at its end.
+    TSlicedLock<TDecoderMutex> hold(port.Terminal().Lock());
+    // Every message starts afresh, like a datagram: whole commands only.
+    port.assembler_.Reset();
+    ScanSliced(hold, port.assembler_, std::string_view(static_cast<const char*>(message->payload), size),
+               true, monitored, onRaw, onCommand);
+    if (monitored)
+        port.MonitorRaw("|");
 }

@@ -21,6 +21,10 @@ inline constexpr int kMqttDefaultPort = 1883;
 inline constexpr const char* kMqttDefaultSubscribeTopic = "panelyx/device";
 inline constexpr const char* kMqttDefaultPublishTopic = "panelyx/panel";
 inline constexpr int kMqttDefaultKeepAlive = 60;
+// The only environment variables a port reads a password from begin with this. The variable's
+// name comes from the project file, and a file from elsewhere must not be able to send any other
+// secret of the user's environment (a token, a key) to a broker of its choosing.
+inline constexpr std::string_view kMqttPasswordVariablePrefix = "PANELYX_";
 // Where TLS finds the system's certificate authorities.
 inline constexpr const char* kMqttSystemCertificates = "/etc/ssl/certs";
 
@@ -32,6 +36,10 @@ public:
     // Called on the thread that connects, only when no environment variable supplies one.
     using TPasswordPrompt = std::function<bool(const TMQTTPort& port, std::string& password)>;
     static void SetPasswordPrompt(TPasswordPrompt prompt);
+
+    // Whether a password may be read from the variable named: no name, or one that begins with
+    // kMqttPasswordVariablePrefix and goes on after it.
+    static bool PasswordVariableAllowed(std::string_view name);
 
     explicit TMQTTPort(TTerminal& terminal);
     ~TMQTTPort() override { Disconnect(); }
@@ -51,10 +59,20 @@ public:
 
     // Messages decoded since the connect (a message before StartReceiving is not counted).
     std::uint64_t MessagesReceived() const { return received_.load(std::memory_order_relaxed); }
+    // Messages over kMaxMessageBytes dropped unread since the connect.
+    std::uint64_t MessagesDropped() const { return dropped_.load(std::memory_order_relaxed); }
+
+    // The largest message decoded; larger ones are dropped and counted. A message is a batch of
+    // commands of at most 255 characters each: 1 MiB holds thousands of them, more than a panel
+    // shows in one refresh and as much as the UDP port takes in one batch of the largest
+    // datagrams. A broker may send up to 256 MiB, which would only keep the decoder busy. The
+    // client library (libmosquitto 2.0) offers no option to refuse a packet before it has read it
+    // whole, so this bounds the program's work, not the library's copy of the message.
+    static constexpr size_t kMaxMessageBytes = 1024 * 1024;
 
     // Settings, edited only while disconnected. The password itself is never a setting: it comes
-    // from the environment variable named here or from the prompt, and is kept only while
-    // connecting.
+    // from the environment variable named here (refused, and the connect fails, unless
+    // PasswordVariableAllowed) or from the prompt, and is kept only while connecting.
     std::string host = kMqttDefaultHost;
     int port = kMqttDefaultPort;
     std::string clientId; // "panelyx-" and a random suffix for a new port
@@ -80,7 +98,8 @@ private:
     static void OnDisconnect(mosquitto* m, void* self, int rc);
     static void OnMessage(mosquitto* m, void* self, const mosquitto_message* message);
 
-    // Fills password; false with the fault set when a user name needs one and none is given.
+    // Fills password; false with the fault set when a user name needs one and none is given, or
+    // the variable named may not be read.
     bool TakePassword(std::string& password);
     // Makes the client and starts its connect; false with the fault set.
     bool StartClient(const std::string& password);
@@ -101,5 +120,6 @@ private:
     std::atomic<bool> receiving_{false};
     std::atomic<bool> lost_{false};
     std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> dropped_{0};
     TCommandAssembler assembler_; // used only on the client thread
 };

@@ -37,11 +37,12 @@ public:
         Connect,   // the remote address cannot be set
         Reach,     // the remote device refused the connection or did not answer in time
         // A broker (MQTT) on the way to the device:
-        Refused,   // the broker refused the connection; error is its reason code
-        Password,  // a user name needs a password and none was given
-        Tls,       // the encrypted connection could not be set up
-        NoAnswer,  // no answer within the wait
-        Subscribe, // the broker refused the subscription
+        Refused,          // the broker refused the connection; error is its reason code
+        Password,         // a user name needs a password and none was given
+        PasswordVariable, // the password's variable is not one a port may read
+        Tls,              // the encrypted connection could not be set up
+        NoAnswer,         // no answer within the wait
+        Subscribe,        // the broker refused the subscription
     };
     struct TFault {
         TFaultStep step = TFaultStep::None;

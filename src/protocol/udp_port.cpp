@@ -30,8 +30,6 @@ constexpr auto kErrorPause = std::chrono::milliseconds(10);
 constexpr size_t kMaxDatagram = 65536;
 // Datagrams taken by one system call.
 constexpr size_t kBatch = 16;
-// Received bytes decoded under one take of the decoder lock, at least one datagram.
-constexpr size_t kLockBytes = 4096;
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 
 // Room for the drop counter that the kernel attaches to a datagram.
@@ -97,29 +95,19 @@ void TUDPThread::Run(std::stop_token stop) {
             port_.NoteDrops(messages[static_cast<size_t>(i)].msg_hdr);
         const bool monitored = port_.monitored();
         // One lock for all commands of the batch instead of one per command, let go between
-        // datagrams after kLockBytes so that a send waits no longer than for one serial read.
-        std::unique_lock<TDecoderMutex> batch(port_.Terminal().Lock());
-        size_t decoded = 0;
+        // slices (TSlicedLock).
+        TSlicedLock<TDecoderMutex> hold(port_.Terminal().Lock());
         for (int i = 0; i < count; ++i) {
             const auto& m = messages[static_cast<size_t>(i)];
-            if (decoded >= kLockBytes) {
-                batch.unlock();
-                port_.Terminal().Lock().LetWaitersIn();
-                batch.lock();
-                decoded = 0;
-            }
-            decoded += m.msg_len;
             // Every datagram starts afresh: a "#" at its first byte is active, and a command left
             // incomplete at its end is dropped.
             assembler.Reset();
-            ScanReceived(assembler,
-                         std::string_view(static_cast<const char*>(m.msg_hdr.msg_iov->iov_base), m.msg_len),
-                         true, monitored, onRaw, onCommand);
+            ScanSliced(hold, assembler,
+                       std::string_view(static_cast<const char*>(m.msg_hdr.msg_iov->iov_base), m.msg_len),
+                       true, monitored, onRaw, onCommand);
             if (monitored)
                 port_.MonitorRaw("|");
         }
-        batch.unlock();
-        port_.Terminal().Lock().LetWaitersIn();
     }
 }
 

@@ -7,12 +7,14 @@
 #include "app/connection.h"
 #include "app/interface_settings.h"
 #include "app/interface_sheet.h"
+#include "app/message_line.h"
 #include "app/mqtt_settings.h"
 #include "app/port_box.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "mqtt/mqtt_broker.h"
+#include "mqtt/mqtt_device.h"
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/terminal.h"
@@ -429,7 +431,7 @@ TEST_F(InterfaceTest, MqttPortAddedFromTheRibbonAndEditedOnItsPage) {
         {s->subscribeTopic, "werk/halle1/#", "werk/halle1/#"},
         {s->publishTopic, "werk/halle1/cmd", "werk/halle1/cmd"},
         {s->user, "anlage", "anlage"},
-        {s->passwordVariable, "ANLAGE_PW", "ANLAGE_PW"},
+        {s->passwordVariable, "PANELYX_ANLAGE_PW", "PANELYX_ANLAGE_PW"},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.typed.toStdString());
@@ -446,7 +448,7 @@ TEST_F(InterfaceTest, MqttPortAddedFromTheRibbonAndEditedOnItsPage) {
     EXPECT_EQ(port->subscribeTopic, "werk/halle1/#");
     EXPECT_EQ(port->publishTopic, "werk/halle1/cmd");
     EXPECT_EQ(port->user, "anlage");
-    EXPECT_EQ(port->passwordVariable, "ANLAGE_PW");
+    EXPECT_EQ(port->passwordVariable, "PANELYX_ANLAGE_PW");
     EXPECT_EQ(port->qos, 1);
     EXPECT_TRUE(port->tls);
     EXPECT_EQ(box->Line(0)->text(), "127.0.0.2 /65535 | werk/halle1/# |");
@@ -464,30 +466,98 @@ TEST_F(InterfaceTest, MqttConnectFailureSaysWhyOnTheBox) {
     const int closedPort = TMqttBroker::FreePort();
     const QString guarded = "127.0.0.1 /" + QString::number(broker.Port());
     const QString closed = "127.0.0.1 /" + QString::number(closedPort);
-    setenv("PX_GUI_TEST_MQTT_PW", "falsch", 1);
+    setenv("PANELYX_GUI_TEST_MQTT_PW", "falsch", 1);
     const struct {
         const char* what;
         int port;
         const char* user;
+        const char* variable;
         QString text;
     } cases[] = {
-        {"nobody listens", closedPort, "",
+        {"nobody listens", closedPort, "", "PANELYX_GUI_TEST_MQTT_PW",
          Tx("uportfault.sbrokerunreachable")
              .arg(closed, QString::fromStdString(std::strerror(ECONNREFUSED)))},
-        {"wrong password", broker.Port(), "device", Tx("uportfault.sbrokerlogin").arg(guarded)},
-        {"anonymous", broker.Port(), "", Tx("uportfault.sbrokerlogin").arg(guarded)},
+        {"wrong password", broker.Port(), "device", "PANELYX_GUI_TEST_MQTT_PW",
+         Tx("uportfault.sbrokerlogin").arg(guarded)},
+        {"anonymous", broker.Port(), "", "PANELYX_GUI_TEST_MQTT_PW",
+         Tx("uportfault.sbrokerlogin").arg(guarded)},
+        {"a variable not ours", broker.Port(), "device", "HOME",
+         Tx("uportfault.spasswordvariable").arg("PANELYX_")},
     };
     TMQTTPort* port = AddMqtt(*form);
     ASSERT_NE(port, nullptr);
-    port->passwordVariable = "PX_GUI_TEST_MQTT_PW";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         port->port = c.port;
         port->user = c.user;
+        port->passwordVariable = c.variable;
         EXPECT_FALSE(form->Connection()->Connect());
         TPortBox* box = page->Boxes()[0];
         EXPECT_EQ(box->FaultText(), c.text);
         EXPECT_EQ(box->StatusShape()->Color(), QColor(0xFF, 0, 0));
+        // The status line says it too, after the port.
+        EXPECT_TRUE(form->MessageLine()->text().endsWith(c.text))
+            << form->MessageLine()->text().toStdString();
     }
-    unsetenv("PX_GUI_TEST_MQTT_PW");
+    unsetenv("PANELYX_GUI_TEST_MQTT_PW");
+}
+
+// A name the port will not read is explained under the field while it is typed, and the rows
+// below make room for the note.
+TEST_F(InterfaceTest, MqttPasswordVariableNotOursIsExplainedUnderTheField) {
+    ASSERT_NE(AddMqtt(*form), nullptr);
+    QTest::mouseClick(page->Boxes()[0], Qt::LeftButton);
+    TMQTTSettings* s = page->PageMQTTPort();
+    const QLabel* hint = s->passwordVariableHint;
+    const int tlsTop = s->tls->y();
+    const struct {
+        QString typed;
+        bool refused;
+    } cases[] = {
+        {"GITHUB_TOKEN", true}, {"PANELYX_PLANT_PW", false}, {"PANELYX_", true}, {"", false},
+        {"panelyx_pw", true},   {"PANELYX_X", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        s->passwordVariable->setFocus();
+        s->passwordVariable->selectAll();
+        QTest::keyClick(s->passwordVariable, Qt::Key_Delete);
+        QTest::keyClicks(s->passwordVariable, c.typed);
+        EXPECT_EQ(!hint->isHidden(), c.refused);
+        EXPECT_EQ(s->tls->y() > tlsTop, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(hint->text(), Tx("umqttpassword.svariablehint").arg("PANELYX_"));
+            EXPECT_GT(hint->y(), s->passwordVariable->geometry().bottom());
+            EXPECT_LE(hint->geometry().bottom(), s->tls->y());
+            EXPECT_GE(s->group->height(), s->passwordNote->geometry().bottom());
+        }
+    }
+}
+
+// A message over the cap is dropped, and the port's box counts it while connected.
+TEST_F(InterfaceTest, MqttBoxCountsDroppedOversizedMessages) {
+    TMqttBroker broker;
+    if (TMqttBroker::Binary().empty())
+        GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+    ASSERT_TRUE(broker.Running());
+    TMQTTPort* port = AddMqtt(*form);
+    ASSERT_NE(port, nullptr);
+    port->port = broker.Port();
+    ASSERT_TRUE(form->Connection()->Connect());
+    TMqttDevice device(broker.Port(), "");
+    ASSERT_TRUE(device.Ready());
+    TPortBox* box = page->Boxes()[0];
+    EXPECT_EQ(box->Line(1)->text(), "");
+    device.Publish(port->subscribeTopic, std::string(TMQTTPort::kMaxMessageBytes + 1, ' '));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->MessagesDropped() == 1; }));
+    form->Connection()->LoopTick();
+    const QString count = Tx("uportbox.smqttdropped").arg("1").arg("1");
+    EXPECT_EQ(box->Line(1)->text(), count);
+    EXPECT_TRUE(box->toolTip().contains(count));
+    // Still shown after the disconnect; the next connect starts from none.
+    form->Connection()->Disconnect();
+    EXPECT_EQ(box->Line(1)->text(), count);
+    ASSERT_TRUE(form->Connection()->Connect());
+    EXPECT_EQ(box->Line(1)->text(), "");
+    form->Connection()->Disconnect();
 }

@@ -5,12 +5,16 @@
 #include "protocol/fake_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/real_port_fixtures.h"
+#include "protocol/receive_scan.h"
 #include "protocol/tcp_peers.h"
 #include "protocol/trace.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -142,6 +146,82 @@ TEST_F(MqttPortTest, ChannelFilterAppliesBothWays) {
     EXPECT_EQ(r150.Seen(), Seen{"F:6"});
 }
 
+// Records, for each delivery on channel 1, the value and the decoder lock's take at that moment.
+class TTakeRecorder : public TReceiver {
+public:
+    explicit TTakeRecorder(TTerminal& terminal) : terminal_(terminal) { terminal.AddReceiver(1, this); }
+    void Calculate() override {
+        std::lock_guard<std::mutex> g(lock_);
+        values_.push_back(terminal_.Value(1));
+        takes_.insert(terminal_.Lock().Takes());
+    }
+    void CalculateStr() override {}
+    std::vector<double> Values() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return values_;
+    }
+    size_t DistinctTakes() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return takes_.size();
+    }
+
+private:
+    TTerminal& terminal_;
+    mutable std::mutex lock_;
+    std::vector<double> values_;
+    std::set<std::uint32_t> takes_;
+};
+
+// A message over the cap is dropped unread and counted; one of exactly the cap is decoded whole,
+// the decoder lock let go after every slice of it (each slice's deliveries see a take of their own)
+// while another thread keeps taking the lock too.
+TEST_F(MqttPortTest, MessagesOverTheCapAreDroppedAndLargeOnesDecodedInSlices) {
+    std::string atCap;
+    int commands = 0;
+    for (;;) {
+        const std::string c = "#1F" + std::to_string(commands + 1) + ";";
+        if (atCap.size() + c.size() > TMQTTPort::kMaxMessageBytes)
+            break;
+        atCap += c;
+        ++commands;
+    }
+    atCap.resize(TMQTTPort::kMaxMessageBytes, ' ');
+    device = std::make_unique<TMqttDevice>(broker.Port(), "");
+    ASSERT_TRUE(device->Ready());
+    Open();
+    TTakeRecorder ch1(terminal);
+    std::atomic<bool> done{false};
+    std::atomic<int> otherTakes{0};
+    std::jthread other([&] {
+        while (!done.load()) {
+            {
+                std::lock_guard<TDecoderMutex> g(terminal.Lock());
+                otherTakes.fetch_add(1);
+            }
+            terminal.Lock().LetWaitersIn();
+        }
+    });
+    FromDevice(atCap + " ");
+    FromDevice(atCap);
+    Sync();
+    done.store(true);
+    other.join();
+
+    EXPECT_EQ(port.MessagesDropped(), 1u);
+    const std::vector<double> values = ch1.Values();
+    ASSERT_EQ(values.size(), static_cast<size_t>(commands));
+    for (int i = 0; i < commands; ++i)
+        ASSERT_EQ(values[static_cast<size_t>(i)], i + 1) << "command " << i;
+    EXPECT_EQ(ch1.DistinctTakes(), (atCap.size() + kLockSliceBytes - 1) / kLockSliceBytes);
+    EXPECT_GT(otherTakes.load(), 0);
+
+    // The count starts afresh with the next connect.
+    port.Disconnect();
+    EXPECT_EQ(port.MessagesDropped(), 1u);
+    Open();
+    EXPECT_EQ(port.MessagesDropped(), 0u);
+}
+
 TEST(MqttPortLoss, ABrokerThatEndsLeavesALostPort) {
     for (int signal : {SIGKILL, SIGTERM}) {
         SCOPED_TRACE(signal);
@@ -174,7 +254,7 @@ TEST(MqttPortConnect, FailuresSayWhy) {
     // Takes connections (the kernel completes them) but never answers.
     TTcpListener silent;
     const int closedPort = TMqttBroker::FreePort();
-    setenv("PX_TEST_MQTT_WRONG", "wrong-one", 1);
+    setenv("PANELYX_TEST_MQTT_WRONG", "wrong-one", 1);
     const struct {
         const char* what;
         int port;
@@ -184,8 +264,9 @@ TEST(MqttPortConnect, FailuresSayWhy) {
     } failures[] = {
         {"nobody listens", closedPort, "", "", Step::Connect, ECONNREFUSED},
         {"not a port", 70000, "", "", Step::Resolve, 0},
-        {"wrong password", guarded.Port(), "device", "PX_TEST_MQTT_WRONG", Step::Refused, 5},
-        {"no password for the user", guarded.Port(), "device", "PX_TEST_MQTT_UNSET", Step::Password, 0},
+        {"wrong password", guarded.Port(), "device", "PANELYX_TEST_MQTT_WRONG", Step::Refused, 5},
+        {"no password for the user", guarded.Port(), "device", "PANELYX_TEST_MQTT_UNSET", Step::Password, 0},
+        {"a variable not ours", guarded.Port(), "device", "HOME", Step::PasswordVariable, 0},
         {"anonymous where a login is needed", guarded.Port(), "", "", Step::Refused, 5},
         {"no answer", silent.Port(), "", "", Step::NoAnswer, 0},
     };
@@ -210,7 +291,7 @@ TEST(MqttPortConnect, FailuresSayWhy) {
         for (const std::string& line : trace.Lines())
             EXPECT_EQ(line.find("wrong-one"), std::string::npos) << line;
     }
-    unsetenv("PX_TEST_MQTT_WRONG");
+    unsetenv("PANELYX_TEST_MQTT_WRONG");
     port.SetStatusMark(nullptr);
 }
 
@@ -250,15 +331,15 @@ TEST(MqttPortConnect, PasswordFromTheVariableOrThePromptAndNeverTraced) {
         password = answer;
         return !answer.empty();
     });
-    setenv("PX_TEST_MQTT_PW", "s3cret-pw", 1);
+    setenv("PANELYX_TEST_MQTT_PW", "s3cret-pw", 1);
     const struct {
         const char* what;
         std::string variable, answer;
         bool connects;
         int asks;
     } cases[] = {
-        {"from the variable", "PX_TEST_MQTT_PW", "", true, 0},
-        {"variable empty: asked", "PX_TEST_MQTT_UNSET", "s3cret-pw", true, 1},
+        {"from the variable", "PANELYX_TEST_MQTT_PW", "", true, 0},
+        {"variable empty: asked", "PANELYX_TEST_MQTT_UNSET", "s3cret-pw", true, 1},
         {"no variable: asked", "", "s3cret-pw", true, 1},
         {"asked and declined", "", "", false, 1},
     };
@@ -274,7 +355,81 @@ TEST(MqttPortConnect, PasswordFromTheVariableOrThePromptAndNeverTraced) {
         for (const std::string& line : trace.Lines())
             EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     }
-    unsetenv("PX_TEST_MQTT_PW");
+    unsetenv("PANELYX_TEST_MQTT_PW");
+    TMQTTPort::SetPasswordPrompt(nullptr);
+}
+
+// A broker stand-in on loopback: records the first packet of every client (its CONNECT, which
+// carries user name and password) and refuses the login, so each connect ends at once.
+class TConnectRecorder {
+public:
+    int Port() const { return listener_.Port(); }
+    std::string Seen() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return seen_;
+    }
+
+private:
+    void Run(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            TSocket client = listener_.Accept(20);
+            if (client.Fd() < 0)
+                continue;
+            const std::string packet = client.Read(50);
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                seen_ += packet;
+            }
+            client.Write(std::string("\x20\x02\x00\x05", 4)); // CONNACK: not authorised
+        }
+    }
+
+    TTcpListener listener_;
+    mutable std::mutex lock_;
+    std::string seen_;
+    std::jthread thread_{[this](std::stop_token stop) { Run(stop); }}; // last: ends first
+};
+
+// A project file names the variable: only ours (PANELYX_...) is read, any other is refused
+// before anything is sent, without asking either; the stand-in shows that ours does reach it.
+TEST(MqttPortConnect, OnlyVariablesWithOurPrefixAreEverRead) {
+    const std::string secret = "tok-" + std::to_string(getpid()) + "-never-sent";
+    const struct {
+        const char* what;
+        std::string variable;
+        bool sent;
+    } cases[] = {
+        {"ours", "PANELYX_TEST_MQTT_SECRET", true},
+        {"another program's", "PX_TEST_MQTT_SECRET", false},
+        {"ours in other letters", "panelyx_TEST_MQTT_SECRET", false},
+        {"the prefix alone", "PANELYX_", false},
+        {"the prefix later in the name", "X_PANELYX_TEST_MQTT_SECRET", false},
+    };
+    for (const auto& c : cases)
+        setenv(c.variable.c_str(), secret.c_str(), 1);
+    int asked = 0;
+    TMQTTPort::SetPasswordPrompt([&](const TMQTTPort&, std::string&) {
+        ++asked;
+        return false;
+    });
+    TTerminal terminal;
+    TMQTTPort port(terminal);
+    port.user = "device";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TConnectRecorder broker;
+        PointAt(port, broker.Port());
+        port.passwordVariable = c.variable;
+        TTraceLines trace;
+        EXPECT_FALSE(port.Connect());
+        EXPECT_EQ(port.LastFault().step, c.sent ? Step::Refused : Step::PasswordVariable);
+        EXPECT_EQ(broker.Seen().find(secret) != std::string::npos, c.sent);
+        for (const std::string& line : trace.Lines())
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    EXPECT_EQ(asked, 0);
+    for (const auto& c : cases)
+        unsetenv(c.variable.c_str());
     TMQTTPort::SetPasswordPrompt(nullptr);
 }
 

@@ -1,5 +1,6 @@
 // The bulk scan (TCommandAssembler::FeedRun, ScanReceived) against the assembler fed one
-// character at a time, on random streams cut into random reads.
+// character at a time, on random streams cut into random reads; the sliced scan (ScanSliced)
+// against the plain one.
 #include "protocol/command_assembler.h"
 #include "protocol/receive_scan.h"
 
@@ -211,6 +212,104 @@ TEST(ReceiveScan, BulkPathCutsLikeTheCharacterPath) {
         }
         if (p.overlong > 0) {
             EXPECT_GT(tooLong, 0u) << p.name << ": the profile yields no overlong commands";
+        }
+    }
+}
+
+// A lock that writes what happens to it into the same log as the scan's commands.
+struct TLoggedLock {
+    std::vector<std::string>& log;
+    bool held = false;
+    void lock() {
+        EXPECT_FALSE(held);
+        held = true;
+        log.push_back("lock");
+    }
+    void unlock() {
+        EXPECT_TRUE(held);
+        held = false;
+        log.push_back("unlock");
+    }
+    void LetWaitersIn() {
+        EXPECT_FALSE(held) << "gives way while holding the lock";
+        log.push_back("way");
+    }
+};
+
+// Commands numbered from first, at least bytes long; with pad, blanks fill up to exactly pad.
+std::string Commands(int first, size_t bytes, size_t pad = 0) {
+    std::string s;
+    for (int i = first; s.size() < bytes; ++i)
+        s += "#" + std::to_string(i % 7 + 1) + "F" + std::to_string(i) + ";";
+    if (pad > s.size())
+        s.resize(pad, ' ');
+    return s;
+}
+
+// Datagrams or messages under one hold: the same commands and raw characters as scanning each
+// whole, every command under the lock, and the lock let go (with way given) after every full
+// slice, also within one datagram and across a command that spans the slice's end.
+TEST(ScanSliced, GivesWayBetweenSlicesAndLosesNothing) {
+    const std::string overlong = "#1S" + std::string(300, 'a') + ";";
+    const struct {
+        const char* what;
+        std::vector<std::string> datagrams;
+    } cases[] = {
+        {"one large message", {Commands(1, 3 * kLockSliceBytes + 100)}},
+        {"exactly one slice", {Commands(1, kLockSliceBytes - 20, kLockSliceBytes)}},
+        {"small datagrams share slices", std::vector<std::string>(90, Commands(5, 100))},
+        {"too long in the second slice ends that message only",
+         {Commands(1, kLockSliceBytes + 50) + overlong + Commands(9, 2 * kLockSliceBytes), Commands(3, 50)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool monitored : {false, true}) {
+            std::vector<std::string> expected;
+            std::string expectedRaw;
+            size_t expectedTaken = 0;
+            TCommandAssembler whole;
+            for (const std::string& d : c.datagrams) {
+                whole.Reset();
+                expectedTaken += ScanReceived(
+                    whole, d, true, monitored, [&](std::string_view raw) { expectedRaw += raw; },
+                    [&](std::string_view command, bool) { expected.push_back("C " + std::string(command)); });
+            }
+
+            std::vector<std::string> log;
+            std::string raw;
+            size_t taken = 0;
+            TLoggedLock lock{log};
+            {
+                TSlicedLock<TLoggedLock> hold(lock);
+                TCommandAssembler sliced;
+                for (const std::string& d : c.datagrams) {
+                    sliced.Reset();
+                    taken += ScanSliced(
+                        hold, sliced, d, true, monitored, [&](std::string_view r) { raw += r; },
+                        [&](std::string_view command, bool) {
+                            EXPECT_TRUE(lock.held);
+                            log.push_back("C " + std::string(command));
+                        });
+                }
+            }
+            EXPECT_FALSE(lock.held);
+            EXPECT_EQ(taken, expectedTaken);
+            EXPECT_EQ(raw, monitored ? expectedRaw : "");
+
+            std::vector<std::string> commands;
+            size_t ways = 0;
+            for (const std::string& e : log) {
+                if (e[0] == 'C')
+                    commands.push_back(e);
+                ways += e == "way";
+            }
+            EXPECT_EQ(commands, expected);
+            ASSERT_GE(log.size(), 3u);
+            EXPECT_EQ(log.front(), "lock");
+            EXPECT_EQ(log[log.size() - 2], "unlock");
+            EXPECT_EQ(log.back(), "way");
+            // Way given after each full slice that more bytes follow, and once at the end.
+            EXPECT_EQ(ways, (taken - 1) / kLockSliceBytes + 1);
         }
     }
 }
