@@ -52,11 +52,16 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"tinterfacesheet.labeltcpclientnote.caption",
      "Der Verbindungsaufbau wartet höchstens %1 s auf das Gerät. Beendet das Gerät die Verbindung, werden "
      "alle Ports getrennt."},
+    {"tinterfacesheet.labeltcpeverywhere.caption",
+     "Wartet an allen Adressen dieses Rechners: jeder Rechner im Netz kann sich verbinden. Zugelassene "
+     "Geräte eintragen oder 127.0.0.1 wählen."},
     {"tinterfacesheet.labeltcphost.caption", "Gerät: Adresse oder Name, Port"},
     {"tinterfacesheet.labeltcplisten.caption", "Lokale Adresse (leer = alle), Port"},
+    {"tinterfacesheet.labeltcppeers.caption", "Zugelassene Geräte (leer = alle)"},
     {"tinterfacesheet.labeltcpservernote.caption",
-     "Bis zu %1 Geräte gleichzeitig; weitere Verbindungen werden sofort wieder geschlossen. Gesendetes geht "
-     "an alle verbundenen Geräte."},
+     "Bis zu %1 Geräte gleichzeitig. Sind alle Plätze belegt, bekommt ein neues Gerät den Platz des Geräts, "
+     "das am längsten (mindestens %2 s) nichts gesendet hat; sonst wird die Verbindung sofort wieder "
+     "geschlossen. Gesendetes geht an alle verbundenen Geräte."},
     {"tinterfacesheet.labelto.caption", "bis"},
     {"tmainform.buttonsimrecv.caption", "Senden"},
     {"tmainform.buttonsimsend.caption", "Senden"},
@@ -177,6 +182,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"ulangstrings.stabrun", "Ausführen"},
     {"ulangstrings.stabterm", "Terminal"},
     {"ulangstrings.stcpclients", "%1 von %2 Geräten"},
+    {"ulangstrings.stcpeverywhere", "alle Adressen"},
+    {"ulangstrings.stcprefused", "%1 abgewiesen"},
     {"umqttpassword.caption", "MQTT-Passwort"},
     {"umqttpassword.sprompt", "Passwort für den Benutzer %1 bei %2:"},
     {"uportfault.saccess", "Keine Berechtigung für %1. Der Benutzer muss Mitglied der Gruppe „dialout“ sein "
@@ -201,11 +208,20 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"uportfault.snodevice", "Das Gerät %1 ist nicht vorhanden (nicht angeschlossen?)."},
     {"uportfault.snopassword",
      "Kein Passwort für den Benutzer %1: weder in der Umgebungsvariablen noch eingegeben."},
+    {"uportfault.snotserial",
+     "%1 ist keine serielle Schnittstelle. Geöffnet werden ttyS, ttyUSB, ttyACM, ttyAMA, rfcomm und "
+     "Pseudo-Terminals, die nicht das Terminal einer Sitzung sind."},
     {"uportfault.sopen", "%1 kann nicht geöffnet werden: %2"},
+    {"uportfault.speers",
+     "Zugelassene Geräte: „%1“ ist weder eine Adresse noch ein Adressbereich (etwa 192.168.1.0/24)."},
+    {"uportfault.speerscount", "Zu viele zugelassene Geräte: höchstens %1 Einträge."},
     {"uportfault.sreach", "Keine Verbindung zu %1: %2"},
     {"uportfault.srefused", "%1 weist die Verbindung ab: dort wartet kein Programm auf Verbindungen."},
     {"uportfault.sresolve", "Adresse oder Port ungültig: %1"},
     {"uportfault.ssubscribe", "Der Broker verweigert das Abonnement des Topics %1."},
+    {"uportfault.sterminal",
+     "%1 ist das Terminal einer laufenden Sitzung (etwa einer Shell) und wird nicht als serielle "
+     "Schnittstelle geöffnet."},
     {"uportfault.stimeout", "%1 antwortet nicht innerhalb von %2 s (Adresse falsch oder Gerät aus?)."},
     {"uportfault.stls", "Die TLS-Verbindung zu %1 kam nicht zustande."},
     {"uportfault.sunreachable", "%1 ist nicht erreichbar: %2"},
