@@ -53,15 +53,14 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
      "Der Verbindungsaufbau wartet höchstens %1 s auf das Gerät. Beendet das Gerät die Verbindung, werden "
      "alle Ports getrennt."},
     {"tinterfacesheet.labeltcpeverywhere.caption",
-     "Wartet an allen Adressen dieses Rechners: jeder Rechner im Netz kann sich verbinden. Zugelassene "
-     "Geräte eintragen oder 127.0.0.1 wählen."},
+     "Offen für das ganze Netz: jeder Rechner kann sich verbinden. Zugelassene Geräte eintragen oder "
+     "127.0.0.1 wählen."},
     {"tinterfacesheet.labeltcphost.caption", "Gerät: Adresse oder Name, Port"},
     {"tinterfacesheet.labeltcplisten.caption", "Lokale Adresse (leer = alle), Port"},
     {"tinterfacesheet.labeltcppeers.caption", "Zugelassene Geräte (leer = alle)"},
     {"tinterfacesheet.labeltcpservernote.caption",
-     "Bis zu %1 Geräte gleichzeitig. Sind alle Plätze belegt, bekommt ein neues Gerät den Platz des Geräts, "
-     "das am längsten (mindestens %2 s) nichts gesendet hat; sonst wird die Verbindung sofort wieder "
-     "geschlossen. Gesendetes geht an alle verbundenen Geräte."},
+     "Bis zu %1 Geräte gleichzeitig. Sind alle Plätze belegt, ersetzt ein neues Gerät jenes, das am längsten "
+     "(mindestens %2 s) nichts gesendet hat; sonst wird es abgewiesen. Gesendetes geht an alle Geräte."},
     {"tinterfacesheet.labelto.caption", "bis"},
     {"tmainform.buttonsimrecv.caption", "Senden"},
     {"tmainform.buttonsimsend.caption", "Senden"},
