@@ -52,11 +52,15 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"tinterfacesheet.labeltcpclientnote.caption",
      "Der Verbindungsaufbau wartet höchstens %1 s auf das Gerät. Beendet das Gerät die Verbindung, werden "
      "alle Ports getrennt."},
+    {"tinterfacesheet.labeltcpeverywhere.caption",
+     "Offen für das ganze Netz: jeder Rechner kann sich verbinden. Zugelassene Geräte eintragen oder "
+     "127.0.0.1 wählen."},
     {"tinterfacesheet.labeltcphost.caption", "Gerät: Adresse oder Name, Port"},
     {"tinterfacesheet.labeltcplisten.caption", "Lokale Adresse (leer = alle), Port"},
+    {"tinterfacesheet.labeltcppeers.caption", "Zugelassene Geräte (leer = alle)"},
     {"tinterfacesheet.labeltcpservernote.caption",
-     "Bis zu %1 Geräte gleichzeitig; weitere Verbindungen werden sofort wieder geschlossen. Gesendetes geht "
-     "an alle verbundenen Geräte."},
+     "Bis zu %1 Geräte gleichzeitig. Sind alle Plätze belegt, ersetzt ein neues Gerät jenes, das am längsten "
+     "(mindestens %2 s) nichts gesendet hat; sonst wird es abgewiesen. Gesendetes geht an alle Geräte."},
     {"tinterfacesheet.labelto.caption", "bis"},
     {"tmainform.buttonsimrecv.caption", "Senden"},
     {"tmainform.buttonsimsend.caption", "Senden"},
@@ -185,6 +189,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"ulangstrings.stabrun", "Ausführen"},
     {"ulangstrings.stabterm", "Terminal"},
     {"ulangstrings.stcpclients", "%1 von %2 Geräten"},
+    {"ulangstrings.stcpeverywhere", "alle Adressen"},
+    {"ulangstrings.stcprefused", "%1 abgewiesen"},
     {"umqttpassword.caption", "MQTT-Passwort"},
     {"umqttpassword.sprompt", "Passwort für den Benutzer %1 bei %2:"},
     {"umqttpassword.svariablehint", "Wird nicht gelesen: der Name muss mit %1 beginnen, etwa %1MQTT_PW."},
@@ -211,15 +217,24 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"uportfault.snodevice", "Das Gerät %1 ist nicht vorhanden (nicht angeschlossen?)."},
     {"uportfault.snopassword",
      "Kein Passwort für den Benutzer %1: weder in der Umgebungsvariablen noch eingegeben."},
+    {"uportfault.snotserial",
+     "%1 ist keine serielle Schnittstelle. Geöffnet werden ttyS, ttyUSB, ttyACM, ttyAMA, rfcomm und "
+     "Pseudo-Terminals, die nicht das Terminal einer Sitzung sind."},
     {"uportfault.sopen", "%1 kann nicht geöffnet werden: %2"},
     {"uportfault.spasswordvariable",
      "Die Passwort-Variable wird nicht gelesen: ein Passwort kommt nur aus einer Umgebungsvariablen, deren "
      "Name mit %1 beginnt, damit eine Projektdatei keine anderen Geheimnisse an einen Broker schicken kann. "
      "Bitte die Variable umbenennen, etwa in %1MQTT_PW."},
+    {"uportfault.speers",
+     "Zugelassene Geräte: „%1“ ist weder eine Adresse noch ein Adressbereich (etwa 192.168.1.0/24)."},
+    {"uportfault.speerscount", "Zu viele zugelassene Geräte: höchstens %1 Einträge."},
     {"uportfault.sreach", "Keine Verbindung zu %1: %2"},
     {"uportfault.srefused", "%1 weist die Verbindung ab: dort wartet kein Programm auf Verbindungen."},
     {"uportfault.sresolve", "Adresse oder Port ungültig: %1"},
     {"uportfault.ssubscribe", "Der Broker verweigert das Abonnement des Topics %1."},
+    {"uportfault.sterminal",
+     "%1 ist das Terminal einer laufenden Sitzung (etwa einer Shell) und wird nicht als serielle "
+     "Schnittstelle geöffnet."},
     {"uportfault.stimeout", "%1 antwortet nicht innerhalb von %2 s (Adresse falsch oder Gerät aus?)."},
     {"uportfault.stls", "Die TLS-Verbindung zu %1 kam nicht zustande."},
     {"uportfault.sunreachable", "%1 ist nicht erreichbar: %2"},

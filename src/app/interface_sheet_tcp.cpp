@@ -21,7 +21,9 @@ void TInterfaceSheet::WireTCP() {
     connect(tcpServer_->address->lineEdit(), &QLineEdit::editingFinished, this,
             &TInterfaceSheet::TCPServerEditingDone);
     connect(tcpServer_->address, &QComboBox::activated, this, &TInterfaceSheet::TCPServerEditingDone);
-    connect(tcpServer_->port, &QLineEdit::editingFinished, this, &TInterfaceSheet::TCPServerEditingDone);
+    for (QLineEdit* e : {tcpServer_->port, tcpServer_->peers}) {
+        connect(e, &QLineEdit::editingFinished, this, &TInterfaceSheet::TCPServerEditingDone);
+    }
 }
 
 void TInterfaceSheet::TCPClientEditingDone() {
@@ -56,6 +58,8 @@ void TInterfaceSheet::TCPServerEditingDone() {
     TTCPServerPort& p = box->TCPServerPort();
     p.address = tcpServer_->address->currentText().trimmed().toStdString();
     p.port = tcpServer_->port->text().trimmed().toStdString();
+    p.allowedPeers = tcpServer_->peers->text().trimmed().toStdString();
+    tcpServer_->ShowEverywhere(p.ListensEverywhere());
     box->ShowTexts();
 }
 
@@ -68,6 +72,8 @@ void TInterfaceSheet::TCPServerSettingUpdate() {
     updating_ = true;
     tcpServer_->address->setEditText(FromStd(p.address));
     tcpServer_->port->setText(FromStd(p.port));
+    tcpServer_->peers->setText(FromStd(p.allowedPeers));
+    tcpServer_->ShowEverywhere(p.ListensEverywhere());
     ShowFilter(tcpServer_->filter, p);
     updating_ = false;
 }

@@ -11,7 +11,6 @@ constexpr int kPadding = 4;
 } // namespace
 
 TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText); // messages name files, ports and instruments
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBack);

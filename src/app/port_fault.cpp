@@ -118,6 +118,10 @@ QString PortFaultText(const TPXPort& port) {
         return DeviceFault(fault.error, detail);
     case Step::Lock:
         return Tx("uportfault.sbusy").arg(detail);
+    case Step::NotSerial:
+        return Tx("uportfault.snotserial").arg(detail);
+    case Step::Terminal:
+        return Tx("uportfault.sterminal").arg(detail);
     case Step::Configure:
         return Tx("uportfault.sconfigure").arg(detail, SystemText(fault.error));
     case Step::Resolve:
@@ -128,6 +132,9 @@ QString PortFaultText(const TPXPort& port) {
         return Tx("uportfault.sconnect").arg(detail, SystemText(fault.error));
     case Step::Reach:
         return ReachFault(fault.error, detail);
+    case Step::Peers:
+        return fault.error == E2BIG ? Tx("uportfault.speerscount").arg(detail)
+                                    : Tx("uportfault.speers").arg(detail);
     case Step::Refused:
     case Step::Password:
     case Step::PasswordVariable:

@@ -9,9 +9,8 @@
 namespace {
 constexpr int kIconSize = 32;
 
-QString Endpoint(const std::string& host, const std::string& port) {
-    const QString h = QString::fromStdString(host).trimmed();
-    return (h.isEmpty() ? QString("*") : h) + " /" + QString::fromStdString(port).trimmed();
+QString Endpoint(const QString& host, const std::string& port) {
+    return host + " /" + QString::fromStdString(port).trimmed();
 }
 } // namespace
 
@@ -36,7 +35,7 @@ TTCPClientPort& TPBTCPClient::TCPClientPort() const {
 
 QString TPBTCPClient::KindLine() const {
     const TTCPClientPort& p = TCPClientPort();
-    return Endpoint(p.host, p.port) + " |";
+    return Endpoint(QString::fromStdString(p.host).trimmed(), p.port) + " |";
 }
 
 TPBTCPServer::TPBTCPServer(TTCPServerPort& port, QWidget* parent)
@@ -61,8 +60,13 @@ TTCPServerPort& TPBTCPServer::TCPServerPort() const {
 
 QString TPBTCPServer::KindLine() const {
     const TTCPServerPort& p = TCPServerPort();
-    QString line = Endpoint(p.address, p.port) + " |";
+    // Said in words: a server open to the whole network must not pass for a local one.
+    const QString address = p.ListensEverywhere() ? Tx("ulangstrings.stcpeverywhere")
+                                                  : QString::fromStdString(p.address).trimmed();
+    QString line = Endpoint(address, p.port) + " |";
     if (const int n = p.Clients(); n > 0)
         line += " " + Tx("ulangstrings.stcpclients").arg(n).arg(kTcpMaxClients) + " |";
+    if (const int n = p.Refused(); n > 0)
+        line += " " + Tx("ulangstrings.stcprefused").arg(n) + " |";
     return line;
 }

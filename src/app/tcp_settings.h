@@ -32,13 +32,18 @@ public:
     void Retranslate();
     // The machine's own addresses offered in the address field; what it shows stays.
     void OfferAddresses(const QStringList& addresses);
+    // Shows or hides the warning that every computer on the network can connect.
+    void ShowEverywhere(bool on);
 
     QGroupBox* group;
     QComboBox* address; // editable; empty listens on all
     QLineEdit* port;
-    QLabel* note; // how many devices, what happens to more
+    QLineEdit* peers;   // the addresses and ranges allowed to connect; empty lets any in
+    QLabel* everywhere; // shown while the address is every address
+    QLabel* note;       // how many devices, what happens to more
     TFilterGroup* filter;
 
 private:
+    void Relayout();
     TKeyedTexts texts_;
 };

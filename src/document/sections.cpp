@@ -108,7 +108,9 @@ void RegisterPorts(TFLRegistry& registry) {
                                      .Set();
 }
 
-// The TCP ports: the client's device address, the server's listening address.
+// The TCP ports: the client's device address, the server's listening address and the peers it
+// lets in. Every file written holds "ip", also when it is empty (every address), so only a
+// hand-made file without it gets a new port's address, this computer alone.
 void RegisterTcpPorts(TFLRegistry& registry) {
     using C = TTCPClientPort;
     C::entrySetOfClass = &registry.Register<C>("PXTCPCLIENTPORT", &NewPort<C>)
@@ -125,6 +127,9 @@ void RegisterTcpPorts(TFLRegistry& registry) {
                               .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
                               .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
                                      &TPXPort::upperBound, &TPXPort::upperBound)
+                              // Older programs skip it as an unknown key. No key may start with
+                              // "P": loaders, older ones too, take such a line for a section.
+                              .String("allowedPeers", &S::allowedPeers, &S::allowedPeers)
                               .Set();
 }
 

@@ -78,21 +78,33 @@ std::unique_ptr<TReceiveThread> TComPort::StartThread(int fd) {
     return std::make_unique<TComThread>(*this, fd);
 }
 
+void TComPort::Closing(int fd) {
+    savedLine_.Restore(fd);
+}
+
 bool TComPort::Connect() {
     if (connected()) {
         Trace("ComPort: Verbindung ist bereits vorhanden");
         return true;
     }
     lost_.store(false, std::memory_order_release);
-    std::string path = SerialDevicePath(device);
-    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const std::string path = SerialDevicePath(device);
+    std::string real;
+    int fd = -1;
+    // The name may come from a project file: only a serial device is opened, never a console,
+    // /dev/tty or a file, and no terminal a session (a shell) is using.
+    if (!IsSerialDevicePath(path, real)) {
+        SetFault(TFaultStep::NotSerial, 0, path);
+    } else if (fd = open(real.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); fd < 0) {
         SetFault(TFaultStep::Open, errno, path);
+    } else if (IsSessionTerminal(fd)) {
+        SetFault(TFaultStep::Terminal, 0, path);
     } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         // An exclusive lock keeps a second port (or program) from splitting the device's input.
         SetFault(TFaultStep::Lock, errno, path);
-    } else if (int err = ConfigureSerialLine(fd, TSerialLine{baudRate, dataBits, parity, stopBits});
-               err != 0) {
+    } else if (int err = savedLine_.Save(fd); err != 0) {
+        SetFault(TFaultStep::Configure, err, path);
+    } else if (err = ConfigureSerialLine(fd, TSerialLine{baudRate, dataBits, parity, stopBits}); err != 0) {
         SetFault(TFaultStep::Configure, err, path);
     } else {
         ClearFault();
@@ -102,8 +114,10 @@ bool TComPort::Connect() {
         Opened(fd);
         Trace("ComPort: Verbindung erfolgreich");
     } else {
-        if (fd >= 0)
+        if (fd >= 0) {
+            savedLine_.Restore(fd);
             close(fd);
+        }
         Trace("ComPort: Verbindung konnte nicht hergestellt werden");
     }
     return TPXPort::Connect();

@@ -32,6 +32,8 @@ public:
     explicit TComPort(TTerminal& terminal) : TDevicePort(terminal) { entrySet = entrySetOfClass; }
     ~TComPort() override { Disconnect(); }
 
+    // Opens only a serial device (IsSerialDevicePath) that is no session's terminal; saves its
+    // settings before it sets the line.
     bool Connect() override;
     // True once the device failed (unplugged adapter, closed other end) while connected.
     bool IsLost() override;
@@ -52,9 +54,12 @@ public:
 
 protected:
     std::unique_ptr<TReceiveThread> StartThread(int fd) override;
+    // Puts the device's own settings back.
+    void Closing(int fd) override;
 
 private:
     friend class TComThread;
     void MarkLost() { lost_.store(true, std::memory_order_release); }
     std::atomic<bool> lost_{false};
+    TSavedLine savedLine_;
 };

@@ -127,6 +127,7 @@ void TDevicePort::Disconnect() {
     }
     std::lock_guard<std::mutex> guard(sendLock_);
     if (fd_ >= 0) {
+        Closing(fd_);
         close(fd_);
         fd_ = -1;
     }

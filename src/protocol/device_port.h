@@ -68,6 +68,8 @@ protected:
     virtual std::unique_ptr<TReceiveThread> StartThread(int fd) = 0;
     // A successful Connect hands over its open descriptor; the port is connected from now on.
     void Opened(int fd);
+    // Disconnect calls this with the descriptor just before closing it, the thread ended.
+    virtual void Closing(int) {}
     // Runs write(fd) under the send lock if the port is open. Sends from any thread are
     // serialised, so commands never interleave, and the descriptor cannot close meanwhile.
     template <class TWrite> void WithOpenDescriptor(TWrite&& write) {

@@ -31,11 +31,14 @@ public:
         None,      // the last Connect succeeded, or none was tried
         Open,      // opening the device or creating the socket
         Lock,      // the device is held by another port or program
+        NotSerial, // the device name is none of a serial port's
+        Terminal,  // the device is the terminal of a session (a shell's, a login's)
         Configure, // the line settings were refused
         Resolve,   // an address or port text does not resolve
         Bind,      // the local address cannot be taken
         Connect,   // the remote address cannot be set
         Reach,     // the remote device refused the connection or did not answer in time
+        Peers,     // the list of peers allowed to connect does not read
         // A broker (MQTT) on the way to the device:
         Refused,          // the broker refused the connection; error is its reason code
         Password,         // a user name needs a password and none was given

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sys/ioctl.h>
 
 namespace {
@@ -106,6 +107,26 @@ int ConfigureSerialLine(int fd, const TSerialLine& line) {
     if (ioctl(fd, TCSETS2, &t) != 0)
         return errno;
     return 0;
+}
+
+int TSavedLine::Save(int fd) {
+    static_assert(sizeof(termios2) <= kSize && alignof(termios2) <= 8);
+    termios2 t{};
+    saved_ = ioctl(fd, TCGETS2, &t) == 0;
+    if (!saved_)
+        return errno;
+    std::memcpy(settings_, &t, sizeof t);
+    return 0;
+}
+
+void TSavedLine::Restore(int fd) {
+    if (!saved_)
+        return;
+    saved_ = false;
+    termios2 t{};
+    std::memcpy(&t, settings_, sizeof t);
+    // At once, not after the output drained: a device that takes nothing must not hold the close.
+    ioctl(fd, TCSETS2, &t);
 }
 
 std::string SerialDevicePath(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "protocol/tcp_port.h"
 
 #include "protocol/net_address.h"
+#include "protocol/peer_list.h"
 #include "protocol/receive_scan.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -174,7 +175,8 @@ TTCPServerThread::TTCPServerThread(TTCPServerPort& port, int listenFd) : port_(p
 void TTCPServerThread::Run(std::stop_token stop) {
     struct TClient {
         int fd;
-        TCommandAssembler assembler; // each device's stream is cut on its own
+        TClock::time_point lastHeard; // connected, or last bytes received
+        TCommandAssembler assembler;  // each device's stream is cut on its own
     };
     std::vector<std::unique_ptr<TClient>> clients;
     std::array<pollfd, kTcpMaxClients + 2> fds{};
@@ -208,6 +210,7 @@ void TTCPServerThread::Run(std::stop_token stop) {
             TClient& c = *clients[i];
             const ssize_t n = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
             if (n > 0) {
+                c.lastHeard = TClock::now();
                 {
                     std::lock_guard<TDecoderMutex> batch(port_.Terminal().Lock());
                     ScanReceived(c.assembler, std::string_view(buf, static_cast<size_t>(n)), false,
@@ -230,20 +233,40 @@ void TTCPServerThread::Run(std::stop_token stop) {
         }
         if (!(fds[0].revents & POLLIN))
             continue;
-        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLen = sizeof peer;
+        const int fd =
+            accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLen, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             // Out of descriptors, or the device gave up while waiting: try again shortly.
             if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
                 Pause(kErrorPause);
             continue;
         }
-        if (clients.size() >= static_cast<size_t>(kTcpMaxClients)) {
-            Trace("TCP-Server: zu viele Geräte; Verbindung abgewiesen");
+        if (!port_.peers_.Admits(peer)) {
+            Trace("TCP-Server: Gegenstelle nicht zugelassen; ", PeerAddressText(peer));
+            port_.NoteRefused();
             close(fd);
             continue;
         }
+        if (clients.size() >= static_cast<size_t>(kTcpMaxClients)) {
+            // The place of the device silent longest, if it is silent long enough; the first
+            // connected of equally silent ones.
+            const auto quietest = std::min_element(
+                clients.begin(), clients.end(), [](auto& a, auto& b) { return a->lastHeard < b->lastHeard; });
+            if (TClock::now() - (*quietest)->lastHeard < port_.grace_) {
+                Trace("TCP-Server: zu viele Geräte; Verbindung abgewiesen");
+                port_.NoteRefused();
+                close(fd);
+                continue;
+            }
+            Trace("TCP-Server: stilles Gerät getrennt, ein neues nimmt seinen Platz");
+            finish(**quietest);
+            port_.RemoveClient((*quietest)->fd);
+            clients.erase(quietest);
+        }
         SetNoDelay(fd);
-        clients.push_back(std::make_unique<TClient>(TClient{fd, {}}));
+        clients.push_back(std::make_unique<TClient>(TClient{fd, TClock::now(), {}}));
         port_.AddClient(fd);
         Trace("TCP-Server: Gerät verbunden");
     }
@@ -267,6 +290,13 @@ void TTCPServerPort::RemoveClient(int fd) {
     std::lock_guard<std::mutex> g(clientsLock_);
     clientFds_.erase(std::remove(clientFds_.begin(), clientFds_.end(), fd), clientFds_.end());
     close(fd);
+    NoteClients();
+}
+
+// Counted before the connection is closed, so the count is there once the peer sees the close.
+void TTCPServerPort::NoteRefused() {
+    std::lock_guard<std::mutex> g(clientsLock_);
+    refused_.fetch_add(1, std::memory_order_acq_rel);
     NoteClients();
 }
 
@@ -298,9 +328,19 @@ bool TTCPServerPort::Connect() {
         return true;
     }
     lost_.store(false, std::memory_order_release);
+    refused_.store(0, std::memory_order_release);
     std::string error;
     TNetAddress local;
     int fd = -1;
+    if (!peers_.Parse(allowedPeers, error)) {
+        // E2BIG: more entries than the list takes; else the entry that is no address.
+        const bool tooMany = error.empty();
+        SetFault(TFaultStep::Peers, tooMany ? E2BIG : 0,
+                 tooMany ? std::to_string(TPeerList::kMaxEntries) : error);
+        Trace("TCP-Server: Liste der zugelassenen Geräte ungültig; ", LastFault().detail);
+        return TPXPort::Connect();
+    }
+    grace_ = idleGrace;
     const bool everywhere = TrimmedText(address).empty();
     // Every local address: one IPv6 socket that takes IPv4 devices too, or IPv4 alone on a
     // machine without IPv6.

@@ -60,12 +60,16 @@ TEST(PortFault, SaysWhyInWordsForEachStepAndReason) {
         {Step::Open, EBUSY, "/dev/ttyACM0", "bereits von einem anderen Programm"},
         {Step::Open, EIO, "/dev/ttyACM0", "kann nicht geöffnet werden"},
         {Step::Lock, EWOULDBLOCK, "/dev/ttyACM0", "bereits von einem anderen Programm"},
+        {Step::NotSerial, 0, "/dev/tty1", "ist keine serielle Schnittstelle"},
+        {Step::Terminal, 0, "/dev/pts/3", "Terminal einer laufenden Sitzung"},
         {Step::Configure, EINVAL, "/dev/ttyS0", "nimmt die Einstellungen nicht an"},
         {Step::Resolve, 0, "Name or service not known", "Adresse oder Port ungültig"},
         {Step::Bind, EADDRINUSE, "127.0.0.1 /15005", "bereits belegt"},
         {Step::Bind, EADDRNOTAVAIL, "192.168.4.2 /15005", "gehört nicht zu diesem Rechner"},
         {Step::Bind, EACCES, "0.0.0.0 /80", "Ports unter 1024"},
         {Step::Connect, ENETUNREACH, "10.0.0.1 /15005", "Gegenstelle"},
+        {Step::Peers, 0, "geraet.local", "weder eine Adresse noch ein Adressbereich"},
+        {Step::Peers, E2BIG, "64", "höchstens 64 Einträge"},
     };
     TFailingPort port(terminal, "P");
     for (const auto& c : cases) {
@@ -86,15 +90,15 @@ TEST_F(ErrorsTest, FailedConnectNamesThePortAndTheReason) {
     good->remoteAddress = "127.0.0.1";
     good->remotePort = "9";
     auto* missing = new TComPort(form->Terminal());
-    missing->device = "/dev/panelyx-no-such-device";
+    missing->device = "/dev/ttyUSB987654";
     form->Interface()->RefreshBoxes();
     ClickTab(TSheetSelect::kRun);
     Click(form->Ribbon()->run.connect);
     ASSERT_FALSE(form->Terminal().Connected());
     EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
 
-    const QString why = "Das Gerät /dev/panelyx-no-such-device ist nicht vorhanden (nicht angeschlossen?).";
-    EXPECT_EQ(Message(), "Verbindung fehlgeschlagen bei /dev/panelyx-no-such-device | 115200: " + why);
+    const QString why = "Das Gerät /dev/ttyUSB987654 ist nicht vorhanden (nicht angeschlossen?).";
+    EXPECT_EQ(Message(), "Verbindung fehlgeschlagen bei /dev/ttyUSB987654 | 115200: " + why);
     EXPECT_EQ(form->StatusField()->toolTip(), Message());
     TPortBox* box = form->Interface()->BoxOf(missing);
     ASSERT_NE(box, nullptr);

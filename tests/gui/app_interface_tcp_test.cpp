@@ -46,7 +46,7 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
     EXPECT_NE(qobject_cast<TPBTCPClient*>(page->Boxes()[0]), nullptr);
     EXPECT_NE(qobject_cast<TPBTCPServer*>(page->Boxes()[1]), nullptr);
     EXPECT_EQ(Line(0), "127.0.0.1 /15007 |");
-    EXPECT_EQ(Line(1), "* /15007 |");
+    EXPECT_EQ(Line(1), "127.0.0.1 /15007 |") << "a new server listens on this computer only";
 
     // The client's page: the fields show the port, edits reach it, the filter too.
     Click(page->Boxes()[0]);
@@ -67,12 +67,24 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
     Click(page->Boxes()[1]);
     TTCPServerSettings* s = page->PageTCPServerPort();
     EXPECT_EQ(page->Notebook()->currentWidget(), s);
-    EXPECT_EQ(s->address->currentText(), "");
+    EXPECT_EQ(s->address->currentText(), "127.0.0.1");
+    EXPECT_FALSE(s->everywhere->isVisible());
     EXPECT_NE(s->address->findText("127.0.0.1"), -1) << "the machine's addresses are offered";
+    // Every address is said in words, in the box and on the page, however it is written.
+    for (const QString& everywhere : {QString(""), QString("0.0.0.0")}) {
+        s->address->lineEdit()->clear();
+        Retype(s->address, s->address->lineEdit(), everywhere);
+        EXPECT_EQ(server->address, everywhere.toStdString());
+        EXPECT_EQ(Line(1), Tx("ulangstrings.stcpeverywhere") + " /15007 |");
+        EXPECT_TRUE(s->everywhere->isVisible()) << everywhere.toStdString();
+    }
     Retype(s->address, s->address->lineEdit(), "127.0.0.1");
     Retype(s->port, s->port, "0");
+    Retype(s->peers, s->peers, " 127.0.0.1, 10.0.0.0/8 ");
     EXPECT_EQ(server->address, "127.0.0.1");
     EXPECT_EQ(server->port, "0");
+    EXPECT_EQ(server->allowedPeers, "127.0.0.1, 10.0.0.0/8");
+    EXPECT_FALSE(s->everywhere->isVisible());
     EXPECT_FALSE(server->filterActive);
     EXPECT_TRUE(s->note->text().contains(QString::number(kTcpMaxClients)));
 
@@ -92,7 +104,29 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return Line(0) == one; })) << Line(0).toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return Line(0) == "127.0.0.1 /0 |"; })) << Line(0).toStdString();
+    // A peer not in the list is turned away, and the box counts it.
+    {
+        TSocket stranger(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in from = Loopback4(0);
+        from.sin_addr.s_addr = htonl(0x7F000002);
+        const sockaddr_in to = Loopback4(server->BoundPort());
+        ASSERT_EQ(bind(stranger.Fd(), reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+        ASSERT_EQ(::connect(stranger.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+        EXPECT_TRUE(stranger.Ended());
+    }
+    const QString refused = "127.0.0.1 /0 | " + Tx("ulangstrings.stcprefused").arg(1) + " |";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Line(0) == refused; })) << Line(0).toStdString();
     form->Connection()->Disconnect();
+}
+
+// A list of allowed devices that does not read stops the connect, and the box says why.
+TEST_F(InterfaceTcpTest, ServerWithAnUnreadablePeerListSaysWhyInItsBox) {
+    TTCPServerPort* port = page->AddTCPServerPort();
+    ASSERT_NE(port, nullptr);
+    port->port = "0";
+    port->allowedPeers = "127.0.0.1 geraet.local";
+    EXPECT_FALSE(form->Connection()->Connect());
+    EXPECT_EQ(page->Boxes()[0]->FaultText(), Tx("uportfault.speers").arg("geraet.local"));
 }
 
 TEST_F(InterfaceTcpTest, ClientThatCannotConnectSaysWhyInItsBox) {

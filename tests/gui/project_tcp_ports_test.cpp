@@ -28,6 +28,7 @@ TEST_F(ProjectTest, TcpPortsSurviveSaveAndLoad) {
     auto* server = new TTCPServerPort(form->Terminal());
     server->address = "::1";
     server->port = "16020";
+    server->allowedPeers = "::1, 192.168.1.0/24";
     server->lowerBound = 60;
     server->upperBound = 70;
 
@@ -41,7 +42,7 @@ TEST_F(ProjectTest, TcpPortsSurviveSaveAndLoad) {
                               "filterBounds x=100 y=199\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("PXTCPSERVERPORT\nip \"::1\"\nport \"16020\"\nfilterActive false\n"
-                              "filterBounds x=60 y=70\n"))
+                              "filterBounds x=60 y=70\nallowedPeers \"::1, 192.168.1.0/24\"\n"))
         << text.toStdString();
 
     Files().New();
@@ -58,6 +59,7 @@ TEST_F(ProjectTest, TcpPortsSurviveSaveAndLoad) {
     EXPECT_EQ(client->upperBound, 199);
     EXPECT_EQ(server->address, "::1");
     EXPECT_EQ(server->port, "16020");
+    EXPECT_EQ(server->allowedPeers, "::1, 192.168.1.0/24");
     EXPECT_FALSE(server->filterActive);
     EXPECT_EQ(server->lowerBound, 60);
 
@@ -66,17 +68,26 @@ TEST_F(ProjectTest, TcpPortsSurviveSaveAndLoad) {
     EXPECT_EQ(Read(second), text);
 }
 
-// Keys left out keep the defaults; unknown keys are passed over.
+// Keys left out keep the defaults; unknown keys are passed over. A server without an address
+// (only a hand-made file lacks it) listens on this computer only; a file that says every address
+// (ip "", as files before the allowed peers were written) keeps it.
 TEST_F(ProjectTest, TcpSectionsWithMissingKeysGetTheDefaults) {
     const QString path = Path("short.pnlx");
-    Write(path, "PXTCPSERVERPORT\nport \"16030\"\nfuture 5\nPXTCPCLIENTPORT\nPXSHEET\nname \"A\"\n");
+    Write(path, "PXTCPSERVERPORT\nport \"16030\"\nfuture 5\nPXTCPCLIENTPORT\n"
+                "PXTCPSERVERPORT\nip \"\"\nport \"16031\"\nfilterActive false\nfilterBounds x=1 y=2\n"
+                "PXSHEET\nname \"A\"\n");
     OpenFile(path);
-    ASSERT_EQ(TPXPort::Ports().size(), 2u);
+    ASSERT_EQ(TPXPort::Ports().size(), 3u);
     auto* server = dynamic_cast<TTCPServerPort*>(TPXPort::Ports()[0]);
     auto* client = dynamic_cast<TTCPClientPort*>(TPXPort::Ports()[1]);
+    auto* everywhere = dynamic_cast<TTCPServerPort*>(TPXPort::Ports()[2]);
     ASSERT_NE(server, nullptr);
     ASSERT_NE(client, nullptr);
-    EXPECT_EQ(server->address, "");
+    ASSERT_NE(everywhere, nullptr);
+    EXPECT_EQ(server->address, kTcpServerDefaultAddress);
+    EXPECT_EQ(everywhere->address, "");
+    EXPECT_TRUE(everywhere->ListensEverywhere());
+    EXPECT_EQ(everywhere->allowedPeers, "");
     EXPECT_EQ(server->port, "16030");
     EXPECT_EQ(client->host, kTcpDefaultHost);
     EXPECT_EQ(client->port, kTcpDefaultPort);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -274,8 +275,8 @@ TEST_F(ComPortTest, ConnectFailuresLeaveThePortClosedWithARedMark) {
         int dataBits;
         Step step;
         int error;
-    } cases[] = {{"/dev/panelyx-no-such-device", 8, Step::Open, ENOENT},
-                 {"/dev/null", 8, Step::Configure, ENOTTY},
+    } cases[] = {{"/dev/ttyUSB987654", 8, Step::Open, ENOENT},
+                 {"/dev/null", 8, Step::NotSerial, 0},
                  {pty.SlavePath(), 8, Step::Lock, EWOULDBLOCK}};
     for (const auto& c : cases) {
         port.device = c.device;
@@ -305,6 +306,143 @@ TEST_F(ComPortTest, ConnectFailuresLeaveThePortClosedWithARedMark) {
                     "ComPort: Verbindung konnte nicht hergestellt werden", "ComPort: Verbindung erfolgreich",
                     "ComPort: Verbindung ist bereits vorhanden"}));
     port.SetStatusMark(nullptr);
+}
+
+// Only serial devices are opened, whatever name a project file gives: links are followed to
+// the device, and a device of the families is tried even when it is not there.
+TEST_F(ComPortTest, OnlySerialDevicesAreOpened) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("panelyx-links-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink(pty.SlavePath(), dir / "board");
+    fs::create_symlink("/dev/null", dir / "sink");
+    std::ofstream(dir / "file") << "x";
+    using Step = TPXPort::TFaultStep;
+    const struct {
+        std::string device;
+        Step step;
+    } cases[] = {
+        {"/dev/null", Step::NotSerial},
+        {"/dev/tty", Step::NotSerial},
+        {"/dev/tty1", Step::NotSerial},
+        {"/dev/console", Step::NotSerial},
+        {"/dev/ptmx", Step::NotSerial},
+        {"/dev/pts/ptmx", Step::NotSerial},
+        {"COM0", Step::NotSerial},
+        {(dir / "sink").string(), Step::NotSerial},
+        {(dir / "file").string(), Step::NotSerial},
+        {"/dev/pts/../null", Step::NotSerial},
+        {"ttyUSB987654", Step::Open},
+        {"/dev/rfcomm987654", Step::Open},
+        {"COM987654", Step::Open},
+        {(dir / "board").string(), Step::None},
+        {pty.SlavePath(), Step::None},
+    };
+    for (const auto& c : cases) {
+        port.device = c.device;
+        EXPECT_EQ(port.Connect(), c.step == Step::None) << c.device;
+        EXPECT_EQ(port.LastFault().step, c.step) << c.device;
+        if (c.step != Step::None) {
+            EXPECT_EQ(port.LastFault().detail, SerialDevicePath(c.device));
+        }
+        port.Disconnect();
+    }
+    fs::remove_all(dir);
+
+    // Another driver's serial line counts when sysfs shows hardware behind it.
+    const fs::path sys = fs::temp_directory_path() / ("panelyx-sys-" + std::to_string(getpid()));
+    fs::create_directories(sys / "ttymxc0" / "device");
+    fs::create_directories(sys / "tty7");
+    std::string real;
+    EXPECT_TRUE(IsSerialDevicePath("/dev/ttymxc0", real, sys.string()));
+    EXPECT_EQ(real, "/dev/ttymxc0");
+    EXPECT_FALSE(IsSerialDevicePath("/dev/tty7", real, sys.string()));
+    fs::remove_all(sys);
+}
+
+// A pseudo-terminal that is a session's terminal (a shell's) is refused; once the session is
+// gone the same pseudo-terminal is an ordinary free one.
+TEST_F(ComPortTest, ASessionsTerminalIsRefused) {
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const std::string slave = pty.SlavePath();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A session leader opening a terminal without O_NOCTTY makes it the session's terminal.
+        close(ready[0]);
+        close(release[1]);
+        char c = 0;
+        const bool ok = setsid() >= 0 && open(slave.c_str(), O_RDWR) >= 0;
+        c = ok ? '1' : '0';
+        [[maybe_unused]] ssize_t n = write(ready[1], &c, 1);
+        n = read(release[0], &c, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, '1') << "the child could not take the terminal";
+    EXPECT_FALSE(port.Connect());
+    EXPECT_EQ(port.LastFault().step, TPXPort::TFaultStep::Terminal);
+    EXPECT_EQ(port.LastFault().detail, slave);
+    close(release[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    EXPECT_TRUE(port.Connect());
+}
+
+// Settings as a program in a terminal leaves them: cooked, echo, 4800 baud.
+termios2 CookedSettings(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios2 t{};
+    ioctl(fd, TCGETS2, &t);
+    t.c_iflag |= ICRNL | IXON;
+    t.c_oflag |= OPOST | ONLCR;
+    t.c_lflag |= ICANON | ECHO | ISIG;
+    t.c_cflag = (t.c_cflag & ~(CBAUD | CSIZE)) | B4800 | CS7;
+    t.c_cc[VMIN] = 1;
+    ioctl(fd, TCSETS2, &t);
+    ioctl(fd, TCGETS2, &t);
+    close(fd);
+    return t;
+}
+
+void ExpectSameSettings(const termios2& a, const termios2& b) {
+    EXPECT_EQ(a.c_iflag, b.c_iflag);
+    EXPECT_EQ(a.c_oflag, b.c_oflag);
+    EXPECT_EQ(a.c_cflag, b.c_cflag);
+    EXPECT_EQ(a.c_lflag, b.c_lflag);
+    EXPECT_EQ(a.c_ispeed, b.c_ispeed);
+    EXPECT_EQ(a.c_ospeed, b.c_ospeed);
+    EXPECT_TRUE(std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc)));
+}
+
+// The port puts the device's own settings back when it closes it: by Disconnect, when the
+// port is destroyed, and when a connect fails after opening the device.
+TEST_F(ComPortTest, TheDevicesSettingsAreRestoredWhenThePortCloses) {
+    const termios2 before = CookedSettings(pty.SlavePath());
+    ASSERT_TRUE(port.Connect());
+    port.StartReceiving();
+    EXPECT_EQ(SlaveSettings(pty.SlavePath()).c_lflag & (ICANON | ECHO), 0u) << "raw while open";
+    port.Disconnect();
+    ExpectSameSettings(SlaveSettings(pty.SlavePath()), before);
+    {
+        TComPort other(terminal);
+        other.device = pty.SlavePath();
+        other.baudRate = 9600;
+        ASSERT_TRUE(other.Connect());
+        EXPECT_EQ(SlaveSettings(pty.SlavePath()).c_ospeed, 9600u);
+    }
+    ExpectSameSettings(SlaveSettings(pty.SlavePath()), before);
+    port.dataBits = 9;
+    EXPECT_FALSE(port.Connect());
+    ExpectSameSettings(SlaveSettings(pty.SlavePath()), before);
 }
 
 TEST(ComPort, DescriptionAndDeviceNames) {
@@ -345,11 +483,16 @@ TEST(SerialDevices, ListsOnlyHardwareBackedSerialDevicesInOrder) {
     entry("ttyUSB2", true);
     entry("ttyUSB3", false); // no device behind it
     entry("ttyACM0", true);
+    entry("ttyAMA0", true);
+    entry("ttyAMA1", false);
+    entry("rfcomm3", false); // bound, not connected: no device yet
     entry("tty5", true);
     entry("ttyprintk", false);
     entry("ttyUSBx", true);
+    entry("rfcommx", false);
     EXPECT_EQ(SerialDeviceNames(root.string(), "/dev"),
-              (Seen{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0"}));
+              (Seen{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0",
+                    "/dev/ttyAMA0", "/dev/rfcomm3"}));
     fs::remove_all(root);
     EXPECT_EQ(SerialDeviceNames(root.string(), "/dev"), Seen{});
 
@@ -358,7 +501,9 @@ TEST(SerialDevices, ListsOnlyHardwareBackedSerialDevicesInOrder) {
     ASSERT_FALSE(list.empty());
     EXPECT_LE(list.size(), 100u);
     for (const auto& name : list)
-        EXPECT_TRUE(name == "-" ? list.size() == 1 : name.rfind("/dev/tty", 0) == 0) << name;
+        EXPECT_TRUE(name == "-" ? list.size() == 1
+                                : name.rfind("/dev/tty", 0) == 0 || name.rfind("/dev/rfcomm", 0) == 0)
+            << name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The TCP ports on loopback: a listening test socket plays the device for the client port,
 // connecting test sockets play the devices of the server port.
 #include "protocol/fake_port.h"
+#include "protocol/peer_list.h"
 #include "protocol/real_port_fixtures.h"
 #include "protocol/tcp_peers.h"
 #include "protocol/tcp_port.h"
@@ -312,9 +313,97 @@ TEST_F(TcpServerTest, DevicesBeyondTheLimitAreClosedAtOnce) {
     TSocket extra = ConnectLoopback(port.BoundPort());
     EXPECT_TRUE(extra.Ended());
     EXPECT_EQ(port.Clients(), kTcpMaxClients);
+    EXPECT_EQ(port.Refused(), 1);
     devices.front().Close();
     ASSERT_TRUE(WaitFor([&] { return port.Clients() == kTcpMaxClients - 1; }));
     Join(); // room again
+}
+
+// Peers that connect and send nothing cannot hold every place: a new device takes the place of
+// the one silent longest once that one has been silent for idleGrace. Here the grace is 0, so
+// only the order of silence counts.
+TEST_F(TcpServerTest, SilentPeersHoldingEveryPlaceDoNotLockADeviceOut) {
+    auto& r1 = Record(1);
+    port.idleGrace = std::chrono::milliseconds(0);
+    Open();
+    for (int i = 0; i < kTcpMaxClients; ++i)
+        Join();
+    // The second peer speaks, so the third is now the one silent longest after the first.
+    TSocket& talker = devices[1];
+    SyncThrough([&](const std::string& c) { talker.Write(c); });
+    for (size_t dropped : {0u, 2u}) {
+        SCOPED_TRACE(dropped);
+        TSocket& device = devices.emplace_back(ConnectLoopback(port.BoundPort()));
+        EXPECT_TRUE(devices[dropped].Ended()) << "the quietest peer made room";
+        device.Write("#1F" + std::to_string(dropped) + ";");
+        SyncThrough([&](const std::string& c) { device.Write(c); });
+        EXPECT_EQ(port.Clients(), kTcpMaxClients);
+    }
+    EXPECT_EQ(r1.Seen(), (Seen{"F:0", "F:2"}));
+    EXPECT_EQ(port.Refused(), 0);
+    port.Send("#5F1;");
+    EXPECT_EQ(talker.Read(), "#5F1;") << "the peer that spoke kept its place";
+}
+
+// A socket on 127.0.0.2 (Linux routes all of 127/8 to the loopback device) connected to port.
+TSocket ConnectFrom127_0_0_2(int port) {
+    TSocket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in from = Loopback4(0);
+    from.sin_addr.s_addr = htonl(0x7F000002);
+    const sockaddr_in to = Loopback4(port);
+    if (bind(s.Fd(), reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+        connect(s.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
+        throw std::runtime_error("no connection from 127.0.0.2");
+    return s;
+}
+
+TEST_F(TcpServerTest, OnlyAllowedPeersAreServedAndTheRefusedCounted) {
+    auto& r1 = Record(1);
+    port.allowedPeers = "10.0.0.0/8; 127.0.0.1";
+    Open();
+    TSocket stranger = ConnectFrom127_0_0_2(port.BoundPort());
+    EXPECT_TRUE(stranger.Ended());
+    EXPECT_EQ(port.Refused(), 1);
+    EXPECT_EQ(port.Clients(), 0);
+    TSocket& allowed = Join();
+    allowed.Write("#1F4;");
+    SyncThrough([&](const std::string& c) { allowed.Write(c); });
+    EXPECT_EQ(r1.Seen(), Seen{"F:4"});
+    port.Disconnect();
+
+    // A range lets the whole range in; an empty list lets everyone in.
+    for (const char* list : {"127.0.0.0/30", ""}) {
+        SCOPED_TRACE(list);
+        port.allowedPeers = list;
+        Open();
+        EXPECT_EQ(port.Refused(), 0) << "counted anew for each connect";
+        devices.push_back(ConnectFrom127_0_0_2(port.BoundPort()));
+        EXPECT_TRUE(WaitFor([&] { return port.Clients() == 1; }));
+        port.Disconnect();
+    }
+}
+
+// A list the port cannot read stops the connect instead of letting everyone in.
+TEST_F(TcpServerTest, AnUnreadablePeerListStopsTheConnect) {
+    std::string many;
+    for (size_t i = 0; i <= TPeerList::kMaxEntries; ++i)
+        many += "10.0.0." + std::to_string(i) + " ";
+    const struct {
+        std::string list;
+        int error;
+        std::string detail;
+    } cases[] = {{"127.0.0.1, geraet.local", 0, "geraet.local"},
+                 {"127.0.0.1/33", 0, "127.0.0.1/33"},
+                 {many, E2BIG, std::to_string(TPeerList::kMaxEntries)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        port.allowedPeers = c.list;
+        EXPECT_FALSE(port.Connect());
+        EXPECT_EQ(port.LastFault().step, Step::Peers);
+        EXPECT_EQ(port.LastFault().error, c.error);
+        EXPECT_EQ(port.LastFault().detail, c.detail);
+        EXPECT_EQ(port.BoundPort(), 0) << "nothing listens";
+    }
 }
 
 TEST_F(TcpServerTest, ListenFailuresSayWhy) {
@@ -344,6 +433,81 @@ TEST_F(TcpServerTest, ListenFailuresSayWhy) {
         EXPECT_FALSE(port.LastFault().detail.empty());
     }
     port.SetStatusMark(nullptr);
+}
+
+TEST(TcpServerPort, ANewPortListensOnThisComputerOnly) {
+    TTerminal terminal;
+    TTCPServerPort port(terminal);
+    EXPECT_EQ(port.address, "127.0.0.1");
+    EXPECT_EQ(port.allowedPeers, "");
+    EXPECT_FALSE(port.ListensEverywhere());
+    const std::pair<const char*, bool> addresses[] = {
+        {"", true},
+        {" ", true},
+        {"0.0.0.0", true},
+        {"::", true},
+        {"0", true},
+        {"::0", true},
+        {"127.0.0.1", false},
+        {"::1", false},
+        {"192.168.1.1", false},
+        {"localhost", false},
+        {"::ffff:0.0.0.1", false},
+    };
+    for (const auto& [address, everywhere] : addresses)
+        EXPECT_EQ(IsEveryAddress(address), everywhere) << "'" << address << "'";
+}
+
+sockaddr_storage SocketAddress(const char* text) {
+    sockaddr_storage a{};
+    auto& v4 = reinterpret_cast<sockaddr_in&>(a);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(a);
+    if (inet_pton(AF_INET, text, &v4.sin_addr) == 1)
+        v4.sin_family = AF_INET;
+    else if (inet_pton(AF_INET6, text, &v6.sin6_addr) == 1)
+        v6.sin6_family = AF_INET6;
+    return a;
+}
+
+TEST(PeerList, AdmitsAddressesAndRangesOfEitherFamily) {
+    const struct {
+        const char* list;
+        const char* peer;
+        bool admitted;
+    } cases[] = {
+        {"", "203.0.113.9", true},
+        {"127.0.0.1", "127.0.0.1", true},
+        {"127.0.0.1", "127.0.0.2", false},
+        {"192.168.1.0/24", "192.168.1.77", true},
+        {"192.168.1.0/24", "192.168.2.1", false},
+        {"192.168.1.5/24", "192.168.1.200", true}, // host bits of the entry do not count
+        {"10.0.0.0/9", "10.127.255.255", true},
+        {"10.0.0.0/9", "10.128.0.0", false},
+        {"0.0.0.0/0", "198.51.100.1", true},
+        {"192.168.1.0/24", "::ffff:192.168.1.9", true}, // IPv4 through an IPv6 socket
+        {"::ffff:192.168.1.0/120", "192.168.1.9", true},
+        {"127.0.0.1", "::1", false},
+        {"::1", "127.0.0.1", false},
+        {"fd00::/8", "fd12:3456::1", true},
+        {"fd00::/8", "fe80::1", false},
+        {"2001:db8::/33", "2001:db8:7fff::1", true},
+        {"2001:db8::/33", "2001:db8:8000::1", false},
+        {"  10.0.0.1 ,, ;\t::1  ", "::1", true},
+    };
+    for (const auto& c : cases) {
+        TPeerList list;
+        std::string bad = "x";
+        ASSERT_TRUE(list.Parse(c.list, bad)) << c.list << " bad: " << bad;
+        EXPECT_EQ(list.Admits(SocketAddress(c.peer)), c.admitted) << c.list << " / " << c.peer;
+    }
+    for (const char* wrong : {"300.1.1.1", "1.2.3.4/", "1.2.3.4/33", "1.2.3.4/-1", "1.2.3.4/8x", "::1/129",
+                              "localhost", "1.2.3.4/24/1"}) {
+        TPeerList list;
+        std::string bad;
+        EXPECT_FALSE(list.Parse(std::string("10.0.0.1, ") + wrong, bad)) << wrong;
+        EXPECT_EQ(bad, wrong);
+        EXPECT_TRUE(list.Empty());
+    }
 }
 
 // An empty address listens on every local address, IPv4 and IPv6 alike.
