@@ -1,6 +1,7 @@
 #include "app/message_line.h"
 
 #include <QMouseEvent>
+#include <QTextDocument>
 
 namespace {
 constexpr QColor kBack{0xFF, 0xF4, 0xC8};
@@ -15,6 +16,8 @@ TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
     pal.setColor(QPalette::WindowText, kText);
     setPalette(pal);
     setWordWrap(true);
+    // Messages may name files and devices, which are text, never markup.
+    setTextFormat(Qt::PlainText);
     setMargin(kPadding);
     setFrameShape(QFrame::Box);
     setCursor(Qt::PointingHandCursor);
@@ -26,7 +29,7 @@ TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
 
 void TMessageLine::ShowMessage(const QString& text) {
     setText(text);
-    setToolTip(text);
+    setToolTip(text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
     if (text.isEmpty()) {
         hide();
         hideTimer_.stop();

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TEditHook;
+class TImageBudget;
 class TInstrumentHost;
 class TPXElement;
 class TRunSheet;
@@ -29,6 +30,10 @@ public:
     // The directory of the project shown (stored file names resolve against it); empty without
     // one.
     virtual std::string ProjectDirectory() const = 0;
+    // True while a project is read into the page.
+    virtual bool Loading() const = 0;
+    // The memory the project's pictures and sheet backgrounds may take decoded, shared by all.
+    virtual TImageBudget& ImageBudget() = 0;
 
 protected:
     ~TSheetHost() = default;
