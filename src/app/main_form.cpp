@@ -24,6 +24,7 @@
 #include "panel/edit/edit_state.h"
 #include "panel/edit/property_editor.h"
 #include "panel/element.h"
+#include "panel/image_file.h"
 #include "panel/instrument_class.h"
 #include "panel/passes.h"
 #include "panel/plain_text.h"
@@ -281,6 +282,8 @@ void TMainForm::StartUp() {
     interface_->AddComPort();
     // Over the pages, so it is seen on each of them.
     messageLine_ = new TMessageLine(panel1_);
+    // A picture refused while editing is named at once; a load lists its refusals afterwards.
+    run_->ImageBudget().SetRefusalHook([this](const TImageRefusal& r) { ShowMessage(ImageRefusalText(r)); });
 
     connection_ = new TConnection(*terminal_, run_->Passes(), this);
     connection_->drainPages = [this] {

@@ -3,6 +3,7 @@
 #include "panel/plain_text.h"
 
 #include <QMouseEvent>
+#include <QTextDocument>
 
 namespace {
 constexpr QColor kBack{0xFF, 0xF4, 0xC8};

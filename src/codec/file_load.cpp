@@ -2,10 +2,9 @@
 
 #include "codec/atomic_file.h"
 #include "codec/line_reader.h"
+#include "codec/regular_file.h"
 #include "protocol/trace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +65,7 @@ bool LoadSection(const TFLSet& set, TFLObject& obj, std::string_view text) {
         if (const TFLEintrag* entry = MatchEntry(set, line, expected))
             entry->Load(obj, line.substr(entry->Key().size() + 1));
     }
+    obj.SectionLoaded();
     return true;
 }
 
@@ -102,24 +102,8 @@ bool TFileLoad::SaveProject(const std::string& path, const std::function<void(TF
     return ok;
 }
 
-namespace {
-// Opens path for reading if it is a regular file; -1 otherwise.
-int OpenRegular(const std::string& path) {
-    // Non-blocking, so that a named pipe given as project file is refused instead of waiting.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-} // namespace
-
 bool TFileLoad::HasProjectSection(const std::string& path) const {
-    int fd = OpenRegular(path);
+    int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     TFLLineReader reader(fd);
@@ -133,7 +117,7 @@ bool TFileLoad::HasProjectSection(const std::string& path) const {
 
 bool TFileLoad::LoadProject(const std::string& path, const TLoadContext* context) {
     report_ = {};
-    int fd = OpenRegular(path);
+    int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     Trace("fileopen");
@@ -197,10 +181,12 @@ void TFileLoad::LoadSet(const TFLSet& set, TFLLineReader& reader, const TLoadCon
         if (line.front() == 'P') {
             pushedLine_ = line;
             pushedBack_ = true;
-            return;
+            break;
         }
         const TFLEintrag* entry = obj ? MatchEntry(set, line, expected) : nullptr;
         if (!entry || !entry->Load(*obj, line.substr(entry->Key().size() + 1)))
             Skipped();
     }
+    if (obj)
+        obj->SectionLoaded();
 }

@@ -8,8 +8,8 @@
 //
 // Saving: the caller walks its objects in file order and writes each with its set:
 //   fileLoad.SaveProject(path, [&](TFLWriter& w) { w.WriteSet(generalSet, settings); ... });
-// Loading: fileLoad.LoadProject(path, &context) calls each section's factory with the context and
-// then its setters.
+// Loading: fileLoad.LoadProject(path, &context) calls each section's factory with the context,
+// then its setters, then the object's SectionLoaded().
 #include "codec/entry_set.h"
 
 #include <functional>
@@ -21,7 +21,8 @@ class TFLLineReader;
 
 // Reads one section from memory into an object that already exists (a pasted instrument): the
 // first non-empty line must start with the set's name; the entry lines up to the next line
-// starting with "P" fill obj as LoadProject would, and the rest of text is ignored. False, with
+// starting with "P" fill obj as LoadProject would (SectionLoaded included), and the rest of text
+// is ignored. False, with
 // nothing read, if text does not start with the set's section or obj is not of the set's class.
 bool LoadSection(const TFLSet& set, TFLObject& obj, std::string_view text);
 

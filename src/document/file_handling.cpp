@@ -7,6 +7,7 @@
 #include "document/sections.h"
 #include "document/settings.h"
 #include "panel/colors.h"
+#include "panel/image_file.h"
 #include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -38,6 +39,7 @@ constexpr TTextEntry kTexts[] = {
     {"ufilehandling.sfilemsgskippedcount", "Übersprungene Zeilen:"},
     {"ufilehandling.sfilemsgskippedfirst", "Zuerst die Zeilen:"},
     {"ufilehandling.sfilemsgskippedsave", "Beim Speichern fehlen diese Zeilen in der Datei."},
+    {"ufilehandling.sfilemsgmorepictures", "… und %1 weitere Bilder nicht geladen."},
     {"ufilehandling.sfilemsgchangedondisk",
      "Die Datei wurde seit dem Öffnen oder letzten Speichern außerhalb dieses Fensters geändert (anderes "
      "Programm oder zweites Panelyx). Soll sie trotzdem überschrieben werden?"},
@@ -240,7 +242,13 @@ void TFileHandling::LoadAndShow(const QString& errorText) {
     if (history_)
         history_->SetPaused(true);
     fileLoad_.ShowBusy(true);
+    // Pictures refused on the way are listed in the message after the load, not one by one.
+    if (context_.run)
+        context_.run->ImageBudget().BeginCollecting();
     const bool read = fileLoad_.LoadProject(fileLoad_.FileName(), &context_);
+    std::size_t refusedTotal = 0;
+    const std::vector<TImageRefusal> refused =
+        context_.run ? context_.run->ImageBudget().EndCollecting(refusedTotal) : std::vector<TImageRefusal>();
     StampFile(read);
     fileLoad_.ShowBusy(false);
     if (host_.setPage)
@@ -258,10 +266,24 @@ void TFileHandling::LoadAndShow(const QString& errorText) {
     }
     // The name stays also after a failed load, so the title shows it and Save writes to it.
     WindowTitleWithFile();
+    QStringList messages;
     if (!read)
-        ShowMessage(errorText);
+        messages << errorText;
     else if (report.skipped > 0)
-        ShowMessage(SkippedText(report));
+        messages << SkippedText(report);
+    if (!refused.empty())
+        messages << RefusedText(refused, refusedTotal);
+    if (!messages.isEmpty())
+        ShowMessage(messages.join("\n\n"));
+}
+
+QString TFileHandling::RefusedText(const std::vector<TImageRefusal>& refused, std::size_t total) const {
+    QStringList lines;
+    for (const TImageRefusal& r : refused)
+        lines << ImageRefusalText(r);
+    if (total > refused.size())
+        lines << Text("ufilehandling.sfilemsgmorepictures").arg(total - refused.size());
+    return lines.join("\n");
 }
 
 QString TFileHandling::SkippedText(const TLoadReport& report) const {

@@ -8,11 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QFileDialog;
 class QLabel;
 class QWidget;
 class TFileLoad;
+struct TImageRefusal;
 struct TLoadReport;
 class TProjectHistory;
 struct TProjectContext;
@@ -110,6 +112,8 @@ private:
     void StampFile(bool known);
     // The message after a load that skipped lines: how many, and the first line numbers.
     QString SkippedText(const TLoadReport& report) const;
+    // The message after a load that refused pictures: why, for the first ones, and how many more.
+    QString RefusedText(const std::vector<TImageRefusal>& refused, std::size_t total) const;
     void ShowBusy(bool on);
 
     TFileLoad& fileLoad_;

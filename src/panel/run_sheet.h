@@ -2,6 +2,7 @@
 // The run page: hosts the sheets and the sheet tab bar along its bottom, owns the instrument
 // passes and handles the two private messages (send animation request, trigger).
 #include "panel/edit_hook.h"
+#include "panel/image_budget.h"
 #include "panel/passes.h"
 #include "panel/sheet_host.h"
 #include "panel/write_guard.h"
@@ -37,7 +38,10 @@ public:
     void SetProject(const TFileLoad* project) { project_ = project; }
     std::string ProjectDirectory() const override;
     TWriteGuard& Writes() override { return writes_; }
-    bool Loading() const;
+    bool Loading() const override;
+    // The project's pictures take their memory from here: each sheet and instrument of the
+    // project lives on this page, and a page without project files is limited all the same.
+    TImageBudget& ImageBudget() override { return imageBudget_; }
     TInstrumentPasses& Passes() { return passes_; }
     void ForgetInstrument(TPXElement* element) override { passes_.Forget(element); }
     TTabLeiste* TabBar() const override { return tabBar_; }
@@ -112,6 +116,8 @@ private:
     TTerminal& terminal_;
     TWriteGuard writes_;
     const TFileLoad* project_ = nullptr;
+    // Before the sheets, which the destructor deletes first anyway.
+    TImageBudget imageBudget_;
     TTabLeiste* tabBar_;
     std::unique_ptr<TEditHook> edit_; // made before the first sheet, whose overlay reports to it
     std::vector<TSheet*> sheets_;

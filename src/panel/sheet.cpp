@@ -3,6 +3,7 @@
 #include "codec/file_names.h"
 #include "panel/edit_hook.h"
 #include "panel/element.h"
+#include "panel/image_file.h"
 #include "panel/tab_bar.h"
 #include "protocol/trace.h"
 #include <QGuiApplication>
@@ -63,31 +64,34 @@ void TSheetBckgnd::SetPicMode(int& v) {
     if (v == picMode_)
         return;
     picMode_ = v;
-    Rescale();
-    Repaint();
+    rescale_ = true;
+    if (!Deferred())
+        Apply();
 }
 
 void TSheetBckgnd::SetPicFile(std::string& v) {
     picFile_ = v;
-    LoadPicture();
-    Rescale();
-    Repaint();
+    reload_ = true;
+    if (!Deferred())
+        Apply();
 }
 
 void TSheetBckgnd::SetPicWidth(int& v) {
     if (v > 9000)
         return;
     picWidth_ = v;
-    Rescale();
-    Repaint();
+    rescale_ = true;
+    if (!Deferred())
+        Apply();
 }
 
 void TSheetBckgnd::SetPicHeight(int& v) {
     if (v > 9000)
         return;
     picHeight_ = v;
-    Rescale();
-    Repaint();
+    rescale_ = true;
+    if (!Deferred())
+        Apply();
 }
 
 void TSheetBckgnd::GetShownWidth(int& v) const {
@@ -98,48 +102,78 @@ void TSheetBckgnd::GetShownHeight(int& v) const {
     v = (picMode_ == kFixWidth || picMode_ == kOriginal) ? shownHeight_ : picHeight_;
 }
 
+bool TSheetBckgnd::Deferred() const {
+    return sheet_ && sheet_->Page().Loading();
+}
+
+void TSheetBckgnd::Apply() {
+    if (reload_)
+        LoadPicture();
+    else if (rescale_)
+        Rescale();
+    else
+        return;
+    reload_ = rescale_ = false;
+    Repaint();
+}
+
+QSize TSheetBckgnd::ShownSize(QSize source) const {
+    // Far beyond any size allowed, but still a number a size can hold.
+    auto side = [](double x) { return int(std::nearbyint(std::clamp(x, 0.0, 1e6))); };
+    const double ratio = double(source.width()) / double(source.height());
+    switch (picMode_) {
+    case kStretch:
+        return {picWidth_, picHeight_};
+    case kFixWidth:
+        return {picWidth_, side(picWidth_ / ratio)};
+    case kFixHeight:
+        return {side(picHeight_ * ratio), picHeight_};
+    default:
+        return source;
+    }
+}
+
 void TSheetBckgnd::LoadPicture() {
     picture_ = QImage();
     image_ = QImage();
+    lease_.Release();
+    if (picFile_.empty() || !sheet_)
+        return;
     // Names chosen inside the project directory are stored relative to it.
-    const std::string path =
-        ResolveFileName(picFile_, sheet_ ? sheet_->Page().ProjectDirectory() : std::string());
-    if (picFile_.empty() || !picture_.load(QString::fromStdString(path))) {
-        picture_ = QImage();
-        if (!picFile_.empty())
-            Trace("TPXPicture.LoadPicture: Datei konnte nicht geladen werden");
+    const std::string path = ResolveFileName(picFile_, sheet_->Page().ProjectDirectory());
+    TBudgetImage loaded = LoadBudgetImage(sheet_->Page().ImageBudget(), picFile_, path,
+                                          [this](QSize source) { return ShownSize(source); });
+    if (loaded.image.isNull()) {
+        Trace("TPXPicture.LoadPicture: Datei konnte nicht geladen werden");
+        return;
     }
+    picture_ = std::move(loaded.image);
+    lease_ = std::move(loaded.lease);
+    bytesPerPixel_ = loaded.bytesPerPixel;
+    Rescale();
 }
 
 void TSheetBckgnd::Rescale() {
     if (picture_.isNull())
         return;
-    const double ratio = double(picture_.width()) / double(picture_.height());
-    switch (picMode_) {
-    case kStretch:
-        shownWidth_ = picWidth_;
-        shownHeight_ = picHeight_;
-        break;
-    case kFixWidth:
-        shownWidth_ = picWidth_;
-        shownHeight_ = int(std::nearbyint(picWidth_ / ratio));
-        break;
-    case kFixHeight:
-        shownWidth_ = int(std::nearbyint(picHeight_ * ratio));
-        shownHeight_ = picHeight_;
-        break;
-    default:
-        shownWidth_ = picture_.width();
-        shownHeight_ = picture_.height();
-        break;
-    }
+    const QSize shown = ShownSize(picture_.size());
+    shownWidth_ = shown.width();
+    shownHeight_ = shown.height();
     if (TraceEnabled())
         Trace("ResizePicture:W/H:", std::to_string(shownWidth_) + "/" + std::to_string(shownHeight_));
+    image_ = QImage();
+    const std::int64_t own = ImageBytes(picture_.size(), bytesPerPixel_);
     // A target size below one pixel leaves no image rather than a degenerate one.
-    if (shownWidth_ < 1 || shownHeight_ < 1)
-        image_ = QImage();
-    else
-        image_ = picture_.scaled(shownWidth_, shownHeight_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shown.isEmpty() || !sheet_) {
+        lease_.Resize(own);
+        return;
+    }
+    // The copy is counted before it is made; a refused size keeps the picture for a later size.
+    if (!ClaimImage(sheet_->Page().ImageBudget(), lease_, picFile_, picture_.size(), bytesPerPixel_, shown)) {
+        lease_.Resize(own);
+        return;
+    }
+    image_ = picture_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TSheetBckgnd::Reset() {
@@ -147,6 +181,8 @@ void TSheetBckgnd::Reset() {
     picFile_.clear();
     picture_ = QImage();
     image_ = QImage();
+    lease_.Release();
+    reload_ = rescale_ = false;
     shownWidth_ = shownHeight_ = 0;
     bckColor_ = px_color::kSheetRun;
     editColor_ = px_color::kSheetEdit;

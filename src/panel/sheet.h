@@ -2,6 +2,7 @@
 // A sheet: a scrollable page of the run page holding instruments, painted with the run or edit
 // colour and an optional background picture.
 #include "panel/colors.h"
+#include "panel/image_budget.h"
 #include "panel/instrument_host.h"
 #include "panel/sheet_host.h"
 #include "protocol/fl_object.h"
@@ -15,7 +16,9 @@ class TRunSheet;
 class TSheet;
 class TSheetEditHook;
 
-// Background of one sheet: colours and picture with its scaling mode.
+// Background of one sheet: colours and picture with its scaling mode. The picture and its scaled
+// copy take their memory from the project's image budget; the scaled size is checked before the
+// file is decoded, and a picture or scaled size that is refused leaves the sheet without one.
 class TSheetBckgnd {
 public:
     enum { kStretch = 0, kFixWidth = 1, kFixHeight = 2, kOriginal = 3 };
@@ -40,6 +43,9 @@ public:
 
     // New project: mode fixed width, no picture, default colours, target size = screen.
     void Reset();
+    // While a project loads, the picture settings only are stored; the sheet applies them here
+    // once its section is read, so the picture is read and scaled once, at its final size.
+    void Apply();
 
     TColor BckColor() const { return bckColor_; }
     TColor EditColor() const { return editColor_; }
@@ -48,12 +54,20 @@ public:
     const QImage& Image() const { return image_; }
 
 private:
+    // The size a picture of size source is shown at in the current mode.
+    QSize ShownSize(QSize source) const;
+    bool Deferred() const;
     void LoadPicture();
     void Rescale();
     void Repaint();
 
     QImage picture_;
     QImage image_;
+    // The share of the image budget held by picture_ and image_ together.
+    TImageLease lease_;
+    int bytesPerPixel_ = 4;
+    bool reload_ = false;  // a file name set while loading waits for Apply
+    bool rescale_ = false; // so does a mode or size
     TSheet* sheet_;
     int shownWidth_ = 0;
     int shownHeight_ = 0;
@@ -86,6 +100,7 @@ public:
     // The edit overlay, or null when the run page has no edit mode.
     TSheetEditHook* EditOverlay() const { return editOverlay_; }
     std::string_view FLClassTag() const override { return "TSheet"; }
+    void SectionLoaded() override { background_.Apply(); }
 
     // Destroys every top-level instrument from the last to the first (sub-elements go with
     // their owners) and empties the list.

@@ -5,6 +5,7 @@
 #include <vector>
 
 class TEditHook;
+class TImageBudget;
 class TInstrumentHost;
 class TPXElement;
 class TRunSheet;
@@ -32,6 +33,10 @@ public:
     virtual std::string ProjectDirectory() const = 0;
     // Decides which files the project's instruments may write.
     virtual TWriteGuard& Writes() = 0;
+    // True while a project is read into the page.
+    virtual bool Loading() const = 0;
+    // The memory the project's pictures and sheet backgrounds may take decoded, shared by all.
+    virtual TImageBudget& ImageBudget() = 0;
 
 protected:
     ~TSheetHost() = default;

@@ -10,4 +10,8 @@ public:
     virtual ~TFLObject() = default;
     // Word naming the object's class in diagnostic traces.
     virtual std::string_view FLClassTag() const { return {}; }
+    // The object's section was read from a project: every entry line has been given to it. An
+    // object whose settings act together (a background picture and the size it is scaled to)
+    // applies them here once, instead of once for each line on the way.
+    virtual void SectionLoaded() {}
 };

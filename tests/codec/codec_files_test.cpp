@@ -3,6 +3,7 @@
 #include "codec_test_util.h"
 
 #include "codec/line_reader.h"
+#include "codec/regular_file.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,38 @@ TEST_F(CodecFiles, LoadRefusesWhatIsNoReadableFile) {
     EXPECT_FALSE(p.load.LoadProject(Path("pipe.pnlx"))); // refused at once, not waited on
     EXPECT_FALSE(p.load.Loading());
     EXPECT_TRUE(p.sheets.empty());
+}
+
+// The picture files a project names are read whole into memory: regular files only, opened
+// without waiting, and never beyond the limit, also when the stated size is no guide.
+TEST_F(CodecFiles, ReadRegularFileTakesRegularFilesUpToTheLimit) {
+    Write(Path("ten"), "0123456789");
+    Write(Path("empty"), "");
+    fs::create_directory(Path("dir"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        size_t limit;
+        TFileRead result;
+        std::string content;
+    } cases[] = {
+        {Path("ten"), 10, TFileRead::Ok, "0123456789"},
+        {Path("ten"), 9, TFileRead::TooLarge, ""},
+        {Path("empty"), 0, TFileRead::Ok, ""},
+        {Path("missing"), 100, TFileRead::NotRegular, ""},
+        {Path("dir"), 100, TFileRead::NotRegular, ""},
+        {Path("pipe"), 100, TFileRead::NotRegular, ""},    // at once, without a writer
+        {"/dev/zero", 100, TFileRead::NotRegular, ""},     // a device that never ends
+        {"/proc/self/status", 4, TFileRead::TooLarge, ""}, // states size 0, holds more
+    };
+    for (const Case& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(ReadRegularFile(c.path, c.limit, out), c.result) << c.path << " " << c.limit;
+        EXPECT_EQ(out, c.content) << c.path;
+    }
+    std::string status;
+    ASSERT_EQ(ReadRegularFile("/proc/self/status", 1 << 20, status), TFileRead::Ok);
+    EXPECT_TRUE(status.starts_with("Name:")) << "read to its end, past the size it states";
 }
 
 // Damaged files load what can be used: random bytes, NUL bytes, a 1 MB line, and a line longer

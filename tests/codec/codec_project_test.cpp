@@ -208,6 +208,22 @@ TEST(CodecProject, SkipsWhatIsOutsideKnownSections) {
     EXPECT_FALSE(p.general.compileState);
 }
 
+// Each object hears once that its section is read, with every entry already set: before the
+// next section, at the end of the text, and for a section read on its own.
+TEST(CodecProject, SectionLoadedComesOnceAfterTheEntries) {
+    TProbeProject p;
+    p.load.LoadText("PXSHEET\nname \"A\"\nPXNUMERICDISP\ndecimal 6\nPXSHEET\n\nname \"B\"\n\n");
+    ASSERT_EQ(p.sheets.size(), 2u);
+    for (const auto& [sheet, name] : {std::pair{p.sheets[0].get(), "A"}, std::pair{p.sheets[1].get(), "B"}}) {
+        EXPECT_EQ(sheet->sectionsLoaded, 1) << name;
+        EXPECT_EQ(sheet->nameWhenLoaded, name);
+    }
+    TSheetLike single;
+    ASSERT_TRUE(LoadSection(*p.sheetSet, single, "PXSHEET\nname \"C\"\nPXSHEET\nname \"D\"\n"));
+    EXPECT_EQ(single.sectionsLoaded, 1);
+    EXPECT_EQ(single.nameWhenLoaded, "C");
+}
+
 // A line break inside a text cannot be stored; it must not split the line and start a section.
 TEST(CodecProject, LineBreaksInTextsStayInTheirLine) {
     TProbeProject p;

@@ -49,6 +49,13 @@ struct TSheetLike : TFLObject {
     uint32_t color = 0xD1DCE9;
     int picMode = 0;
     std::vector<std::unique_ptr<TProbe>> probes;
+    // How often the section end was announced, and the name it found then.
+    int sectionsLoaded = 0;
+    std::string nameWhenLoaded;
+    void SectionLoaded() override {
+        ++sectionsLoaded;
+        nameWhenLoaded = name;
+    }
 };
 
 struct TGeneralLike : TFLObject {

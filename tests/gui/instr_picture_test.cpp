@@ -6,6 +6,7 @@
 #include "instruments/picture/picture.h"
 #include "instruments/registry.h"
 #include "panel/edit/edit_state.h"
+#include "panel/image_file.h"
 #include "panel/instrument_class.h"
 
 #include <QComboBox>
@@ -219,7 +220,7 @@ TEST_F(PictureTest, BadFilesLeaveTheImageEmpty) {
         files.Write("text.png", "this is no picture"),
         files.Write("empty.jpg", ""),
         files.Write("huge.bmp", BmpHeader(60000, 60000)),
-        files.Write("long.bmp", BmpHeader(TPXPicture::kMaxSide + 1, 1)),
+        files.Write("long.bmp", BmpHeader(kMaxImageSide + 1, 1)),
         files.Dir(), // a directory
     };
     for (const std::string& name : bad) {

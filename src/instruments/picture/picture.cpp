@@ -6,13 +6,13 @@
 #include "panel/edit/edit_state.h"
 #include "panel/edit/property_editor.h"
 #include "panel/fl_font.h"
+#include "panel/image_file.h"
 #include "panel/instrument_class.h"
 #include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
 #include "protocol/trace.h"
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -59,9 +59,11 @@ TPictureImage::TPictureImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TPictureImage::SetImage(QImage image) {
-    image_ = std::move(image);
+void TPictureImage::SetImage(QImage image, TImageLease lease) {
     cache_ = QPixmap();
+    image_ = std::move(image);
+    lease_ = std::move(lease);
+    imageBytes_ = lease_.Bytes();
     update();
 }
 
@@ -88,13 +90,24 @@ void TPictureImage::paintEvent(QPaintEvent*) {
     const QRect target = TargetRect();
     if (target.isEmpty())
         return;
-    if (cache_.size() != target.size())
-        cache_ = QPixmap::fromImage(
-            target.size() == image_.size()
-                ? image_
-                : image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Only a smaller copy is kept, so the copy never takes more than the picture itself.
+    const bool smaller = ImageBytes(target.size(), 1) < ImageBytes(image_.size(), 1);
+    if (!cache_.isNull() && (!smaller || cache_.size() != target.size())) {
+        cache_ = QPixmap();
+        lease_.Resize(imageBytes_);
+    }
+    if (smaller && cache_.isNull() && lease_.Resize(imageBytes_ + ImageBytes(target.size(), 4)))
+        cache_ =
+            QPixmap::fromImage(image_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     QPainter p(this);
-    p.drawPixmap(target.topLeft(), cache_);
+    if (!cache_.isNull()) {
+        p.drawPixmap(target.topLeft(), cache_);
+    } else if (target.size() == image_.size()) {
+        p.drawImage(target.topLeft(), image_);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, image_);
+    }
 }
 
 // ---- picture instrument ----
@@ -190,37 +203,27 @@ void TPXPicture::SetInitValue(double value) {
     emit SelectionFrameFollow();
 }
 
-QImage TPXPicture::ReadPicture(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    QImage image;
-    if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide ||
-                           qint64(size.width()) * size.height() > kMaxPixels)) {
-        Trace("TPXPicture.LoadPicture: Bild zu groß");
-    } else {
-        image = reader.read();
-        // A reader that could not tell the size beforehand is checked afterwards.
-        if (!image.isNull() && (image.width() > kMaxSide || image.height() > kMaxSide))
-            image = QImage();
-    }
-    if (image.isNull())
-        Trace("TPXPicture.LoadPicture: Datei konnte nicht geladen werden");
-    return image;
-}
-
 void TPXPicture::LoadPicture(int n) {
     TPictureImage* img = images_[size_t(n)];
     img->SetImage(QImage());
     const std::string& name = fileNames_[size_t(n)];
-    if (name.empty())
+    // Only the pictures in use take memory; the others load when picQty grows.
+    if (name.empty() || n > picQty_)
+        return;
+    TSheetHost* page = Page();
+    if (!page)
         return;
     // Names chosen inside the project directory are stored relative to it.
-    img->SetImage(
-        ReadPicture(ResolveFileName(name, RunPage() ? RunPage()->ProjectDirectory() : std::string())));
+    TBudgetImage loaded =
+        LoadBudgetImage(page->ImageBudget(), name, ResolveFileName(name, page->ProjectDirectory()));
+    if (loaded.image.isNull()) {
+        Trace("TPXPicture.LoadPicture: Datei konnte nicht geladen werden");
+        return;
+    }
+    img->SetImage(std::move(loaded.image), std::move(loaded.lease));
     if (n != current_)
         img->hide();
-    if (img->HasPicture())
-        Trace("Bild geladen");
+    Trace("Bild geladen");
 }
 
 QSize TPXPicture::InnerSize() const {
@@ -346,8 +349,18 @@ void TPXPicture::SetPicQty(int& v) {
     v = std::clamp(v, 1, kPictures);
     if (v == picQty_)
         return;
+    const int before = picQty_;
     picQty_ = v;
     SwitchFileEntries();
+    for (int i = std::min(before, v) + 1; i <= std::max(before, v); ++i)
+        LoadPicture(i);
+    if (current_ > picQty_)
+        SelectPicture(picQty_);
+    for (int i = before + 1; i <= picQty_; ++i)
+        SizeImage(i);
+    AdjustSize();
+    emit SelectionFrameFollow();
+    emit EditMarksChanged();
 }
 
 void TPXPicture::GetFileName(int index, std::string& v) const {

@@ -3,6 +3,7 @@
 // input formula; a value of 0 hides it in run mode. With an empty formula it is a static picture.
 #include "codec/entries.h"
 #include "panel/element.h"
+#include "panel/image_budget.h"
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -21,7 +22,8 @@ QString PictureText(std::string_view key);
 class TPictureImage : public QWidget {
 public:
     explicit TPictureImage(QWidget* parent);
-    void SetImage(QImage image);
+    // The picture with the share of the project's image budget it holds (released with it).
+    void SetImage(QImage image, TImageLease lease = {});
     const QImage& Image() const { return image_; }
     bool HasPicture() const { return !image_.isNull(); }
     void SetModes(bool proportional, bool stretch);
@@ -29,15 +31,20 @@ public:
     bool Stretch() const { return stretch_; }
     // The rectangle the picture covers in the control.
     QRect TargetRect() const;
+    // The share of the budget held: the picture and its scaled copy, if one is kept.
+    std::int64_t BudgetBytes() const { return lease_.Bytes(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage image_;
+    TImageLease lease_;
+    std::int64_t imageBytes_ = 0; // of lease_, the picture's own part
     bool proportional_ = true;
     bool stretch_ = false;
-    // The scaled picture of the last paint, so repaints do not scale again.
+    // A picture shown smaller than it is, scaled at the last paint so repaints do not scale it
+    // again. It counts in the budget; without room for it the paint scales on the fly.
     QPixmap cache_;
 };
 
@@ -47,10 +54,6 @@ public:
     enum TViewMode { kFit = 0, kStretch = 1, kFixWidth = 2, kFixHeight = 3, kOrig = 4 };
     static constexpr int kPictures = 10;
     static constexpr TColor kPanelGrey = 0x808080;
-    // Pictures beyond these are not loaded: a panel has no use for them and ten of them would
-    // exhaust memory.
-    static constexpr int kMaxSide = 10000;
-    static constexpr qint64 kMaxPixels = 20'000'000;
     static constexpr const char* kSection = "PXPICTURE";
     static inline TFLSet* entrySetOfClass = nullptr;
     // The file entries "picFile1".."picFile10" (index 0 unused), whose save flags follow picQty.
@@ -70,7 +73,7 @@ public:
     void GetViewMode(int& v) const;
     void SetViewMode(int& v);
     void GetPicQty(int& v) const; // also switches the file entries' save flags
-    void SetPicQty(int& v);       // clamped to 1..10
+    void SetPicQty(int& v);       // clamped to 1..10; loads the files now in use, drops the rest
     // index 1..10
     void GetFileName(int index, std::string& v) const;
     void SetFileName(int index, std::string& v);
@@ -89,14 +92,12 @@ public:
     QLabel* CaptionLabel() const { return caption_; }
     // The picture index a value chooses with picQty pictures in use (0 hides).
     static int PictureIndex(double value, int picQty);
-    // Reads a picture file; a null image (with a trace) if it is missing, unreadable, not a
-    // picture or too large.
-    static QImage ReadPicture(const std::string& path);
 
 private:
     void HideByValue();
     void ShowPicture(int k);
     void SelectPicture(int k);
+    // Loads file n if it is one of the picQty in use, else drops its picture.
     void LoadPicture(int n);
     void SizeImage(int n);
     void AdjustSize();
