@@ -15,8 +15,6 @@
 
 namespace {
 
-TChannelTable* currentTable = nullptr;
-
 void Fill(QWidget* w, uint32_t color) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, ToQColor(color));
@@ -164,22 +162,9 @@ TChannelTable::TChannelTable(QWidget* area, TRunSheet& run)
     inputTitle_->move(0, 0);
     outputTitle_->move(0, 0);
     LanguageChanged();
-    currentTable = this;
 }
 
-TChannelTable::~TChannelTable() {
-    if (currentTable == this)
-        currentTable = nullptr;
-}
-
-TChannelTable* TChannelTable::Current() {
-    return currentTable;
-}
-
-void TChannelTable::HideCurrent() {
-    if (currentTable)
-        currentTable->Hide();
-}
+TChannelTable::~TChannelTable() = default;
 
 void TChannelTable::LanguageChanged() {
     inputTitle_->Label()->setText(PropertyText("uchanneltable.schtverwein"));

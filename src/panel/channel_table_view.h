@@ -124,11 +124,6 @@ public:
     TChannelSet* Selected() const { return selected_; }
     bool Visible() const;
 
-    // The channel list of the program (the one made last), or null; the edit overlay hides it
-    // through this.
-    static TChannelTable* Current();
-    static void HideCurrent();
-
 private:
     void OnHover(TChannelSet* set, bool inside);
     TChannelSet* AddSet(TChSetList& list, int channel);
