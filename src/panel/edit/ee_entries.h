@@ -3,8 +3,10 @@
 // accessor pairs of the class it edits. Entries hold their accessors without an object; the
 // object is the one the editor shows (its CurrentObject(), reached through TEEHost), supplied at
 // each call.
-// Accessors are the codec's TFLAccessor (see project/codec/entry_set.h for the accepted shapes);
+// Accessors are the codec's TFLAccessor (see codec/entry_set.h for the accepted shapes);
 // listings build them through TEEBuilder (ee_listing.h).
+// The base, the swatch, the headings and the helpers are defined in ee_entries.cpp, each further
+// section below in the file its heading names.
 //
 // Geometry inside the 380-pixel entry: caption at x 10, y 10, 130 wide; the edit or choice
 // control from x 140; a dialog button (28 x 28) at x 332.
@@ -70,6 +72,8 @@ public:
     static constexpr int kButtonX = 332;
     static constexpr int kButtonSize = 28;
     static constexpr int kRowHeight = 22; // edits, check boxes and combo boxes
+    static constexpr int kControlTop = 9; // top of those controls
+    static constexpr int kButtonTop = 6;  // top of a dialog button
 
     // Shown-rule of a row: called with the object and the entry's index at each refresh; false
     // hides the row (the count of a numbered group shows its first count rows).
@@ -178,7 +182,7 @@ private:
     QPlainTextEdit* text_;
 };
 
-// ---- text entries ----
+// ---- text entries (ee_entries_text.cpp) ----
 
 // Caption and a 220-pixel edit; the setter receives the text when editing is done.
 class TEEEZeichenfeld : public TEEEintrag {
@@ -256,7 +260,7 @@ public:
     explicit TEEEAusgangUAuswahl(QWidget* parent) : TEEEEingangUAuswahl(parent, true) {}
 };
 
-// ---- numbers ----
+// ---- numbers (ee_entries_numbers.cpp) ----
 
 // A number field. Integer: refresh shows it in decimal; apply takes an optional "-" and digits
 // (32 bits). Real: refresh shows the general number format with the point; apply takes comma or
@@ -329,7 +333,7 @@ public:
     explicit TEEERealDoppel(QWidget* parent) : TEEETwoValues(parent, false) {}
 };
 
-// ---- choices ----
+// ---- choices (ee_entries_choices.cpp) ----
 
 // Boolean with a check box at x 145 ("Aktiv" unless the listing names it); a click sets it.
 class TEEEAuswahlFeld : public TEEEintrag {
@@ -361,7 +365,7 @@ private:
     bool filling_ = false;
 };
 
-// ---- colours, fonts, files ----
+// ---- colours, fonts, files (ee_entries_colour_font_file.cpp) ----
 
 // Colour as "#RRGGBB" (typed also in the file's "$00BBGGRR" form), a swatch at x 235 and the
 // colour dialog button.
@@ -444,7 +448,7 @@ public:
     explicit TEEEBildDatei(QWidget* parent) : TEEEDateiauswahl(parent, true) {}
 };
 
-// ---- sub-listings ----
+// ---- sub-listings (ee_entries_sublistings.cpp) ----
 
 // Caption and a button that opens a sub-listing with the entry's index as current index.
 class TEEESubLister : public TEEEintrag {
