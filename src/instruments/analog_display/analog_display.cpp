@@ -49,9 +49,9 @@ QString AnalogText(std::string_view key) {
 }
 
 TPXAnalogDisp::TPXAnalogDisp(QWidget* owner)
-    : TPXElement(owner), scale_(new TAnalogDisp(this)), out_(new TSubElement(this, "PXAnalogOut", kIOOutput)),
-      inCaption_(NewScaleLabel(this, Qt::AlignLeft)), outCaption_(NewScaleLabel(this, Qt::AlignLeft)),
-      inValue_(NewScaleLabel(this, Qt::AlignRight, "0")),
+    : TPXElement(owner), scale_(new TAnalogScale(this)),
+      out_(new TSubElement(this, "PXAnalogOut", kIOOutput)), inCaption_(NewScaleLabel(this, Qt::AlignLeft)),
+      outCaption_(NewScaleLabel(this, Qt::AlignLeft)), inValue_(NewScaleLabel(this, Qt::AlignRight, "0")),
       outValue_(NewScaleLabel(this, Qt::AlignRight, "0")) {
     SetClassTag("PXAnalogDisp");
     entrySet = entrySetOfClass;
@@ -429,17 +429,17 @@ void TPXAnalogDisp::SetSubspacing(int& v) {
     scale_->update();
 }
 
-template <class V> void TPXAnalogDisp::SetDrawing(V TAnalogDisp::*setting, V v) {
+template <class V> void TPXAnalogDisp::SetDrawing(V TAnalogScale::*setting, V v) {
     scale_->*setting = v;
     scale_->update();
 }
 
 void TPXAnalogDisp::SetThickness(double& v) {
-    SetDrawing(&TAnalogDisp::thickness, v);
+    SetDrawing(&TAnalogScale::thickness, v);
 }
 
 void TPXAnalogDisp::SetSubThickness(double& v) {
-    SetDrawing(&TAnalogDisp::subThickness, v);
+    SetDrawing(&TAnalogScale::subThickness, v);
 }
 
 void TPXAnalogDisp::SetSlideSpacing(int& v) {
@@ -460,13 +460,13 @@ void TPXAnalogDisp::SetFont(TFLFont& v) {
 }
 
 void TPXAnalogDisp::SetScaleBackColor(uint32_t& v) {
-    SetDrawing(&TAnalogDisp::scaleBackground, v);
+    SetDrawing(&TAnalogScale::scaleBackground, v);
 }
 
 void TPXAnalogDisp::SetNeedleColor(uint32_t& v) {
-    SetDrawing(&TAnalogDisp::needleColor, v);
+    SetDrawing(&TAnalogScale::needleColor, v);
 }
 
 void TPXAnalogDisp::SetScaleColor(uint32_t& v) {
-    SetDrawing(&TAnalogDisp::scaleColor, v);
+    SetDrawing(&TAnalogScale::scaleColor, v);
 }

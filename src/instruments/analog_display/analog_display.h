@@ -81,7 +81,7 @@ public:
     void GetScaleColor(uint32_t& v) const { v = scale_->scaleColor; }
     void SetScaleColor(uint32_t& v);
 
-    TAnalogDisp* Scale() const { return scale_; }
+    TAnalogScale* Scale() const { return scale_; }
     TPXElement* OutputElement() const;
     int Mode() const { return scale_->mode; }
     QLabel* InCaption() const { return inCaption_; }
@@ -107,9 +107,9 @@ private:
     // size), an end of the scale range, a drawing setting of the scale.
     void SetCaptionFlag(bool& flag, bool v);
     void SetScaleEnd(double& end, double v);
-    template <class V> void SetDrawing(V TAnalogDisp::*setting, V v);
+    template <class V> void SetDrawing(V TAnalogScale::*setting, V v);
 
-    TAnalogDisp* scale_;
+    TAnalogScale* scale_;
     TSubElement* out_;
     bool showOutName_ = false;
     bool showOutSource_ = false;

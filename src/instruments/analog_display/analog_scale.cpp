@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-TAnalogDisp::TAnalogDisp(QWidget* parent) : QWidget(parent) {}
+TAnalogScale::TAnalogScale(QWidget* parent) : QWidget(parent) {}
 
-void TAnalogDisp::SetInFraction(double f) {
+void TAnalogScale::SetInFraction(double f) {
     f = std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
     if (f == inFraction_)
         return;
@@ -17,7 +17,7 @@ void TAnalogDisp::SetInFraction(double f) {
     update();
 }
 
-void TAnalogDisp::SetOutFraction(double f) {
+void TAnalogScale::SetOutFraction(double f) {
     f = std::isnan(f) ? 0 : std::clamp(f, 0.0, 1.0);
     if (f == outFraction_)
         return;
@@ -25,7 +25,7 @@ void TAnalogDisp::SetOutFraction(double f) {
     update();
 }
 
-double TAnalogDisp::SnappedFraction(QPoint pos) const {
+double TAnalogScale::SnappedFraction(QPoint pos) const {
     const int len = scaleEnd - scaleStart;
     double f = 0;
     if (len != 0)
@@ -35,11 +35,11 @@ double TAnalogDisp::SnappedFraction(QPoint pos) const {
     return RoundEven(steps * f) / steps;
 }
 
-bool TAnalogDisp::Beyond(QPoint pos) const {
+bool TAnalogScale::Beyond(QPoint pos) const {
     return vertical ? pos.x() < 0 || pos.x() >= width() : pos.y() < 0 || pos.y() >= height();
 }
 
-QImage TAnalogDisp::Render() const {
+QImage TAnalogScale::Render() const {
     const int w = std::max(1, width()), h = std::max(1, height());
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(ToQColor(scaleBackground));
@@ -108,13 +108,13 @@ QImage TAnalogDisp::Render() const {
     return img;
 }
 
-void TAnalogDisp::paintEvent(QPaintEvent*) {
+void TAnalogScale::paintEvent(QPaintEvent*) {
     // One copy of the finished picture, so a moving needle does not flicker.
     QPainter(this).drawImage(0, 0, Render());
     Trace("AnalogDisp:Paint");
 }
 
-void TAnalogDisp::mousePressEvent(QMouseEvent* event) {
+void TAnalogScale::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !Active()) {
         dragging = false;
         return;
@@ -125,7 +125,7 @@ void TAnalogDisp::mousePressEvent(QMouseEvent* event) {
         OnSlide();
 }
 
-void TAnalogDisp::mouseMoveEvent(QMouseEvent* event) {
+void TAnalogScale::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging)
         return;
     const QPoint pos = event->position().toPoint();
@@ -134,7 +134,7 @@ void TAnalogDisp::mouseMoveEvent(QMouseEvent* event) {
         OnSlide();
 }
 
-void TAnalogDisp::mouseReleaseEvent(QMouseEvent* event) {
+void TAnalogScale::mouseReleaseEvent(QMouseEvent* event) {
     if (!dragging)
         return;
     dragging = false;

@@ -8,10 +8,10 @@
 
 // The scale drawn through an off-screen image, with the needle and the slider knob. The owner
 // is told about slider moves and releases through the callbacks.
-class TAnalogDisp : public QWidget {
+class TAnalogScale : public QWidget {
     Q_OBJECT
 public:
-    explicit TAnalogDisp(QWidget* parent);
+    explicit TAnalogScale(QWidget* parent);
 
     // The user moved the knob (value label update).
     std::function<void()> OnSlide;
