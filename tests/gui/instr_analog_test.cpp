@@ -420,11 +420,11 @@ using AnalogListingTest = InstrumentListingTest;
 TEST_F(AnalogListingTest, InputAndOutputRowsFollowTheMode) {
     auto* d = Show<TPXAnalogDisp>();
     EXPECT_EQ(listing->Find<TEEETitel>()->Caption(), "Analoganzeige/-schieber");
-    auto* outName = ByCaption<TEEEZeichenUAuswahl>("Name Ausgang");
-    auto* name = ByCaption<TEEEZeichenUAuswahl>("Name");
+    auto* outName = ByCaption<TEEETextWithCheck>("Name Ausgang");
+    auto* name = ByCaption<TEEETextWithCheck>("Name");
     auto* steps = ByCaption<TEEEIntFeld>("Schritte Schieber");
-    auto* input = listing->Find<TEEEEingangUAuswahl>();
-    auto* output = listing->Find<TEEEAusgangUAuswahl>();
+    auto* input = listing->Find<TEEEInputWithShow>();
+    auto* output = listing->Find<TEEEOutputWithShow>();
     ASSERT_TRUE(outName && name && steps && input && output);
     auto* mode = All<TEEEAuswahlbox>().front();
     EXPECT_EQ(mode->Caption(), "Modus");
@@ -443,7 +443,7 @@ TEST_F(AnalogListingTest, InputAndOutputRowsFollowTheMode) {
     }
     EXPECT_EQ(All<TEEEAuswahlbox>()[1]->Caption(), "Ausrichtung");
     EXPECT_EQ(All<TEEEFarbe>().size(), 5u);
-    EXPECT_TRUE(ByCaption<TEEERealPaar>("Skalenbereich"));
+    EXPECT_TRUE(ByCaption<TEEERealPair>("Skalenbereich"));
 }
 
 } // namespace

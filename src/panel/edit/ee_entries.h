@@ -199,9 +199,9 @@ protected:
 };
 
 // Text field plus a check box ("Aktiv" unless the listing names it) at x 300.
-class TEEEZeichenUAuswahl : public TEEEZeichenfeld {
+class TEEETextWithCheck : public TEEEZeichenfeld {
 public:
-    explicit TEEEZeichenUAuswahl(QWidget* parent);
+    explicit TEEETextWithCheck(QWidget* parent);
     void BindCheck(TFLAccessor<bool> check) { check_ = std::move(check); }
     void SetCheckCaption(const QString& caption);
     void Refresh(TFLObject& obj) override;
@@ -240,10 +240,11 @@ private:
     QLabel* fault_;
 };
 
-// Formula plus its "Zeigen" check box.
-class TEEEEingangUAuswahl : public TEEEEingang {
+// Input formula plus its "Zeigen" (show) check box; with output true (TEEEOutputWithShow) the
+// output channel.
+class TEEEInputWithShow : public TEEEEingang {
 public:
-    explicit TEEEEingangUAuswahl(QWidget* parent, bool output = false);
+    explicit TEEEInputWithShow(QWidget* parent, bool output = false);
     void BindCheck(TFLAccessor<bool> check) { check_ = std::move(check); }
     void SetCaption(const QString& caption) override;
     void Refresh(TFLObject& obj) override;
@@ -254,10 +255,10 @@ private:
     QCheckBox* box_;
 };
 
-// Output formula plus its "Zeigen" check box.
-class TEEEAusgangUAuswahl : public TEEEEingangUAuswahl {
+// Output channel plus its "Zeigen" (show) check box.
+class TEEEOutputWithShow : public TEEEInputWithShow {
 public:
-    explicit TEEEAusgangUAuswahl(QWidget* parent) : TEEEEingangUAuswahl(parent, true) {}
+    explicit TEEEOutputWithShow(QWidget* parent) : TEEEInputWithShow(parent, true) {}
 };
 
 // ---- numbers (ee_entries_numbers.cpp) ----
@@ -287,8 +288,9 @@ public:
     using TEEENumFeld::TEEENumFeld;
 };
 
-// Two values in one row, applied separately. Pair: one caption and two small field captions
-// (position "X =", "Y ="; size width, height). Double: two captions at x 10 and x 200.
+// Two values in one row, applied separately. Pair (pair true): one caption and two small field
+// captions (position "X =", "Y ="; size width, height). Two captions (pair false): each value its
+// own caption, at x 10 and x 200.
 template <class V> class TEEETwoValues : public TEEEintrag {
 public:
     TEEETwoValues(QWidget* parent, bool pair);
@@ -296,9 +298,9 @@ public:
         acc_[0] = std::move(first);
         acc_[1] = std::move(second);
     }
-    // Pair: the caption; double: the first caption.
+    // Pair: the caption; two captions: the first caption.
     void SetCaption(const QString& caption) override;
-    // Pair: the field captions; double: the second caption (first argument) only.
+    // Pair: the field captions; two captions: the second caption (first argument) only.
     void SetFieldCaptions(const QString& first, const QString& second = QString());
     void Refresh(TFLObject& obj) override;
     void Apply(TFLObject& obj) override; // both fields
@@ -316,21 +318,21 @@ private:
     QLabel* label_[2];
 };
 
-class TEEEIntPaar : public TEEETwoValues<int32_t> {
+class TEEEIntPair : public TEEETwoValues<int32_t> {
 public:
-    explicit TEEEIntPaar(QWidget* parent) : TEEETwoValues(parent, true) {}
+    explicit TEEEIntPair(QWidget* parent) : TEEETwoValues(parent, true) {}
 };
-class TEEERealPaar : public TEEETwoValues<double> {
+class TEEERealPair : public TEEETwoValues<double> {
 public:
-    explicit TEEERealPaar(QWidget* parent) : TEEETwoValues(parent, true) {}
+    explicit TEEERealPair(QWidget* parent) : TEEETwoValues(parent, true) {}
 };
-class TEEEIntDoppel : public TEEETwoValues<int32_t> {
+class TEEEIntTwoCaptions : public TEEETwoValues<int32_t> {
 public:
-    explicit TEEEIntDoppel(QWidget* parent) : TEEETwoValues(parent, false) {}
+    explicit TEEEIntTwoCaptions(QWidget* parent) : TEEETwoValues(parent, false) {}
 };
-class TEEERealDoppel : public TEEETwoValues<double> {
+class TEEERealTwoCaptions : public TEEETwoValues<double> {
 public:
-    explicit TEEERealDoppel(QWidget* parent) : TEEETwoValues(parent, false) {}
+    explicit TEEERealTwoCaptions(QWidget* parent) : TEEETwoValues(parent, false) {}
 };
 
 // ---- choices (ee_entries_choices.cpp) ----

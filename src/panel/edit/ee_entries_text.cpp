@@ -44,21 +44,21 @@ void TEEEZeichenfeld::Apply(TFLObject& obj) {
     AfterSet(obj);
 }
 
-TEEEZeichenUAuswahl::TEEEZeichenUAuswahl(QWidget* parent)
+TEEETextWithCheck::TEEETextWithCheck(QWidget* parent)
     : TEEEZeichenfeld(parent, 150), box_(NewCheck(300, 78)) {
     OnClicked(box_, check_);
 }
 
-void TEEEZeichenUAuswahl::SetCheckCaption(const QString& caption) {
+void TEEETextWithCheck::SetCheckCaption(const QString& caption) {
     box_->setText(caption.isEmpty() ? PropertyText("upropertyeditor.seeactive") : caption);
 }
 
-void TEEEZeichenUAuswahl::Refresh(TFLObject& obj) {
+void TEEETextWithCheck::Refresh(TFLObject& obj) {
     TEEEZeichenfeld::Refresh(obj);
     ShowBool(box_, check_, obj);
 }
 
-void TEEEZeichenUAuswahl::EnableControls(unsigned mask) {
+void TEEETextWithCheck::EnableControls(unsigned mask) {
     edit_->setEnabled(mask & 1u);
     box_->setEnabled(mask & 2u);
 }
@@ -136,17 +136,17 @@ void TEEEEingang::CheckTyped() {
     }
 }
 
-TEEEEingangUAuswahl::TEEEEingangUAuswahl(QWidget* parent, bool output)
+TEEEInputWithShow::TEEEInputWithShow(QWidget* parent, bool output)
     : TEEEEingang(parent, output, 150), box_(NewCheck(300, 78)) {
     OnClicked(box_, check_);
 }
 
-void TEEEEingangUAuswahl::SetCaption(const QString& caption) {
+void TEEEInputWithShow::SetCaption(const QString& caption) {
     TEEEEingang::SetCaption(caption);
     box_->setText(PropertyText("upropertyeditor.seeshow"));
 }
 
-void TEEEEingangUAuswahl::Refresh(TFLObject& obj) {
+void TEEEInputWithShow::Refresh(TFLObject& obj) {
     TEEEEingang::Refresh(obj);
     ShowBool(box_, check_, obj);
 }
