@@ -13,7 +13,7 @@
 #include "panel/passes.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 
