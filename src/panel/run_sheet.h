@@ -20,6 +20,7 @@ class TSheet;
 class TSheetTabBar;
 class TTerminal;
 
+// The run page holding all sheets (each a TSheet), the sheet tabs and the passes; not one sheet.
 class TRunSheet : public QWidget, public TSheetHost, public TPassesHost {
     Q_OBJECT
 public:

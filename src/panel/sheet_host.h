@@ -14,6 +14,7 @@ class TSheetTabBar;
 class TTerminal;
 class TWriteGuard;
 
+// The run page as its sheets and their instruments see it: an interface TRunSheet implements.
 class TSheetHost {
 public:
     virtual TRunSheet* RunPage() = 0;

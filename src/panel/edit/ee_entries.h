@@ -59,8 +59,8 @@ private:
     bool hovered_ = false;
 };
 
-// Base of all entries: a borderless panel in its parent's colour, 380 wide and 40 high unless a
-// kind says otherwise.
+// Base of the property panel's rows (EE: property editor; Eintrag: entry): a borderless panel in
+// its parent's colour, 380 wide and 40 high unless a kind says otherwise.
 class TEEEintrag : public QWidget {
 public:
     static constexpr int kWidth = 380;

@@ -60,6 +60,7 @@ private:
     int bottomGap_;
 };
 
+// One class's property panel: its entries in order, built once, shown bound to one object.
 class TEEListing {
 public:
     using AcceptsFn = bool (*)(const TFLObject&);
