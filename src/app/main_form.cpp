@@ -66,7 +66,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     pal.setColor(QPalette::Window, kSilver);
     setPalette(pal);
     resize(kDesignWidth, kDesignHeight);
-    BuildMenue();
+    BuildRibbonPanel();
     BuildFullViewMenus();
     StartUp();
     Wire();
@@ -235,8 +235,8 @@ QWidget* TMainForm::ConsolePage() const {
 void TMainForm::Layout() {
     const int w = width();
     const int h = height();
-    menue_->setGeometry(0, 0, w, kMenueHeight);
-    if (QWidget* line = menue_->findChild<QWidget*>("menueLine")) {
+    ribbonPanel_->setGeometry(0, 0, w, kMenueHeight);
+    if (QWidget* line = ribbonPanel_->findChild<QWidget*>("menueLine")) {
         line->setGeometry(0, kIconButton, w, 1);
     }
     const int statusLeft = w - kAliveFromRight - 2 - kStatusWidth;
@@ -244,15 +244,15 @@ void TMainForm::Layout() {
     pageBar_->setGeometry(kPageBarLeft, 0, std::max(0, statusLeft - 4 - kPageBarLeft), kIconButton + 1);
     statusField_->setGeometry(statusLeft, 4, kStatusWidth, kStatusHeight);
     statusField_->raise();
-    if (alive_->parentWidget() == menue_) {
+    if (alive_->parentWidget() == ribbonPanel_) {
         alive_->move(w - kAliveFromRight, kAliveTop);
         alive_->raise();
     }
     extras_->move(w - kIconButton, 0);
     ribbon_->setGeometry(0, kIconButton + 1, w, TRibbon::kHeight);
 
-    const int top = menue_->isHidden() ? 0 : kMenueHeight;
-    panel1_->setGeometry(0, top, w, std::max(0, h - top));
+    const int top = ribbonPanel_->isHidden() ? 0 : kMenueHeight;
+    pageArea_->setGeometry(0, top, w, std::max(0, h - top));
     if (messageLine_ && messageLine_->isVisible()) {
         messageLine_->Place();
     }

@@ -84,8 +84,8 @@ public:
     TFormAbout* About() const { return about_; }
     TLanguage& Language() const { return *language_; }
     QAction* LanguageAction(int i) const { return languageActions_[i]; }
-    QWidget* MenuePanel() const { return menue_; }
-    QWidget* PageArea() const { return panel1_; }
+    QWidget* RibbonPanel() const { return ribbonPanel_; }
+    QWidget* PageArea() const { return pageArea_; }
     QWidget* InterfacePage() const;
     TInterfaceSheet* Interface() const { return interface_; }
     QWidget* TerminalPage() const;
@@ -121,7 +121,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void BuildMenue();
+    void BuildRibbonPanel();
     void BuildFullViewMenus();
     void StartUp();
     void SecondInit();
@@ -135,7 +135,7 @@ private:
     QWidget* NewIconBar(int width, QWidget* parent);
 
     std::unique_ptr<TTerminal> terminal_;
-    QWidget* menue_ = nullptr;
+    QWidget* ribbonPanel_ = nullptr;
     TIconButton* fileButtons_[4] = {};
     TTabBar* pageBar_ = nullptr;
     TColorRect* statusField_ = nullptr;
@@ -155,7 +155,7 @@ private:
     QAction* quitAction_ = nullptr;
     std::vector<QAction*> editKeys_; // copy, cut, paste, delete: only in edit mode
     TRibbon* ribbon_ = nullptr;
-    QWidget* panel1_ = nullptr;
+    QWidget* pageArea_ = nullptr;
     TRunSheet* run_ = nullptr;
     TEditState* editState_ = nullptr; // the run page's
     TInterfaceSheet* interface_ = nullptr;

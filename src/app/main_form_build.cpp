@@ -57,32 +57,32 @@ using namespace main_form;
 
 // ---- form: ribbon panel and full-view bars ----
 
-void TMainForm::BuildMenue() {
-    menue_ = new QWidget(this);
+void TMainForm::BuildRibbonPanel() {
+    ribbonPanel_ = new QWidget(this);
     for (int i = 0; i < 4; ++i) {
-        auto* b = new TIconButton(menue_);
+        auto* b = new TIconButton(ribbonPanel_);
         b->setGeometry(i * (kIconButton + 1), 0, kIconButton, kIconButton);
         static constexpr TIconId kIcons[4] = {TIconId::New, TIconId::Open, TIconId::SaveAs, TIconId::Save};
         b->SetPicture(AppIcon(kIcons[i], 22));
         fileButtons_[i] = b;
-        auto* sep = new TColorRect(kLineColor, menue_);
+        auto* sep = new TColorRect(kLineColor, ribbonPanel_);
         sep->setGeometry(i * (kIconButton + 1) + kIconButton, 0, 1, kIconButton);
     }
-    auto* line = new TColorRect(kLineColor, menue_);
+    auto* line = new TColorRect(kLineColor, ribbonPanel_);
     line->setObjectName("menueLine");
     line->setGeometry(0, kIconButton, width(), 1);
 
-    statusField_ = new TColorRect(kSilver, menue_);
+    statusField_ = new TColorRect(kSilver, ribbonPanel_);
     statusField_->SetBorder(kLineColor);
     statusLabel_ = NewPlainLabel(statusField_);
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setGeometry(0, 0, kStatusWidth, kStatusHeight);
 
-    alive_ = new TColorRect(Qt::white, menue_);
+    alive_ = new TColorRect(Qt::white, ribbonPanel_);
     alive_->resize(kAliveSize, kAliveSize);
     alive_->hide();
 
-    extras_ = new TIconButton(menue_);
+    extras_ = new TIconButton(ribbonPanel_);
     extras_->resize(kIconButton, kIconButton);
     extras_->SetPicture(AppIcon(TIconId::Extras, 22));
     extrasMenu_ = new QMenu(this);
@@ -102,11 +102,11 @@ void TMainForm::BuildMenue() {
     aboutAction_ = extrasMenu_->addAction(QString());
     BuildEditActions();
 
-    ribbon_ = new TRibbon(menue_);
+    ribbon_ = new TRibbon(ribbonPanel_);
     ribbon_->setGeometry(0, kIconButton + 1, width(), TRibbon::kHeight);
 
-    panel1_ = new QWidget(this);
-    auto* grid = new QGridLayout(panel1_);
+    pageArea_ = new QWidget(this);
+    auto* grid = new QGridLayout(pageArea_);
     grid->setContentsMargins(0, 0, 0, 0);
     panelProperties_ = new QWidget(this);
     panelProperties_->hide();
@@ -184,24 +184,24 @@ void TMainForm::StartUp() {
 
     // The decoder comes first here: the run page and its passes work on its channel table.
     terminal_ = std::make_unique<TTerminal>();
-    run_ = new TRunSheet(*terminal_, panel1_, &TEditState::Make);
+    run_ = new TRunSheet(*terminal_, pageArea_, &TEditState::Make);
     editState_ = TEditState::Of(*run_);
     run_->setFont(font());
     run_->InstallSheetHandler();
     editor_ = std::make_unique<TPropertyEditor>(panelProperties_);
     channelTable_ = new TChannelTable(panelChannelArea_, *run_);
-    auto* grid = static_cast<QGridLayout*>(panel1_->layout());
+    auto* grid = static_cast<QGridLayout*>(pageArea_->layout());
     grid->addWidget(run_, 0, 0);
 
     QStringList tabs;
     for (const char* key : kPageTabs) {
         tabs << Tx(key);
     }
-    pageBar_ = new TTabBar(tabs, 100, menue_);
+    pageBar_ = new TTabBar(tabs, 100, ribbonPanel_);
     pageBar_->SetColor(kSilver);
 
-    interface_ = new TInterfaceSheet(*terminal_, panel1_);
-    terminalPage_ = new TTerminalSheet(*terminal_, ribbon_->terminal, panel1_);
+    interface_ = new TInterfaceSheet(*terminal_, pageArea_);
+    terminalPage_ = new TTerminalSheet(*terminal_, ribbon_->terminal, pageArea_);
     terminal_->SetMonitorSink(&terminalPage_->Term());
 
     // Project files: entry sets (before the first port exists), general settings, file handling.
@@ -222,7 +222,7 @@ void TMainForm::StartUp() {
                                              ribbon_->console.record);
     // The console follows the general settings, so it comes after them.
     console_ = new TConsoleSheet(*terminal_, projectFiles_->Settings(), projectFiles_->FileLoad(),
-                                 ribbon_->console, panel1_);
+                                 ribbon_->console, pageArea_);
     terminal_->SetConsoleSink(&console_->Cons());
     for (QWidget* page : {static_cast<QWidget*>(interface_), static_cast<QWidget*>(terminalPage_),
                           static_cast<QWidget*>(console_)}) {
@@ -242,7 +242,7 @@ void TMainForm::StartUp() {
     // The program starts with one serial port with its defaults.
     interface_->AddComPort();
     // Over the pages, so it is seen on each of them.
-    messageLine_ = new TMessageLine(panel1_);
+    messageLine_ = new TMessageLine(pageArea_);
     // A picture refused while editing is named at once; a load lists its refusals afterwards.
     run_->ImageBudget().SetRefusalHook([this](const TImageRefusal& r) { ShowMessage(ImageRefusalText(r)); });
 
@@ -257,7 +257,7 @@ void TMainForm::StartUp() {
         [this] { terminalPage_->RefillPorts(); }, [this] { console_->Shown(); }});
     connect(pageBar_, &TTabBar::changed, this, [this](int index) { sheetSelect_->Change(index); });
     viewMode_ = std::make_unique<TViewMode>(
-        TViewMode::THost{this, menue_, fullWindowMenu_, fullScreenMenu_, alive_, [this] { Layout(); }});
+        TViewMode::THost{this, ribbonPanel_, fullWindowMenu_, fullScreenMenu_, alive_, [this] { Layout(); }});
 
     InstallMqttPasswordPrompt(terminal_->Ports(), this);
 

@@ -3,7 +3,7 @@
 #include "app/connection.h"
 #include "app/interface_sheet.h"
 #include "panel/run_sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/port.h"
 
 #include <QStackedWidget>

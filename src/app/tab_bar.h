@@ -28,6 +28,8 @@ private:
     bool active_ = false;
 };
 
+// The ribbon's page bar, whose index is the program's mode; not the run page's sheet tabs
+// (TSheetTabBar, panel/sheet_tab_bar.h).
 class TTabBar : public QWidget {
     Q_OBJECT
 public:

@@ -52,6 +52,7 @@ private:
     TStringBoolBuffer commands_{kCommandCapacity};
 };
 
+// The terminal page; the decoder whose work it shows is TTerminal.
 class TTerminalSheet : public TToolPage {
     Q_OBJECT
 public:

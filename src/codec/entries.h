@@ -39,6 +39,7 @@ template <class V> struct TFLAccessor {
     std::function<void(TFLObject&, int, V&)> set;
 };
 
+// One key of a project-file section with its value type and accessors (Eintrag: entry).
 class TFLEintrag {
 public:
     TFLEintrag(std::string key, int index, bool indexed)

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+// One class's project-file section described: name, factory, typed entries (FL: file loader).
 class TFLSet {
 public:
     using Factory = std::function<TFLObject*(const TLoadContext*)>;

@@ -53,6 +53,7 @@ struct TLoadReport {
     std::vector<size_t> firstSkipped; // the numbers of the first kMaxListed of them
 };
 
+// The project-file reader and writer; the File menu's commands are TFileHandling.
 class TFileLoad {
 public:
     // With a registry of its own.

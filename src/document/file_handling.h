@@ -19,6 +19,7 @@ struct TLoadReport;
 class TProjectHistory;
 struct TProjectContext;
 
+// The File menu's commands and the titles; reading and writing the file itself is TFileLoad.
 class TFileHandling : public QObject {
     Q_OBJECT
 public:

@@ -63,6 +63,7 @@ public:
     static bool Parse(TTokenList& tokens, TProgram& program, TFormulaFault& fault, std::string& detail);
 };
 
+// The interpreter's value stack (UPN: reverse Polish notation, the postfix programs it runs).
 class TUPNStack {
 public:
     static constexpr int kCapacity = 1000;
@@ -93,6 +94,7 @@ private:
     int count_ = 0;
 };
 
+// Runs a compiled formula (a postfix program) against a decoder's channel table.
 class TInterpreter {
 public:
     // Runs a program on the shared interpreter, reading channel values from terminal's channel

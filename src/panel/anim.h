@@ -8,6 +8,7 @@
 
 enum : int { kAnimSent = 1, kAnimNotSent = 2, kAnimInvalid = 3 };
 
+// The send animation bar of one send; not a general animation.
 class TAnim : public QWidget {
     Q_OBJECT
 public:

@@ -89,6 +89,7 @@ private:
     int kind_;
 };
 
+// The edit-mode channel list view; the decoder's channel table is TTerminal's TKanal array.
 class TChannelTable : public QObject {
     Q_OBJECT
 public:

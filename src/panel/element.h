@@ -20,6 +20,7 @@ class TSheetHost;
 class TRunSheet;
 class TTerminal;
 
+// The base of every instrument ("PX element": the panel's word for an instrument on a sheet).
 class TPXElement : public QFrame, public TValueSink, public TFLObject {
     Q_OBJECT
 public:

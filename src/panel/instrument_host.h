@@ -6,6 +6,7 @@ class TPXElement;
 class TSheet;
 class TSheetHost;
 
+// The sheet as its instruments see it: an interface TSheet implements.
 class TInstrumentHost {
 public:
     // The widget instruments made with the sheet as owner are placed on.

@@ -21,6 +21,7 @@ protected:
     ~TPassesHost() = default;
 };
 
+// The passes (compile, refresh, ...) over every instrument of one run page.
 class TInstrumentPasses : public QObject {
     Q_OBJECT
 public:

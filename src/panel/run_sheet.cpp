@@ -8,7 +8,7 @@
 #include "panel/element.h"
 #include "panel/posted_events.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include <QKeyEvent>
@@ -35,17 +35,17 @@ private:
 } // namespace
 
 TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent, const TEditHookFactory& makeEdit)
-    : QWidget(parent), terminal_(terminal), tabBar_(new TTabLeiste(this)), passes_(*this, terminal) {
+    : QWidget(parent), terminal_(terminal), tabBar_(new TSheetTabBar(this)), passes_(*this, terminal) {
     edit_ = makeEdit ? makeEdit(*this) : nullptr;
     if (!edit_)
         edit_ = std::make_unique<TNoEdit>();
     setAutoFillBackground(true);
     SetPageColor(px_color::kSheetEdit);
-    connect(tabBar_, &TTabLeiste::Changed, this, &TRunSheet::OnTabChanged);
-    connect(tabBar_, &TTabLeiste::NewTab, this, &TRunSheet::OnTabNew);
-    connect(tabBar_, &TTabLeiste::Deleted, this, &TRunSheet::OnTabDeleted);
-    connect(tabBar_, &TTabLeiste::Moved, this, &TRunSheet::OnTabMoved);
-    connect(tabBar_, &TTabLeiste::Renamed, this, &TRunSheet::SheetsEdited);
+    connect(tabBar_, &TSheetTabBar::Changed, this, &TRunSheet::OnTabChanged);
+    connect(tabBar_, &TSheetTabBar::NewTab, this, &TRunSheet::OnTabNew);
+    connect(tabBar_, &TSheetTabBar::Deleted, this, &TRunSheet::OnTabDeleted);
+    connect(tabBar_, &TSheetTabBar::Moved, this, &TRunSheet::OnTabMoved);
+    connect(tabBar_, &TSheetTabBar::Renamed, this, &TRunSheet::SheetsEdited);
     tabBar_->confirmDelete = [this](int index) { return ConfirmDelete(index); };
     current_ = CreateSheet(true);
     firstSheetFree_ = true;

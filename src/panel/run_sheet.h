@@ -17,9 +17,10 @@ class QKeyEvent;
 class TFileLoad;
 class TPXElement;
 class TSheet;
-class TTabLeiste;
+class TSheetTabBar;
 class TTerminal;
 
+// The run page holding all sheets (each a TSheet), the sheet tabs and the passes; not one sheet.
 class TRunSheet : public QWidget, public TSheetHost, public TPassesHost {
     Q_OBJECT
 public:
@@ -44,7 +45,7 @@ public:
     TImageBudget& ImageBudget() override { return imageBudget_; }
     TInstrumentPasses& Passes() { return passes_; }
     void ForgetInstrument(TPXElement* element) override { passes_.Forget(element); }
-    TTabLeiste* TabBar() const override { return tabBar_; }
+    TSheetTabBar* TabBar() const override { return tabBar_; }
     // Edit mode: overlays, marks, edit menus and the clipboard.
     TEditHook& Edit() const override { return *edit_; }
 
@@ -118,7 +119,7 @@ private:
     const TFileLoad* project_ = nullptr;
     // Before the sheets, which the destructor deletes first anyway.
     TImageBudget imageBudget_;
-    TTabLeiste* tabBar_;
+    TSheetTabBar* tabBar_;
     std::unique_ptr<TEditHook> edit_; // made before the first sheet, whose overlay reports to it
     std::vector<TSheet*> sheets_;
     TSheet* current_ = nullptr;

@@ -4,7 +4,7 @@
 #include "panel/edit_hook.h"
 #include "panel/element.h"
 #include "panel/image_file.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/trace.h"
 #include <QGuiApplication>
 #include <QPainter>

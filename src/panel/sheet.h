@@ -79,7 +79,8 @@ private:
     int picMode_ = kFixWidth;
 };
 
-// A sheet is also the object of its project-file section (name and background).
+// One page of instruments on the run page (a tab of the sheet tab bar); also the object of its
+// project-file section (name and background).
 class TSheet : public QScrollArea, public TInstrumentHost, public TFLObject {
     Q_OBJECT
 public:

@@ -10,10 +10,11 @@ class TInstrumentHost;
 class TPXElement;
 class TRunSheet;
 class TSheet;
-class TTabLeiste;
+class TSheetTabBar;
 class TTerminal;
 class TWriteGuard;
 
+// The run page as its sheets and their instruments see it: an interface TRunSheet implements.
 class TSheetHost {
 public:
     virtual TRunSheet* RunPage() = 0;
@@ -23,7 +24,7 @@ public:
     virtual void ForgetInstrument(TPXElement* element) = 0;
     // The sheet list (index i belongs to tab i) and the tab bar showing it.
     virtual const std::vector<TSheet*>& Sheets() const = 0;
-    virtual TTabLeiste* TabBar() const = 0;
+    virtual TSheetTabBar* TabBar() const = 0;
     // The sheet that is shown, and the same as the host of instruments made outside any sheet.
     virtual TSheet* CurrentSheet() const = 0;
     virtual TInstrumentHost* CurrentHost() const = 0;

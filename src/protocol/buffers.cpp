@@ -212,15 +212,15 @@ std::span<const double> TRealArrayExtendBuffer::Get() const {
     return RowAt(items_[ReadHalf()], ReadIndex(), width_);
 }
 
-// ---- TKombiArrayExtendBuffer
+// ---- TCellArrayExtendBuffer
 
-TKombiArrayExtendBuffer::TKombiArrayExtendBuffer(int capacity, int width)
+TCellArrayExtendBuffer::TCellArrayExtendBuffer(int capacity, int width)
     : TExtendBufferBase(capacity), width_(std::max(width, 1)) {
     ResizeHalf(0, capacity_);
     ResizeHalf(1, capacity_);
 }
 
-void TKombiArrayExtendBuffer::ResizeHalf(int half, int items) {
+void TCellArrayExtendBuffer::ResizeHalf(int half, int items) {
     const size_t cells = static_cast<size_t>(items) * width_;
     THalf& h = halves_[half];
     h.texts.resize(cells);
@@ -233,7 +233,7 @@ void TKombiArrayExtendBuffer::ResizeHalf(int half, int items) {
     }
 }
 
-void TKombiArrayExtendBuffer::Lock() {
+void TCellArrayExtendBuffer::Lock() {
     lock_.lock();
     writeRow_ = count_[WriteHalf()];
     // Rows are reused: clear what an earlier row left in these cells.
@@ -246,11 +246,11 @@ void TKombiArrayExtendBuffer::Lock() {
     }
 }
 
-size_t TKombiArrayExtendBuffer::WriteCell(int column) const {
+size_t TCellArrayExtendBuffer::WriteCell(int column) const {
     return static_cast<size_t>(writeRow_) * width_ + column;
 }
 
-void TKombiArrayExtendBuffer::SetText(int column, std::string_view text) {
+void TCellArrayExtendBuffer::SetText(int column, std::string_view text) {
     if (column < 0 || column >= width_)
         return;
     THalf& h = halves_[WriteHalf()];
@@ -258,7 +258,7 @@ void TKombiArrayExtendBuffer::SetText(int column, std::string_view text) {
     h.kinds[WriteCell(column)] = TCellKind::Text;
 }
 
-void TKombiArrayExtendBuffer::SetNumber(int column, double value) {
+void TCellArrayExtendBuffer::SetNumber(int column, double value) {
     if (column < 0 || column >= width_)
         return;
     THalf& h = halves_[WriteHalf()];
@@ -266,12 +266,12 @@ void TKombiArrayExtendBuffer::SetNumber(int column, double value) {
     h.kinds[WriteCell(column)] = TCellKind::Number;
 }
 
-void TKombiArrayExtendBuffer::Commit() {
+void TCellArrayExtendBuffer::Commit() {
     NextGrowingSlot();
     lock_.unlock();
 }
 
-void TKombiArrayExtendBuffer::SetWidth(int width) {
+void TCellArrayExtendBuffer::SetWidth(int width) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!ChangeWidth(width_, width))
         return;
@@ -282,23 +282,23 @@ void TKombiArrayExtendBuffer::SetWidth(int width) {
     }
 }
 
-size_t TKombiArrayExtendBuffer::ReadCell(int column) const {
+size_t TCellArrayExtendBuffer::ReadCell(int column) const {
     return static_cast<size_t>(ReadIndex()) * width_ + column;
 }
 
-TCellKind TKombiArrayExtendBuffer::GetKind(int column) const {
+TCellKind TCellArrayExtendBuffer::GetKind(int column) const {
     if (column < 0 || column >= width_)
         return TCellKind::Number;
     return halves_[ReadHalf()].kinds[ReadCell(column)];
 }
 
-double TKombiArrayExtendBuffer::GetNumber(int column) const {
+double TCellArrayExtendBuffer::GetNumber(int column) const {
     if (column < 0 || column >= width_)
         return 0;
     return halves_[ReadHalf()].numbers[ReadCell(column)];
 }
 
-const std::string& TKombiArrayExtendBuffer::GetText(int column) const {
+const std::string& TCellArrayExtendBuffer::GetText(int column) const {
     static const std::string empty;
     if (column < 0 || column >= width_)
         return empty;

@@ -155,9 +155,9 @@ enum class TCellKind : uint8_t { Number, Text };
 
 // File recorder rows: width cells per row, each a number or a text, in halves that grow by
 // the capacity (the growth step). Written cell by cell: Lock, SetText/SetNumber, Commit.
-class TKombiArrayExtendBuffer : public TExtendBufferBase {
+class TCellArrayExtendBuffer : public TExtendBufferBase {
 public:
-    explicit TKombiArrayExtendBuffer(int capacity = 10, int width = 2);
+    explicit TCellArrayExtendBuffer(int capacity = 10, int width = 2);
     // Takes the lock and starts a row whose cells are all the number 0.
     void Lock();
     // Cells of the row being written; a column at or beyond the width is ignored.

@@ -5,7 +5,7 @@
 constexpr int kChannelCount = 1000;
 constexpr int kBroadcastChannels = 50; // channels below this pass every port filter
 
-// One channel entry of the channel table.
+// One channel of the decoder's channel table (Kanal: channel).
 struct TKanal {
     double value = 0;     // last number received ("F")
     std::string text;     // last text received ("S")

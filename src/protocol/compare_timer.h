@@ -35,6 +35,7 @@ struct TTickSchedule {
     }
 };
 
+// The time chart's tick thread (it compares the clock with its schedule); not a Qt timer.
 class TCompareTimer {
 public:
     using TTickHandler = std::function<void(int64_t elapsedMs)>;

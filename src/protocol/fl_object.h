@@ -1,10 +1,10 @@
 #pragma once
 #include <string_view>
 
-// Base of every object that has a section in the project file (instrument, sheet, port, general
-// settings): the project-file codec reaches the object's accessors through it without knowing
-// its class. It lives below the codec so that the ports, which know nothing of project files,
-// can derive from it.
+// Base of every object that has a section in the project file (FL: file loader; instrument,
+// sheet, port, general settings): the project-file codec reaches the object's accessors through
+// it without knowing its class. It lives below the codec so that the ports, which know nothing
+// of project files, can derive from it.
 class TFLObject {
 public:
     virtual ~TFLObject() = default;

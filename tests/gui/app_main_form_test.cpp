@@ -13,7 +13,7 @@
 #include "panel/passes.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 
@@ -296,7 +296,7 @@ TEST_F(AppTest, FullWindowAndFullScreenEnterOnlyFromNormalView) {
     TViewMode& view = form->ViewMode();
     QTest::mouseClick(form->Ribbon()->run.fullWindow, Qt::LeftButton);
     EXPECT_EQ(view.Mode(), TViewMode::kFullWindow);
-    EXPECT_TRUE(form->MenuePanel()->isHidden());
+    EXPECT_TRUE(form->RibbonPanel()->isHidden());
     EXPECT_EQ(form->PageArea()->geometry(), QRect(0, 0, form->width(), form->height()));
     EXPECT_TRUE(form->FullWindowMenu()->isVisible());
     EXPECT_EQ(form->Alive()->parentWidget(), form->FullWindowMenu());
@@ -308,10 +308,10 @@ TEST_F(AppTest, FullWindowAndFullScreenEnterOnlyFromNormalView) {
 
     QTest::mouseClick(form->FullWindowButton(2), Qt::LeftButton);
     EXPECT_EQ(view.Mode(), TViewMode::kNormal);
-    EXPECT_FALSE(form->MenuePanel()->isHidden());
+    EXPECT_FALSE(form->RibbonPanel()->isHidden());
     EXPECT_EQ(form->PageArea()->y(), TMainForm::kMenueHeight);
     EXPECT_TRUE(form->FullWindowMenu()->isHidden());
-    EXPECT_EQ(form->Alive()->parentWidget(), form->MenuePanel());
+    EXPECT_EQ(form->Alive()->parentWidget(), form->RibbonPanel());
     EXPECT_EQ(form->Alive()->pos(), QPoint(form->width() - 36, 6));
 
     const QRect before = form->geometry();

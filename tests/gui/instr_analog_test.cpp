@@ -29,14 +29,14 @@ protected:
         d->SetMode(mode);
         return d;
     }
-    static void Press(TAnalogDisp* s, QPoint p) { QTest::mousePress(s, Qt::LeftButton, {}, p); }
-    static void Release(TAnalogDisp* s, QPoint p) { QTest::mouseRelease(s, Qt::LeftButton, {}, p); }
-    static void Move(TAnalogDisp* s, QPoint p) {
+    static void Press(TAnalogScale* s, QPoint p) { QTest::mousePress(s, Qt::LeftButton, {}, p); }
+    static void Release(TAnalogScale* s, QPoint p) { QTest::mouseRelease(s, Qt::LeftButton, {}, p); }
+    static void Move(TAnalogScale* s, QPoint p) {
         QMouseEvent e(QEvent::MouseMove, p, s->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(s, &e);
     }
     // The x of the scale where fraction f lies (horizontal scale).
-    static int XOf(TAnalogDisp* s, double f) {
+    static int XOf(TAnalogScale* s, double f) {
         return s->scaleStart + int(std::lround(f * (s->scaleEnd - s->scaleStart)));
     }
 };
@@ -85,7 +85,7 @@ TEST_F(AnalogTest, DefaultsAndNeedleAtTheRefreshPass) {
     }
     // The needle colour stands beside the centre line at the needle's place.
     Receive("#1F150;");
-    TAnalogDisp* s = d->Scale();
+    TAnalogScale* s = d->Scale();
     const QImage img = s->Render();
     const int end = 7 * s->width() / 8;
     EXPECT_EQ(img.pixelColor(end + 1, 1), ToQColor(0x0000FF));
@@ -126,7 +126,7 @@ TEST_F(AnalogTest, SliderSendsOnlyWholeStepsOnRelease) {
     bool on = true;
     d->SetShowNumeric(on);
     Connect();
-    TAnalogDisp* s = d->Scale();
+    TAnalogScale* s = d->Scale();
     const int y = s->height() / 2;
     struct Case {
         double fraction;
@@ -162,7 +162,7 @@ TEST_F(AnalogTest, SliderSendsOnlyWholeStepsOnRelease) {
 TEST_F(AnalogTest, ReleasingBeyondTheScaleReturnsTheKnobAndSendsNothing) {
     auto* d = NewDisplay(kScaleInOut);
     Connect();
-    TAnalogDisp* s = d->Scale();
+    TAnalogScale* s = d->Scale();
     const int y = s->height() / 2;
     Press(s, {XOf(s, 0.6), y});
     Release(s, {XOf(s, 0.6), y});
@@ -301,7 +301,7 @@ TEST_F(AnalogTest, OrientationSwapsTheScaleProportions) {
     int mode = kScaleOut, width = 120;
     d->SetMode(mode);
     d->SetWidth(width);
-    TAnalogDisp* s = d->Scale();
+    TAnalogScale* s = d->Scale();
     EXPECT_DOUBLE_EQ(s->SnappedFraction({5, s->scaleEnd}), 0);
     EXPECT_DOUBLE_EQ(s->SnappedFraction({5, s->scaleStart}), 1);
     EXPECT_TRUE(s->Beyond({s->width() + 1, 10}));
@@ -420,11 +420,11 @@ using AnalogListingTest = InstrumentListingTest;
 TEST_F(AnalogListingTest, InputAndOutputRowsFollowTheMode) {
     auto* d = Show<TPXAnalogDisp>();
     EXPECT_EQ(listing->Find<TEEETitel>()->Caption(), "Analoganzeige/-schieber");
-    auto* outName = ByCaption<TEEEZeichenUAuswahl>("Name Ausgang");
-    auto* name = ByCaption<TEEEZeichenUAuswahl>("Name");
+    auto* outName = ByCaption<TEEETextWithCheck>("Name Ausgang");
+    auto* name = ByCaption<TEEETextWithCheck>("Name");
     auto* steps = ByCaption<TEEEIntFeld>("Schritte Schieber");
-    auto* input = listing->Find<TEEEEingangUAuswahl>();
-    auto* output = listing->Find<TEEEAusgangUAuswahl>();
+    auto* input = listing->Find<TEEEInputWithShow>();
+    auto* output = listing->Find<TEEEOutputWithShow>();
     ASSERT_TRUE(outName && name && steps && input && output);
     auto* mode = All<TEEEAuswahlbox>().front();
     EXPECT_EQ(mode->Caption(), "Modus");
@@ -443,7 +443,7 @@ TEST_F(AnalogListingTest, InputAndOutputRowsFollowTheMode) {
     }
     EXPECT_EQ(All<TEEEAuswahlbox>()[1]->Caption(), "Ausrichtung");
     EXPECT_EQ(All<TEEEFarbe>().size(), 5u);
-    EXPECT_TRUE(ByCaption<TEEERealPaar>("Skalenbereich"));
+    EXPECT_TRUE(ByCaption<TEEERealPair>("Skalenbereich"));
 }
 
 } // namespace

@@ -357,13 +357,13 @@ TEST_F(BarGraphListingTest, RowsAndOrientationBox) {
     ASSERT_EQ(colours.size(), 5u);
     EXPECT_EQ(colours[0]->Caption(), "Leuchtfarbe");
     EXPECT_EQ(colours[2]->Caption(), "Balkenhintergrund");
-    EXPECT_TRUE(ByCaption<TEEEIntPaar>("Randabstand"));
+    EXPECT_TRUE(ByCaption<TEEEIntPair>("Randabstand"));
     auto* orientation = ByCaption<TEEEAuswahlbox>("Ausrichtung");
     ASSERT_TRUE(orientation);
     EXPECT_EQ(orientation->Combo()->currentIndex(), 1);
     orientation->Combo()->setCurrentIndex(0);
     EXPECT_EQ(b->size(), QSize(100, 50));
-    auto* size = All<TEEEIntPaar>()[1];
+    auto* size = All<TEEEIntPair>()[1];
     EXPECT_EQ(size->Edit(0)->text(), "100") << "the size row follows the turn";
 }
 

@@ -522,7 +522,7 @@ TEST_F(LedListingTest, MultiLedShowBoxesResizeAndRefreshTheSizeRow) {
     EXPECT_EQ(show->Caption(), "Numerischen Wert");
     show->Check()->click();
     EXPECT_EQ(m->height(), 40 + m->LabelHeight());
-    auto* size = All<TEEEIntPaar>()[1];
+    auto* size = All<TEEEIntPair>()[1];
     EXPECT_EQ(size->Edit(1)->text(), QString::number(40 + m->LabelHeight()));
     auto colours = All<TEEEFarbe>();
     ASSERT_EQ(colours.size(), 4u);

@@ -48,7 +48,7 @@ TEST_F(OutputListingTest, ButtonModeShowsTheRowOfItsPayload) {
     std::string t;
     b->GetFreeText(t);
     EXPECT_EQ(t, "Hallo");
-    auto* name = listing->Find<TEEEZeichenUAuswahl>();
+    auto* name = listing->Find<TEEETextWithCheck>();
     Type(name->Edit(), "Pumpe");
     name->Check()->click();
     EXPECT_EQ(b->Button()->text(), "Pumpe");
@@ -71,7 +71,7 @@ TEST_F(OutputListingTest, SwitchBarCountShowsCaptionRowsAndNameRowIsTheNameFlag)
     Type(captions[3]->Edit(), "Vier");
     EXPECT_EQ(s->Element(3)->Caption(), "Vier");
 
-    auto* name = listing->Find<TEEEZeichenUAuswahl>();
+    auto* name = listing->Find<TEEETextWithCheck>();
     Type(name->Edit(), "Licht");
     name->Check()->click();
     bool nameShown = false, formulaShown = true;
@@ -117,7 +117,7 @@ TEST_F(OutputListingTest, ClockIntervalFieldShowsTheClampedValue) {
     Type(cycle->Edit(), "0,05");
     EXPECT_EQ(c->IntervalMs(), 100);
     EXPECT_EQ(cycle->Edit()->text(), "0.1");
-    auto* value = listing->Find<TEEEEingangUAuswahl>();
+    auto* value = listing->Find<TEEEInputWithShow>();
     Type(value->Edit(), "time()");
     std::string formula;
     c->GetInSource(formula);

@@ -378,7 +378,7 @@ TEST_F(PictureListingTest, FileRowsFollowPicQtyAndModeEnablesSizeFields) {
     auto* mode = listing->Find<TEEEAuswahlbox>();
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->Caption(), "Bildmodus");
-    auto* size = All<TEEEIntPaar>()[1];
+    auto* size = All<TEEEIntPair>()[1];
     struct ModeCase {
         int mode;
         bool width, height;

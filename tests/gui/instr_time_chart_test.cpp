@@ -576,7 +576,7 @@ TEST_F(TimeChartListingTest, AxisTimeAxisYAxisAndControlPages) {
     links[0]->Open();
     TEESubListing* time = links[0]->SubListing();
     EXPECT_EQ(time->Find<TEEETitel>()->Caption(), "Einstellungen Zeitachse");
-    auto* window = time->Find<TEEERealPaar>();
+    auto* window = time->Find<TEEERealPair>();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->Caption(), "Zeitskala X");
     auto* spacing = time->Find<TEEEIntFeld>();
@@ -603,7 +603,7 @@ TEST_F(TimeChartListingTest, AxisTimeAxisYAxisAndControlPages) {
     auto* side = y3->Find<TEEEAuswahlFeld>();
     ASSERT_TRUE(side);
     EXPECT_EQ(side->Caption(), "Anordnung");
-    auto* range = y3->Find<TEEERealPaar>();
+    auto* range = y3->Find<TEEERealPair>();
     ASSERT_TRUE(range);
     EXPECT_EQ(range->Caption(), "Werteskala Y");
     auto* ySpacing = y3->Find<TEEEIntFeld>();

@@ -297,9 +297,9 @@ TEST_F(XYChartListingTest, MainPageAndSubPages) {
 
     auto* lines = ByCaption<TEEEAuswahlFeld>("Kurvenlinie");
     ASSERT_TRUE(lines);
-    for (auto* r : {ByCaption<TEEERealPaar>("X-Achse"), ByCaption<TEEERealPaar>("Y-Achse")})
+    for (auto* r : {ByCaption<TEEERealPair>("X-Achse"), ByCaption<TEEERealPair>("Y-Achse")})
         EXPECT_TRUE(r);
-    EXPECT_TRUE(ByCaption<TEEEIntPaar>("Skalenteilung"));
+    EXPECT_TRUE(ByCaption<TEEEIntPair>("Skalenteilung"));
     EXPECT_TRUE(ByCaption<TEEESubLister>("Steuerkanal"));
     EXPECT_TRUE(ByCaption<TEEEFarbe>("Kurvenhintergrund"));
 

@@ -6,7 +6,7 @@
 #include "codec/file_load.h"
 #include "instruments/remote_label/remote_label.h"
 #include "panel/copy_paste.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include <QAction>
 #include <QClipboard>
 #include <QMenu>

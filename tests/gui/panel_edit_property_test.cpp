@@ -20,7 +20,7 @@ TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {
 
     // The unit's setter does not ask for the image itself; the listing does.
     const QImage before = image->Snapshot().toImage();
-    auto* unit = l->Find<TEEEZeichenUAuswahl>(3);
+    auto* unit = l->Find<TEEETextWithCheck>(3);
     ASSERT_TRUE(unit);
     Type(unit->Edit(), "bar");
     unit->Check()->click();
@@ -28,7 +28,7 @@ TEST_F(PropertyTest, ListingEditsShowOnTheImageAndMoveTheMark) {
     EXPECT_NE(image->Snapshot().toImage(), before);
     EXPECT_EQ(image->Snapshot().toImage(), d->grab().toImage());
 
-    auto* pos = l->Find<TEEEIntPaar>();
+    auto* pos = l->Find<TEEEIntPair>();
     Type(pos->Edit(0), "130");
     EXPECT_EQ(image->pos(), QPoint(130, 0));
     ASSERT_EQ(TEditState::Of(*run)->MarkFrames().size(), 1u);

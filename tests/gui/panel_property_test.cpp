@@ -103,17 +103,17 @@ TEST_F(PropertyTest, EditsReachTheNumericDisplay) {
     ASSERT_EQ(editor->CurrentListing(), l);
     EXPECT_FALSE(host->isHidden());
 
-    auto* name = l->Find<TEEEZeichenUAuswahl>();
+    auto* name = l->Find<TEEETextWithCheck>();
     Type(name->Edit(), "Temp");
     name->Check()->click();
-    auto* source = l->Find<TEEEEingangUAuswahl>();
+    auto* source = l->Find<TEEEInputWithShow>();
     Type(source->Edit(), "#5+1");
     source->Check()->click();
     EXPECT_EQ(d->Denom(), "Temp");
     EXPECT_EQ(d->Source(), "#5+1");
     EXPECT_EQ(d->NameLabel()->text(), "Temp=#5+1=");
 
-    auto* unit = l->Find<TEEEZeichenUAuswahl>(3);
+    auto* unit = l->Find<TEEETextWithCheck>(3);
     ASSERT_TRUE(unit);
     Type(unit->Edit(), "Volt und mehr");
     std::string u;
@@ -121,15 +121,15 @@ TEST_F(PropertyTest, EditsReachTheNumericDisplay) {
     EXPECT_EQ(u, "Volt und m");
     EXPECT_EQ(unit->Edit()->text(), "Volt und m"); // shows what was kept
 
-    auto* pos = l->Find<TEEEIntPaar>();
+    auto* pos = l->Find<TEEEIntPair>();
     Type(pos->Edit(0), "130");
     Type(pos->Edit(1), "9001"); // above 9000: ignored, the field shows the stored top
     EXPECT_EQ(d->x(), 130);
     EXPECT_EQ(d->y(), 0);
     EXPECT_EQ(pos->Edit(1)->text(), "0");
-    std::vector<TEEEIntPaar*> pairs;
+    std::vector<TEEEIntPair*> pairs;
     for (TEEEintrag* e : l->Entries())
-        if (auto* p = dynamic_cast<TEEEIntPaar*>(e))
+        if (auto* p = dynamic_cast<TEEEIntPair*>(e))
             pairs.push_back(p);
     ASSERT_EQ(pairs.size(), 2u);
     auto* size = pairs[1];
@@ -186,8 +186,8 @@ TEST_F(PropertyTest, TextLabelListingHasTheRowsOfItsClass) {
         kinds.push_back(typeid(*e).name());
     const std::vector<std::string> expected = {
         typeid(TEEETitel).name(),   typeid(TEEELinie).name(),        typeid(TEEEZeichenfeld).name(),
-        typeid(TEEEEingang).name(), typeid(TEEELinie).name(),        typeid(TEEEIntPaar).name(),
-        typeid(TEEEIntPaar).name(), typeid(TEEELinie).name(),        typeid(TEEEFont).name(),
+        typeid(TEEEEingang).name(), typeid(TEEELinie).name(),        typeid(TEEEIntPair).name(),
+        typeid(TEEEIntPair).name(), typeid(TEEELinie).name(),        typeid(TEEEFont).name(),
         typeid(TEEEFarbe).name(),   typeid(TEEEFarbe).name(),        typeid(TEEEIntFeld).name(),
         typeid(TEEELinie).name(),   typeid(TEEEBeschreibung).name(), typeid(TEEELinie).name()};
     EXPECT_EQ(kinds, expected);
@@ -377,7 +377,7 @@ TEST_F(PropertyTest, BackgroundListingWorksOnTheSheetAndEnablesSizeFieldsByMode)
     EXPECT_EQ(sheet->Background().BckColor(), 0x102030u);
 
     auto* mode = l->Find<TEEEAuswahlbox>();
-    auto* size = l->Find<TEEEIntPaar>();
+    auto* size = l->Find<TEEEIntPair>();
     ASSERT_TRUE(mode && size);
     EXPECT_EQ(mode->Combo()->currentIndex(), 1);
     struct Case {
@@ -409,7 +409,7 @@ TEST_F(PropertyTest, ObjectsOfOtherClassesAndDestroyedObjectsAreNotTouched) {
     EXPECT_TRUE(host->isHidden());
 
     editor->ShowElement(d);
-    auto* name = d->GetListing()->Find<TEEEZeichenUAuswahl>();
+    auto* name = d->GetListing()->Find<TEEETextWithCheck>();
     delete d;
     EXPECT_EQ(editor->CurrentObject(), nullptr);
     Type(name->Edit(), "weg"); // no object: nothing happens

@@ -9,7 +9,7 @@
 #include "instruments/numeric_display/numeric_display.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/com_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"

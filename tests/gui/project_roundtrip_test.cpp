@@ -10,7 +10,7 @@
 #include "panel/passes.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include "protocol/com_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"

@@ -13,7 +13,7 @@
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +39,7 @@ protected:
     TRunSheet* Run() const { return form->RunPage(); }
     TEditState& Edit() const { return form->EditState(); }
     TSheet* Sheet() const { return Run()->CurrentSheet(); }
-    TTabLeiste* Bar() const { return Run()->TabBar(); }
+    TSheetTabBar* Bar() const { return Run()->TabBar(); }
 
     std::string ProjectText() const {
         TFLWriter w;

@@ -9,7 +9,7 @@
 #include "panel/instrument_class.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,7 +168,7 @@ TEST_F(UnsavedTest, DeletingSheetWithInstrumentsAsks) {
         return yes;
     };
     run->AppendSheet();
-    TTabLeiste* bar = run->TabBar();
+    TSheetTabBar* bar = run->TabBar();
     auto deleteTab = [bar](int index) {
         bar->OpenMenu(index, bar->mapToGlobal(QPoint(0, 0)));
         bar->PopupMenu()->actions().at(1)->trigger();

@@ -203,8 +203,8 @@ TEST(ArrayExtendBuffer, KeepsTheSizeOfASteadyFlowAndShrinksAfterABurst) {
     EXPECT_EQ(b.HalfCapacity(1), 10);
 }
 
-TEST(KombiBuffer, GrowsInStepsAndShrinksAtACalmerRead) {
-    TKombiArrayExtendBuffer b(10, 2);
+TEST(CellArrayExtendBuffer, GrowsInStepsAndShrinksAtACalmerRead) {
+    TCellArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 25; ++i) {
         b.Lock();
         b.SetNumber(0, i);
@@ -246,8 +246,8 @@ TEST(KombiBuffer, GrowsInStepsAndShrinksAtACalmerRead) {
     EXPECT_EQ(b.HalfCapacity(0), 10);
 }
 
-TEST(KombiBuffer, ClearAndSetWidthRestoreTheGrowthStep) {
-    TKombiArrayExtendBuffer b(10, 2);
+TEST(CellArrayExtendBuffer, ClearAndSetWidthRestoreTheGrowthStep) {
+    TCellArrayExtendBuffer b(10, 2);
     for (int i = 0; i < 15; ++i) {
         b.Lock();
         b.Commit();

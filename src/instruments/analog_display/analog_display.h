@@ -1,13 +1,13 @@
 #pragma once
 // The analog display: a needle on a linear scale for the input value and a slider knob that
-// sends a number when released, on a horizontal or vertical scale with captions and labels.
+// sends a number when released, on a horizontal or vertical scale with captions and labels. The
+// scale control itself is in analog_scale.h.
 #include "codec/entries.h"
+#include "instruments/analog_display/analog_scale.h"
 #include "instruments/common/scale.h"
 #include "panel/element.h"
 #include "protocol/decoder_mutex.h"
 #include <QLabel>
-#include <QWidget>
-#include <functional>
 #include <vector>
 
 class TSheet;
@@ -16,58 +16,6 @@ struct TInstrumentRegistration;
 
 // Built-in texts of the analog display ("upxanalogdisp.*", its menu caption).
 QString AnalogText(std::string_view key);
-
-// The scale drawn through an off-screen image, with the needle and the slider knob. The owner
-// is told about slider moves and releases through the callbacks.
-class TAnalogDisp : public QWidget {
-    Q_OBJECT
-public:
-    explicit TAnalogDisp(QWidget* parent);
-
-    // The user moved the knob (value label update).
-    std::function<void()> OnSlide;
-    // The knob was released inside the control at the out fraction: send.
-    std::function<void()> OnRelease;
-    // Fraction of the last sent value, where the knob returns to.
-    std::function<double()> SentFraction;
-
-    void SetInFraction(double f);
-    void SetOutFraction(double f);
-    double InFraction() const { return inFraction_; }
-    double OutFraction() const { return outFraction_; }
-    // Position along the scale of a point in the control, clamped and snapped to the slider steps.
-    double SnappedFraction(QPoint pos) const;
-    // True when pos lies beyond the control across the scale.
-    bool Beyond(QPoint pos) const;
-
-    int mode = kScaleIn;
-    bool vertical = false;
-    int spacing = 4;
-    int subspacing = 5;
-    double thickness = 3.0;
-    double subThickness = 2.0;
-    int slideSpacing = 20;
-    int scaleStart = 0;
-    int scaleEnd = 0;
-    TColor scaleBackground = 0xFFFFFF;
-    TColor scaleColor = 0x000000;
-    TColor needleColor = 0x0000FF;
-    bool dragging = false;
-
-    // The off-screen picture as it is copied to the screen.
-    QImage Render() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool Active() const { return mode == kScaleOut || mode == kScaleInOut; }
-    double inFraction_ = 0;
-    double outFraction_ = 0;
-};
 
 class TPXAnalogDisp : public TPXElement, public TScaleSettings {
     Q_OBJECT
@@ -132,7 +80,7 @@ public:
     void GetScaleColor(uint32_t& v) const { v = scale_->scaleColor; }
     void SetScaleColor(uint32_t& v);
 
-    TAnalogDisp* Scale() const { return scale_; }
+    TAnalogScale* Scale() const { return scale_; }
     TPXElement* OutputElement() const;
     int Mode() const { return scale_->mode; }
     QLabel* InCaption() const { return inCaption_; }
@@ -158,9 +106,9 @@ private:
     // size), an end of the scale range, a drawing setting of the scale.
     void SetCaptionFlag(bool& flag, bool v);
     void SetScaleEnd(double& end, double v);
-    template <class V> void SetDrawing(V TAnalogDisp::*setting, V v);
+    template <class V> void SetDrawing(V TAnalogScale::*setting, V v);
 
-    TAnalogDisp* scale_;
+    TAnalogScale* scale_;
     TSubElement* out_;
     bool showOutName_ = false;
     bool showOutSource_ = false;

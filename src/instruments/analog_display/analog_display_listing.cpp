@@ -48,10 +48,10 @@ TEEListing* TPXAnalogDisp::GetListing() {
         b.RealPair(AnalogText("upxanalogdisp.sanalimits"), "Min", "Max", &T::GetMinScale, &T::SetMinScale,
                    &T::GetMaxScale, &T::SetMaxScale);
         b.Line();
-        b.IntDouble(AnalogText("upxanalogdisp.sanaspacing"), AnalogText("upxanalogdisp.sanasubspacing"),
-                    &T::GetSpacing, &T::SetSpacing, &T::GetSubspacing, &T::SetSubspacing);
-        b.RealDouble(AnalogText("upxanalogdisp.sanastaerke"), AnalogText("upxanalogdisp.sanafein"),
-                     &T::GetThickness, &T::SetThickness, &T::GetSubThickness, &T::SetSubThickness);
+        b.IntTwoCaptions(AnalogText("upxanalogdisp.sanaspacing"), AnalogText("upxanalogdisp.sanasubspacing"),
+                         &T::GetSpacing, &T::SetSpacing, &T::GetSubspacing, &T::SetSubspacing);
+        b.RealTwoCaptions(AnalogText("upxanalogdisp.sanastaerke"), AnalogText("upxanalogdisp.sanafein"),
+                          &T::GetThickness, &T::SetThickness, &T::GetSubThickness, &T::SetSubThickness);
         b.Line();
         b.Integer(AnalogText("upxanalogdisp.sanaslidersteps"), &T::GetSlideSpacing, &T::SetSlideSpacing)
             .ShownIf(&HasOutput);

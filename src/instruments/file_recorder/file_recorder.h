@@ -114,7 +114,7 @@ private:
     bool showSource_ = true;
 
     // Rows: field 0 the elapsed milliseconds, fields 1..10 the columns.
-    TKombiArrayExtendBuffer rows_{10, kColumns + 1};
+    TCellArrayExtendBuffer rows_{10, kColumns + 1};
     bool rowsTaken_ = false; // the read half holds rows not yet written
     std::FILE* out_ = nullptr;
     std::string openPath_;

@@ -3,8 +3,10 @@
 // accessor pairs of the class it edits. Entries hold their accessors without an object; the
 // object is the one the editor shows (its CurrentObject(), reached through TEEHost), supplied at
 // each call.
-// Accessors are the codec's TFLAccessor (see project/codec/entry_set.h for the accepted shapes);
+// Accessors are the codec's TFLAccessor (see codec/entry_set.h for the accepted shapes);
 // listings build them through TEEBuilder (ee_listing.h).
+// The base, the swatch, the headings and the helpers are defined in ee_entries.cpp, each further
+// section below in the file its heading names.
 //
 // Geometry inside the 380-pixel entry: caption at x 10, y 10, 130 wide; the edit or choice
 // control from x 140; a dialog button (28 x 28) at x 332.
@@ -57,8 +59,8 @@ private:
     bool hovered_ = false;
 };
 
-// Base of all entries: a borderless panel in its parent's colour, 380 wide and 40 high unless a
-// kind says otherwise.
+// Base of the property panel's rows (EE: property editor; Eintrag: entry): a borderless panel in
+// its parent's colour, 380 wide and 40 high unless a kind says otherwise.
 class TEEEintrag : public QWidget {
 public:
     static constexpr int kWidth = 380;
@@ -70,6 +72,8 @@ public:
     static constexpr int kButtonX = 332;
     static constexpr int kButtonSize = 28;
     static constexpr int kRowHeight = 22; // edits, check boxes and combo boxes
+    static constexpr int kControlTop = 9; // top of those controls
+    static constexpr int kButtonTop = 6;  // top of a dialog button
 
     // Shown-rule of a row: called with the object and the entry's index at each refresh; false
     // hides the row (the count of a numbered group shows its first count rows).
@@ -178,7 +182,7 @@ private:
     QPlainTextEdit* text_;
 };
 
-// ---- text entries ----
+// ---- text entries (ee_entries_text.cpp) ----
 
 // Caption and a 220-pixel edit; the setter receives the text when editing is done.
 class TEEEZeichenfeld : public TEEEintrag {
@@ -195,9 +199,9 @@ protected:
 };
 
 // Text field plus a check box ("Aktiv" unless the listing names it) at x 300.
-class TEEEZeichenUAuswahl : public TEEEZeichenfeld {
+class TEEETextWithCheck : public TEEEZeichenfeld {
 public:
-    explicit TEEEZeichenUAuswahl(QWidget* parent);
+    explicit TEEETextWithCheck(QWidget* parent);
     void BindCheck(TFLAccessor<bool> check) { check_ = std::move(check); }
     void SetCheckCaption(const QString& caption);
     void Refresh(TFLObject& obj) override;
@@ -236,10 +240,11 @@ private:
     QLabel* fault_;
 };
 
-// Formula plus its "Zeigen" check box.
-class TEEEEingangUAuswahl : public TEEEEingang {
+// Input formula plus its "Zeigen" (show) check box; with output true (TEEEOutputWithShow) the
+// output channel.
+class TEEEInputWithShow : public TEEEEingang {
 public:
-    explicit TEEEEingangUAuswahl(QWidget* parent, bool output = false);
+    explicit TEEEInputWithShow(QWidget* parent, bool output = false);
     void BindCheck(TFLAccessor<bool> check) { check_ = std::move(check); }
     void SetCaption(const QString& caption) override;
     void Refresh(TFLObject& obj) override;
@@ -250,13 +255,13 @@ private:
     QCheckBox* box_;
 };
 
-// Output formula plus its "Zeigen" check box.
-class TEEEAusgangUAuswahl : public TEEEEingangUAuswahl {
+// Output channel plus its "Zeigen" (show) check box.
+class TEEEOutputWithShow : public TEEEInputWithShow {
 public:
-    explicit TEEEAusgangUAuswahl(QWidget* parent) : TEEEEingangUAuswahl(parent, true) {}
+    explicit TEEEOutputWithShow(QWidget* parent) : TEEEInputWithShow(parent, true) {}
 };
 
-// ---- numbers ----
+// ---- numbers (ee_entries_numbers.cpp) ----
 
 // A number field. Integer: refresh shows it in decimal; apply takes an optional "-" and digits
 // (32 bits). Real: refresh shows the general number format with the point; apply takes comma or
@@ -283,8 +288,9 @@ public:
     using TEEENumFeld::TEEENumFeld;
 };
 
-// Two values in one row, applied separately. Pair: one caption and two small field captions
-// (position "X =", "Y ="; size width, height). Double: two captions at x 10 and x 200.
+// Two values in one row, applied separately. Pair (pair true): one caption and two small field
+// captions (position "X =", "Y ="; size width, height). Two captions (pair false): each value its
+// own caption, at x 10 and x 200.
 template <class V> class TEEETwoValues : public TEEEintrag {
 public:
     TEEETwoValues(QWidget* parent, bool pair);
@@ -292,9 +298,9 @@ public:
         acc_[0] = std::move(first);
         acc_[1] = std::move(second);
     }
-    // Pair: the caption; double: the first caption.
+    // Pair: the caption; two captions: the first caption.
     void SetCaption(const QString& caption) override;
-    // Pair: the field captions; double: the second caption (first argument) only.
+    // Pair: the field captions; two captions: the second caption (first argument) only.
     void SetFieldCaptions(const QString& first, const QString& second = QString());
     void Refresh(TFLObject& obj) override;
     void Apply(TFLObject& obj) override; // both fields
@@ -312,24 +318,24 @@ private:
     QLabel* label_[2];
 };
 
-class TEEEIntPaar : public TEEETwoValues<int32_t> {
+class TEEEIntPair : public TEEETwoValues<int32_t> {
 public:
-    explicit TEEEIntPaar(QWidget* parent) : TEEETwoValues(parent, true) {}
+    explicit TEEEIntPair(QWidget* parent) : TEEETwoValues(parent, true) {}
 };
-class TEEERealPaar : public TEEETwoValues<double> {
+class TEEERealPair : public TEEETwoValues<double> {
 public:
-    explicit TEEERealPaar(QWidget* parent) : TEEETwoValues(parent, true) {}
+    explicit TEEERealPair(QWidget* parent) : TEEETwoValues(parent, true) {}
 };
-class TEEEIntDoppel : public TEEETwoValues<int32_t> {
+class TEEEIntTwoCaptions : public TEEETwoValues<int32_t> {
 public:
-    explicit TEEEIntDoppel(QWidget* parent) : TEEETwoValues(parent, false) {}
+    explicit TEEEIntTwoCaptions(QWidget* parent) : TEEETwoValues(parent, false) {}
 };
-class TEEERealDoppel : public TEEETwoValues<double> {
+class TEEERealTwoCaptions : public TEEETwoValues<double> {
 public:
-    explicit TEEERealDoppel(QWidget* parent) : TEEETwoValues(parent, false) {}
+    explicit TEEERealTwoCaptions(QWidget* parent) : TEEETwoValues(parent, false) {}
 };
 
-// ---- choices ----
+// ---- choices (ee_entries_choices.cpp) ----
 
 // Boolean with a check box at x 145 ("Aktiv" unless the listing names it); a click sets it.
 class TEEEAuswahlFeld : public TEEEintrag {
@@ -361,7 +367,7 @@ private:
     bool filling_ = false;
 };
 
-// ---- colours, fonts, files ----
+// ---- colours, fonts, files (ee_entries_colour_font_file.cpp) ----
 
 // Colour as "#RRGGBB" (typed also in the file's "$00BBGGRR" form), a swatch at x 235 and the
 // colour dialog button.
@@ -444,7 +450,7 @@ public:
     explicit TEEEBildDatei(QWidget* parent) : TEEEDateiauswahl(parent, true) {}
 };
 
-// ---- sub-listings ----
+// ---- sub-listings (ee_entries_sublistings.cpp) ----
 
 // Caption and a button that opens a sub-listing with the entry's index as current index.
 class TEEESubLister : public TEEEintrag {

@@ -9,6 +9,7 @@ class TEEListing;
 class TEESubListing;
 class TFLObject;
 
+// The property editor as listings and entries see it: an interface TPropertyEditor implements.
 class TEEHost {
 public:
     // The object the shown listing is bound to; null when none or when it was destroyed.

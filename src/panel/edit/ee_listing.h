@@ -60,6 +60,7 @@ private:
     int bottomGap_;
 };
 
+// One class's property panel: its entries in order, built once, shown bound to one object.
 class TEEListing {
 public:
     using AcceptsFn = bool (*)(const TFLObject&);
@@ -229,7 +230,7 @@ public:
     template <class G, class S, class GB, class SB>
     TEEBuilder& TextWithCheck(const QString& caption, G get, S set, GB getB, SB setB,
                               const QString& checkCaption = QString()) {
-        auto& e = Next<TEEEZeichenUAuswahl>();
+        auto& e = Next<TEEETextWithCheck>();
         e.Bind(Acc<std::string>(get, set));
         e.BindCheck(Acc<bool>(getB, setB));
         e.SetCaption(caption);
@@ -246,7 +247,7 @@ public:
     }
     template <class G, class S, class GB, class SB>
     TEEBuilder& InputWithShow(G get, S set, GB getB, SB setB, const QString& caption = QString()) {
-        auto& e = Next<TEEEEingangUAuswahl>();
+        auto& e = Next<TEEEInputWithShow>();
         e.Bind(Acc<std::string>(get, set));
         e.BindCheck(Acc<bool>(getB, setB));
         e.SetCaption(caption);
@@ -254,7 +255,7 @@ public:
     }
     template <class G, class S, class GB, class SB>
     TEEBuilder& OutputWithShow(G get, S set, GB getB, SB setB, const QString& caption = QString()) {
-        auto& e = Next<TEEEAusgangUAuswahl>();
+        auto& e = Next<TEEEOutputWithShow>();
         e.Bind(Acc<std::string>(get, set));
         e.BindCheck(Acc<bool>(getB, setB));
         e.SetCaption(caption);
@@ -277,20 +278,22 @@ public:
     template <class G1, class S1, class G2, class S2>
     TEEBuilder& IntPair(const QString& caption, const QString& first, const QString& second, G1 get1, S1 set1,
                         G2 get2, S2 set2) {
-        return Two<TEEEIntPaar, int32_t>(caption, first, second, get1, set1, get2, set2);
+        return Two<TEEEIntPair, int32_t>(caption, first, second, get1, set1, get2, set2);
     }
     template <class G1, class S1, class G2, class S2>
     TEEBuilder& RealPair(const QString& caption, const QString& first, const QString& second, G1 get1,
                          S1 set1, G2 get2, S2 set2) {
-        return Two<TEEERealPaar, double>(caption, first, second, get1, set1, get2, set2);
+        return Two<TEEERealPair, double>(caption, first, second, get1, set1, get2, set2);
     }
     template <class G1, class S1, class G2, class S2>
-    TEEBuilder& IntDouble(const QString& first, const QString& second, G1 get1, S1 set1, G2 get2, S2 set2) {
-        return Two<TEEEIntDoppel, int32_t>(first, second, QString(), get1, set1, get2, set2);
+    TEEBuilder& IntTwoCaptions(const QString& first, const QString& second, G1 get1, S1 set1, G2 get2,
+                               S2 set2) {
+        return Two<TEEEIntTwoCaptions, int32_t>(first, second, QString(), get1, set1, get2, set2);
     }
     template <class G1, class S1, class G2, class S2>
-    TEEBuilder& RealDouble(const QString& first, const QString& second, G1 get1, S1 set1, G2 get2, S2 set2) {
-        return Two<TEEERealDoppel, double>(first, second, QString(), get1, set1, get2, set2);
+    TEEBuilder& RealTwoCaptions(const QString& first, const QString& second, G1 get1, S1 set1, G2 get2,
+                                S2 set2) {
+        return Two<TEEERealTwoCaptions, double>(first, second, QString(), get1, set1, get2, set2);
     }
 
     // ---- choices ----

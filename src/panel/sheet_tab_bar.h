@@ -55,14 +55,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class TTabLeiste : public QWidget {
+// The run page's sheet tabs, one per sheet; not the ribbon's page bar (TTabBar, app/tab_bar.h).
+class TSheetTabBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kArrowWidth = 15;
     static constexpr int kMinTabWidth = 80;
     static constexpr int kMaxTabWidth = 200;
 
-    explicit TTabLeiste(QWidget* parent = nullptr);
+    explicit TSheetTabBar(QWidget* parent = nullptr);
 
     int ActiveIndex() const { return active_; }
     int PreviousIndex() const { return previous_; }

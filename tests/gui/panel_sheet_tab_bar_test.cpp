@@ -1,7 +1,7 @@
 #include "gui/panel_fixture.h"
 
 #include "expr/expr.h"
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 #include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,7 +9,7 @@
 
 namespace {
 // The tab menu's actions in order: new, delete, -, left, right, -, rename.
-QAction* MenuAction(TTabLeiste* bar, int row) {
+QAction* MenuAction(TSheetTabBar* bar, int row) {
     return bar->PopupMenu()->actions().at(row);
 }
 enum { kNew = 0, kDelete = 1, kLeft = 3, kRight = 4, kRename = 6 };
@@ -19,9 +19,9 @@ QPoint Centre(QWidget* w) {
 }
 } // namespace
 
-class TabBarTest : public PanelTest {
+class SheetTabBarTest : public PanelTest {
 protected:
-    TTabLeiste* bar() { return page->TabBar(); }
+    TSheetTabBar* bar() { return page->TabBar(); }
     // Opens the tab menu on tab index by a right click and runs one of its entries.
     void Menu(int index, int row) {
         QTest::mouseClick(bar()->Tab(index), Qt::RightButton, {}, Centre(bar()->Tab(index)));
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(TabBarTest, NewSheetStaysHiddenUntilItsTabIsClicked) {
+TEST_F(SheetTabBarTest, NewSheetStaysHiddenUntilItsTabIsClicked) {
     EXPECT_EQ(bar()->Caption(0), "Blatt 1");
     Menu(0, kNew);
     ASSERT_EQ(page->SheetCount(), 2);
@@ -45,7 +45,7 @@ TEST_F(TabBarTest, NewSheetStaysHiddenUntilItsTabIsClicked) {
     EXPECT_FALSE(page->Sheets()[0]->isVisible());
 }
 
-TEST_F(TabBarTest, DeletingActiveFirstOfThreeShowsFormerSecond) {
+TEST_F(SheetTabBarTest, DeletingActiveFirstOfThreeShowsFormerSecond) {
     page->AppendSheet();
     page->AppendSheet();
     TSheet* second = page->Sheets()[1];
@@ -62,7 +62,7 @@ TEST_F(TabBarTest, DeletingActiveFirstOfThreeShowsFormerSecond) {
     EXPECT_EQ(page->IndexOfSheetHolding(onSecond), 0);
 }
 
-TEST_F(TabBarTest, DeleteOtherTabsKeepsActiveSheet) {
+TEST_F(SheetTabBarTest, DeleteOtherTabsKeepsActiveSheet) {
     page->AppendSheet();
     page->AppendSheet();
     page->SelectSheet(2);
@@ -77,7 +77,7 @@ TEST_F(TabBarTest, DeleteOtherTabsKeepsActiveSheet) {
     EXPECT_EQ(page->SheetCount(), 1);
 }
 
-TEST_F(TabBarTest, MovingTabsMovesSheetsAndActiveIndex) {
+TEST_F(SheetTabBarTest, MovingTabsMovesSheetsAndActiveIndex) {
     page->AppendSheet();
     page->AppendSheet();
     std::vector<TSheet*> before = page->Sheets();
@@ -95,7 +95,7 @@ TEST_F(TabBarTest, MovingTabsMovesSheetsAndActiveIndex) {
     EXPECT_EQ(bar()->ActiveIndex(), 2);
 }
 
-TEST_F(TabBarTest, RenameWithInlineField) {
+TEST_F(SheetTabBarTest, RenameWithInlineField) {
     Menu(0, kRename);
     QLineEdit* field = bar()->RenameField();
     ASSERT_TRUE(field->isVisible());
@@ -110,7 +110,7 @@ TEST_F(TabBarTest, RenameWithInlineField) {
     EXPECT_EQ(name, "Messung") << "the sheet's name is its tab caption";
 }
 
-TEST_F(TabBarTest, MenuOnlyWhileEditingAndClicksNeedStillPointer) {
+TEST_F(SheetTabBarTest, MenuOnlyWhileEditingAndClicksNeedStillPointer) {
     page->AppendSheet();
     bar()->SetEditingAllowed(false);
     QTest::mouseClick(bar()->Tab(1), Qt::RightButton, {}, Centre(bar()->Tab(1)));
@@ -131,7 +131,7 @@ TEST_F(TabBarTest, MenuOnlyWhileEditingAndClicksNeedStillPointer) {
     EXPECT_EQ(bar()->Caption(7), "-");
 }
 
-TEST_F(TabBarTest, ManyTabsScrollWithArrows) {
+TEST_F(SheetTabBarTest, ManyTabsScrollWithArrows) {
     EXPECT_FALSE(bar()->LeftArrow()->active);
     EXPECT_FALSE(bar()->RightArrow()->active);
     for (int i = 0; i < 11; ++i)
@@ -161,7 +161,7 @@ TEST_F(TabBarTest, ManyTabsScrollWithArrows) {
     }
 }
 
-TEST_F(TabBarTest, SheetFormulaSwitchesOnGuiThread) {
+TEST_F(SheetTabBarTest, SheetFormulaSwitchesOnGuiThread) {
     page->AppendSheet();
     page->AppendSheet();
     page->InstallSheetHandler();
@@ -181,7 +181,7 @@ TEST_F(TabBarTest, SheetFormulaSwitchesOnGuiThread) {
     EXPECT_EQ(page->CurrentIndex(), 1);
 }
 
-TEST_F(TabBarTest, ResetSheetsLeavesOneFreeSheet) {
+TEST_F(SheetTabBarTest, ResetSheetsLeavesOneFreeSheet) {
     Add<TPXNumericDisp>("#1");
     TSheet* first = page->SheetForLoading();
     EXPECT_EQ(first, page->Sheets()[0]);
@@ -199,7 +199,7 @@ TEST_F(TabBarTest, ResetSheetsLeavesOneFreeSheet) {
     EXPECT_TRUE(page->CurrentSheet()->isVisible());
 }
 
-TEST_F(TabBarTest, ModesSetSheetAndTabColours) {
+TEST_F(SheetTabBarTest, ModesSetSheetAndTabColours) {
     page->EnterEditMode();
     EXPECT_EQ(bar()->TabColor(), px_color::kSheetEdit);
     EXPECT_EQ(page->CurrentSheet()->grab().toImage().pixel(5, 5), ToQColor(px_color::kSheetEdit).rgb());
@@ -228,7 +228,7 @@ TEST(RunPageWithoutEditMode, HasNoOverlaysButSwitchesModes) {
     EXPECT_TRUE(page.CurrentSheet()->Instruments().empty());
 }
 
-TEST_F(TabBarTest, BackgroundPictureScaling) {
+TEST_F(SheetTabBarTest, BackgroundPictureScaling) {
     QTemporaryDir dir;
     const QString file = dir.filePath("bg.png");
     QImage pic(400, 200, QImage::Format_RGB32);
@@ -272,7 +272,7 @@ TEST_F(TabBarTest, BackgroundPictureScaling) {
     project.SetProjectDirectory(formerDir);
 }
 
-TEST_F(TabBarTest, KeysGoToHookFirstThenSaveAndOpen) {
+TEST_F(SheetTabBarTest, KeysGoToHookFirstThenSaveAndOpen) {
     int saves = 0, opens = 0, hooked = 0;
     QObject::connect(page.get(), &TRunSheet::SaveRequested, [&] { ++saves; });
     QObject::connect(page.get(), &TRunSheet::OpenRequested, [&] { ++opens; });

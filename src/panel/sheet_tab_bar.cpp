@@ -1,4 +1,4 @@
-#include "panel/tab_bar.h"
+#include "panel/sheet_tab_bar.h"
 
 #include "panel/texts.h"
 #include "protocol/trace.h"
@@ -32,7 +32,7 @@ const QColor kOutline(0x80, 0x80, 0x80);
 TTab::TTab(const QString& c, QWidget* parent) : QWidget(parent), caption(c) {}
 
 void TTab::paintEvent(QPaintEvent*) {
-    auto* bar = qobject_cast<TTabLeiste*>(parentWidget());
+    auto* bar = qobject_cast<TSheetTabBar*>(parentWidget());
     const QColor fill = ToQColor(bar ? bar->TabColor() : px_color::kSheetEdit);
     const int slope = std::max(2, height() / 4);
     QPainter p(this);
@@ -111,14 +111,14 @@ void TTabDummy::paintEvent(QPaintEvent*) {
     p.drawLine(0, 0, width(), 0);
 }
 
-// ---- TTabLeiste ----
+// ---- TSheetTabBar ----
 
-TTabLeiste::TTabLeiste(QWidget* parent)
+TSheetTabBar::TSheetTabBar(QWidget* parent)
     : QWidget(parent), menu_(new QMenu(this)), filler_(new TTabDummy(this)),
       leftArrow_(new TTabArrow(true, this)), rightArrow_(new TTabArrow(false, this)),
       renameField_(new QLineEdit(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    actNew_ = menu_->addAction(Text("utableiste.snew"), this, &TTabLeiste::AppendTab);
+    actNew_ = menu_->addAction(Text("utableiste.snew"), this, &TSheetTabBar::AppendTab);
     actDelete_ = menu_->addAction(Text("utableiste.sdelete"), this, [this] {
         // The menu asks first where the sheet's owner wants a question (a sheet with instruments).
         const int index = MenuTabIndex();
@@ -132,12 +132,12 @@ TTabLeiste::TTabLeiste(QWidget* parent)
     actRename_ = menu_->addAction(Text("utableiste.srename"), this, [this] { StartRename(MenuTabIndex()); });
 
     renameField_->hide();
-    connect(renameField_, &QLineEdit::editingFinished, this, &TTabLeiste::FinishRename);
-    connect(leftArrow_, &TTabArrow::Clicked, this, &TTabLeiste::ScrollLeft);
-    connect(rightArrow_, &TTabArrow::Clicked, this, &TTabLeiste::ScrollRight);
+    connect(renameField_, &QLineEdit::editingFinished, this, &TSheetTabBar::FinishRename);
+    connect(leftArrow_, &TTabArrow::Clicked, this, &TSheetTabBar::ScrollLeft);
+    connect(rightArrow_, &TTabArrow::Clicked, this, &TSheetTabBar::ScrollRight);
 
     auto* first = new TTab(DefaultCaption(1), this);
-    connect(first, &TTab::Clicked, this, &TTabLeiste::OnTabClicked);
+    connect(first, &TTab::Clicked, this, &TSheetTabBar::OnTabClicked);
     connect(first, &TTab::Pressed, this, [this] { renameField_->hide(); });
     first->active = true;
     first->setGeometry(30, 0, 150, 20);
@@ -145,27 +145,27 @@ TTabLeiste::TTabLeiste(QWidget* parent)
     resize(400, 20);
 }
 
-QString TTabLeiste::DefaultCaption(int number) const {
+QString TSheetTabBar::DefaultCaption(int number) const {
     return Text("utableiste.stlblatt") + " " + QString::number(number);
 }
 
-int TTabLeiste::IndexOf(const TTab* tab) const {
+int TSheetTabBar::IndexOf(const TTab* tab) const {
     auto it = std::find(tabs_.begin(), tabs_.end(), tab);
     return it == tabs_.end() ? -1 : int(it - tabs_.begin());
 }
 
-int TTabLeiste::MenuTabIndex() const {
+int TSheetTabBar::MenuTabIndex() const {
     return IndexOf(menuTab_);
 }
 
-int TTabLeiste::TabWidth(const QString& caption) const {
+int TSheetTabBar::TabWidth(const QString& caption) const {
     QFont f = font();
     f.setBold(true);
     const int w = QFontMetrics(f).horizontalAdvance(caption) + grow_ + 6;
     return std::clamp(w, kMinTabWidth, kMaxTabWidth);
 }
 
-void TTabLeiste::SetTabColor(TColor color) {
+void TSheetTabBar::SetTabColor(TColor color) {
     if (color == tabColor_)
         return;
     tabColor_ = color;
@@ -173,12 +173,12 @@ void TTabLeiste::SetTabColor(TColor color) {
         t->update();
 }
 
-void TTabLeiste::SetActiveLook(TTab* tab, bool on) {
+void TSheetTabBar::SetActiveLook(TTab* tab, bool on) {
     tab->active = on;
     tab->update();
 }
 
-void TTabLeiste::Layout() {
+void TSheetTabBar::Layout() {
     const int h = height();
     const int n = Count();
     firstVisible_ = std::clamp(firstVisible_, 0, std::max(0, n - 1));
@@ -216,7 +216,7 @@ void TTabLeiste::Layout() {
     rightArrow_->update();
 }
 
-void TTabLeiste::resizeEvent(QResizeEvent*) {
+void TSheetTabBar::resizeEvent(QResizeEvent*) {
     const int h = height();
     grow_ = h / 2;
     leftArrow_->setGeometry(0, 0, kArrowWidth, h);
@@ -225,23 +225,23 @@ void TTabLeiste::resizeEvent(QResizeEvent*) {
     Layout();
 }
 
-void TTabLeiste::paintEvent(QPaintEvent*) {
+void TSheetTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(px_color::kTabBar));
     p.setPen(kOutline);
     p.drawLine(0, 0, width(), 0);
 }
 
-void TTabLeiste::AppendTab() {
+void TSheetTabBar::AppendTab() {
     auto* tab = new TTab(DefaultCaption(Count() + 1), this);
-    connect(tab, &TTab::Clicked, this, &TTabLeiste::OnTabClicked);
+    connect(tab, &TTab::Clicked, this, &TSheetTabBar::OnTabClicked);
     connect(tab, &TTab::Pressed, this, [this] { renameField_->hide(); });
     tabs_.push_back(tab);
     emit NewTab();
     Layout();
 }
 
-void TTabLeiste::SelectTab(int index) {
+void TSheetTabBar::SelectTab(int index) {
     if (index == active_ || index < 0 || index >= Count())
         return;
     previous_ = active_;
@@ -262,7 +262,7 @@ void TTabLeiste::SelectTab(int index) {
     emit Changed();
 }
 
-void TTabLeiste::DeleteTab(int i) {
+void TSheetTabBar::DeleteTab(int i) {
     if (Count() <= 1 || i < 0 || i >= Count())
         return;
     if (i == active_) {
@@ -290,7 +290,7 @@ void TTabLeiste::DeleteTab(int i) {
     emit Deleted(i);
 }
 
-void TTabLeiste::MoveLeft(int i) {
+void TSheetTabBar::MoveLeft(int i) {
     if (Count() <= 1 || i <= 0 || i >= Count())
         return;
     if (active_ == i - 1)
@@ -302,7 +302,7 @@ void TTabLeiste::MoveLeft(int i) {
     emit Moved(i - 1, i);
 }
 
-void TTabLeiste::MoveRight(int i) {
+void TSheetTabBar::MoveRight(int i) {
     if (Count() <= 1 || i < 0 || i >= Count() - 1)
         return;
     if (active_ == i)
@@ -314,7 +314,7 @@ void TTabLeiste::MoveRight(int i) {
     emit Moved(i, i + 1);
 }
 
-void TTabLeiste::StartRename(int index) {
+void TSheetTabBar::StartRename(int index) {
     if (index < 0 || index >= Count())
         return;
     renameTab_ = tabs_[size_t(index)];
@@ -326,7 +326,7 @@ void TTabLeiste::StartRename(int index) {
     renameField_->selectAll();
 }
 
-void TTabLeiste::FinishRename() {
+void TSheetTabBar::FinishRename() {
     if (!renameTab_)
         return; // editingFinished comes for Enter and again for the focus loss
     TTab* tab = renameTab_;
@@ -340,17 +340,17 @@ void TTabLeiste::FinishRename() {
         emit Renamed(IndexOf(tab));
 }
 
-QString TTabLeiste::DeleteQuestion(int index, int instruments) const {
+QString TSheetTabBar::DeleteQuestion(int index, int instruments) const {
     return Text("utableiste.sdeleteask").arg(Caption(index)).arg(instruments);
 }
 
-QString TTabLeiste::Caption(int index) const {
+QString TSheetTabBar::Caption(int index) const {
     if (index < 0 || index >= Count())
         return QStringLiteral("-");
     return tabs_[size_t(index)]->caption;
 }
 
-void TTabLeiste::SetCaption(int index, const QString& text) {
+void TSheetTabBar::SetCaption(int index, const QString& text) {
     if (index < 0 || index >= Count())
         return;
     tabs_[size_t(index)]->caption = text;
@@ -358,7 +358,7 @@ void TTabLeiste::SetCaption(int index, const QString& text) {
     Layout();
 }
 
-void TTabLeiste::Clear() {
+void TSheetTabBar::Clear() {
     active_ = 0;
     previous_ = 0;
     while (Count() > 1) {
@@ -375,7 +375,7 @@ void TTabLeiste::Clear() {
     Layout();
 }
 
-void TTabLeiste::LanguageChanged() {
+void TSheetTabBar::LanguageChanged() {
     actNew_->setText(Text("utableiste.snew"));
     actDelete_->setText(Text("utableiste.sdelete"));
     actLeft_->setText(Text("utableiste.stoleft"));
@@ -383,28 +383,28 @@ void TTabLeiste::LanguageChanged() {
     actRename_->setText(Text("utableiste.srename"));
 }
 
-void TTabLeiste::ScrollLeft() {
+void TSheetTabBar::ScrollLeft() {
     if (firstVisible_ <= 0)
         return;
     --firstVisible_;
     Layout();
 }
 
-void TTabLeiste::ScrollRight() {
+void TSheetTabBar::ScrollRight() {
     if (lastVisible_ >= Count() - 1)
         return;
     ++firstVisible_;
     Layout();
 }
 
-void TTabLeiste::OpenMenu(int index, QPoint globalPos) {
+void TSheetTabBar::OpenMenu(int index, QPoint globalPos) {
     if (!editingAllowed_ || index < 0 || index >= Count())
         return;
     menuTab_ = tabs_[size_t(index)];
     menu_->popup(globalPos);
 }
 
-void TTabLeiste::OnTabClicked(TTab* tab, Qt::MouseButton button, QPoint globalPos) {
+void TSheetTabBar::OnTabClicked(TTab* tab, Qt::MouseButton button, QPoint globalPos) {
     const int index = IndexOf(tab);
     if (button == Qt::LeftButton)
         SelectTab(index);
