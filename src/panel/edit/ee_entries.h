@@ -11,6 +11,7 @@
 // Geometry inside the 380-pixel entry: caption at x 10, y 10, 130 wide; the edit or choice
 // control from x 140; a dialog button (28 x 28) at x 332.
 #include "codec/entries.h"
+#include "panel/edit/ee_entry_dialogs.h"
 
 #include <QColor>
 #include <QFont>
@@ -499,8 +500,3 @@ private:
 
 // The arrow picture of the dialog buttons (right) and of the back button (left).
 QIcon EEArrowIcon(bool right);
-
-// Colour dialogs; replaceable so tests need no modal window. Returns false when cancelled.
-using TColorDialogFn = std::function<bool(QWidget* parent, uint32_t& color)>;
-using TFontDialogFn = std::function<bool(QWidget* parent, TFLFont& font)>;
-void SetEntryDialogs(TColorDialogFn color, TFontDialogFn font);
