@@ -14,6 +14,8 @@ class TPXPort;
 class TPortList;
 class TMonitorSink;
 
+// The command decoder of one project (not the terminal page, TTerminalSheet): channel table,
+// decoder lock, the project's port list and the send path.
 class TTerminal {
 public:
     TTerminal();
