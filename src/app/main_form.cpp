@@ -83,6 +83,9 @@ TMainForm::~TMainForm() {
     terminal_->SetMonitorSink(nullptr);
     terminal_->SetConsoleSink(nullptr);
     terminal_->Ports().Clear();
+    // The interface page observes the decoder's port list: it goes while the decoder exists.
+    delete interface_;
+    interface_ = nullptr;
     delete projectFiles_; // its sections work on the run page
     projectFiles_ = nullptr;
     delete run_;
