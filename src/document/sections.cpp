@@ -197,10 +197,12 @@ void WriteProject(TFLWriter& writer, const TProjectContext& context) {
         Trace("Save General Settings");
         writer.WriteSet(*TSettings::entrySetOfClass, *context.settings);
     }
-    for (TPXPort* port : context.terminal ? context.terminal->Ports().Ports() : std::vector<TPXPort*>{}) {
-        Trace("Save Port");
-        if (TFLSet* set = PortSet(*port))
-            writer.WriteSet(*set, *port);
+    if (context.terminal) {
+        for (TPXPort* port : context.terminal->Ports().Ports()) {
+            Trace("Save Port");
+            if (TFLSet* set = PortSet(*port))
+                writer.WriteSet(*set, *port);
+        }
     }
     TFLSet* sheetSet = SheetEntrySet();
     if (!context.run || !sheetSet)
