@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-LAYERS = ["protocol", "expr", "codec", "panel", "instruments", "document", "app"]
+LAYERS = ["protocol", "expr", "codec", "panel", "instruments", "ports", "document", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 

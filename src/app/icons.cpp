@@ -1,5 +1,7 @@
 #include "app/icons.h"
 
+#include "panel/icon_paint.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,16 +10,7 @@
 namespace {
 
 // Every picture is drawn on a 32 x 32 design grid and scaled to the requested size.
-constexpr QColor kInk{0x33, 0x44, 0x55};
-constexpr QColor kBlue{0x2a, 0x6f, 0xc9};
-constexpr QColor kGreen{0x1f, 0x9d, 0x3a};
-constexpr QColor kRed{0xd0, 0x33, 0x2b};
-constexpr QColor kYellow{0xf2, 0xc0, 0x2c};
-constexpr QColor kPaper{0xfd, 0xfd, 0xfd};
-
-QPen Pen(QColor c, double w = 2.0) {
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+using namespace icon_paint;
 
 void Document(QPainter& p, QColor fill = kPaper) {
     QPainterPath path;
@@ -65,17 +58,6 @@ void Frame(QPainter& p) {
     p.drawRect(QRectF(3, 6, 26, 20));
     p.setBrush(kBlue);
     p.drawRect(QRectF(3, 6, 26, 4));
-}
-
-void Arrow(QPainter& p, QPointF from, QPointF to, QColor c) {
-    p.setPen(Pen(c, 2.2));
-    p.drawLine(from, to);
-    const QPointF d = to - from;
-    const double len = std::max(1.0, std::hypot(d.x(), d.y()));
-    const QPointF u = d / len;
-    const QPointF n(-u.y(), u.x());
-    p.drawLine(to, to - u * 5 + n * 4);
-    p.drawLine(to, to - u * 5 - n * 4);
 }
 
 void Cross(QPainter& p, QColor c, double w) {
@@ -262,66 +244,6 @@ void Draw(QPainter& p, TIconId id) {
         p.drawRect(QRectF(3, 5, 26, 20));
         Cross(p, kRed, 2.6);
         break;
-    case TIconId::SerialPort:
-        p.setPen(Pen(kInk, 1.6));
-        p.setBrush(kBlue);
-        p.drawPolygon(QPolygonF({QPointF(3, 9), QPointF(29, 9), QPointF(25, 23), QPointF(7, 23)}));
-        p.setBrush(kPaper);
-        for (int i = 0; i < 5; ++i) {
-            p.drawEllipse(QRectF(6.5 + i * 4, 12, 2.4, 2.4));
-        }
-        for (int i = 0; i < 4; ++i) {
-            p.drawEllipse(QRectF(8.5 + i * 4, 17, 2.4, 2.4));
-        }
-        break;
-    case TIconId::UdpPort:
-        p.setPen(Pen(kInk, 1.6));
-        p.setBrush(kBlue);
-        p.drawRect(QRectF(12, 3, 8, 7));
-        p.drawRect(QRectF(3, 22, 8, 7));
-        p.drawRect(QRectF(21, 22, 8, 7));
-        p.drawLine(QPointF(16, 10), QPointF(16, 16));
-        p.drawLine(QPointF(7, 16), QPointF(25, 16));
-        p.drawLine(QPointF(7, 16), QPointF(7, 22));
-        p.drawLine(QPointF(25, 16), QPointF(25, 22));
-        break;
-    case TIconId::TcpClientPort:
-        // A computer reaching out to one device.
-        p.setPen(Pen(kInk, 1.6));
-        p.setBrush(kBlue);
-        p.drawRect(QRectF(2, 9, 11, 9));
-        p.drawLine(QPointF(7.5, 18), QPointF(7.5, 22));
-        p.drawLine(QPointF(4, 22), QPointF(11, 22));
-        p.setBrush(kGreen);
-        p.drawRect(QRectF(23, 10, 7, 7));
-        Arrow(p, QPointF(14, 13.5), QPointF(22, 13.5), kInk);
-        break;
-    case TIconId::TcpServerPort:
-        // A computer that devices reach, from three sides.
-        p.setPen(Pen(kInk, 1.6));
-        p.setBrush(kBlue);
-        p.drawRect(QRectF(11, 11, 10, 10));
-        p.setBrush(kGreen);
-        p.drawRect(QRectF(1, 13, 5, 6));
-        p.drawRect(QRectF(26, 13, 5, 6));
-        p.drawRect(QRectF(13.5, 1, 5, 5));
-        Arrow(p, QPointF(6, 16), QPointF(10.5, 16), kInk);
-        Arrow(p, QPointF(26, 16), QPointF(21.5, 16), kInk);
-        Arrow(p, QPointF(16, 6), QPointF(16, 10.5), kInk);
-        break;
-    case TIconId::MqttPort:
-        // A broker in the middle, clients around it.
-        p.setPen(Pen(kInk, 1.6));
-        p.drawLine(QPointF(16, 16), QPointF(6, 6));
-        p.drawLine(QPointF(16, 16), QPointF(26, 6));
-        p.drawLine(QPointF(16, 16), QPointF(6, 26));
-        p.drawLine(QPointF(16, 16), QPointF(26, 26));
-        p.setBrush(kGreen);
-        p.drawEllipse(QRectF(10, 10, 12, 12));
-        p.setBrush(kBlue);
-        for (const QPointF& c : {QPointF(5, 5), QPointF(27, 5), QPointF(5, 27), QPointF(27, 27)})
-            p.drawEllipse(QRectF(c.x() - 3.5, c.y() - 3.5, 7, 7));
-        break;
     case TIconId::ConnectionTest:
         Plug(p, kYellow, false);
         p.setPen(Pen(kGreen, 3));
@@ -353,14 +275,7 @@ QPixmap AppIcon(TIconId id, int size) {
     if (it != cache.constEnd()) {
         return *it;
     }
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    Draw(p, id);
-    p.end();
+    const QPixmap pm = PaintIcon(size, [id](QPainter& p) { Draw(p, id); });
     cache.insert(key, pm);
     return pm;
 }

@@ -26,15 +26,10 @@ enum class TIconId {
     ChannelList,
     Background,
     ClearScreen,
-    SerialPort,
-    UdpPort,
-    TcpClientPort,
-    TcpServerPort,
     ConnectionTest,
     SendArrow,
     Font,
     FileChoose,
-    MqttPort,
 };
 
 // A square picture of the given size in pixels with a transparent background.

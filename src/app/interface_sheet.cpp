@@ -1,24 +1,14 @@
 #include "app/interface_sheet.h"
 
 #include "app/app_texts.h"
-#include "app/interface_settings.h"
-#include "app/mqtt_settings.h"
-#include "app/port_box.h"
-#include "app/tcp_port_box.h"
-#include "app/tcp_settings.h"
-#include "protocol/com_port.h"
-#include "protocol/mqtt_port.h"
-#include "protocol/number_text.h"
-#include "protocol/tcp_port.h"
+#include "ports/common/port_box.h"
+#include "ports/common/port_settings.h"
+#include "ports/port_kind.h"
 #include "protocol/terminal.h"
-#include "protocol/udp_port.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -27,12 +17,6 @@
 
 namespace {
 constexpr int kMargin = 8;
-constexpr char kParities[] = "NEOMS"; // in the order of the parity items
-constexpr int kParityCount = 5;
-
-std::string ToStd(const QString& s) {
-    return s.toStdString();
-}
 } // namespace
 
 TInterfaceSheet::TInterfaceSheet(TTerminal& terminal, QWidget* parent)
@@ -54,8 +38,6 @@ TInterfaceSheet::TInterfaceSheet(TTerminal& terminal, QWidget* parent)
     BuildNotebook();
 
     terminal_.Ports().SetObserver(this);
-    UpdateCOMDevices();
-    UpdateIPAdresses();
     RefreshBoxes();
 }
 
@@ -69,81 +51,44 @@ TInterfaceSheet::~TInterfaceSheet() {
 
 void TInterfaceSheet::BuildNotebook() {
     notebook_ = new QStackedWidget(this);
-    com_ = new TComSettings(notebook_);
-    udp_ = new TUDPSettings(notebook_);
-    notebook_->addWidget(com_);
-    notebook_->addWidget(udp_);
-    tcpClient_ = new TTCPClientSettings(notebook_);
-    tcpServer_ = new TTCPServerSettings(notebook_);
-    mqtt_ = new TMQTTSettings(notebook_);
-    notebook_->addWidget(tcpClient_);
-    notebook_->addWidget(tcpServer_);
-    notebook_->addWidget(mqtt_);
+    for (const TPortKind* kind : TPortKinds::All()) {
+        TPortSettings* page = kind->makeSettings(notebook_);
+        notebook_->addWidget(page);
+        pages_.push_back({kind, page});
+        WirePage(page);
+    }
     notebook_->hide();
-    WireCom();
-    WireUDP();
-    WireTCP();
-    WireMQTT();
-    for (TFilterGroup* group :
-         {com_->filter, udp_->filter, tcpClient_->filter, tcpServer_->filter, mqtt_->filter}) {
-        WireFilter(group);
-    }
 }
 
-void TInterfaceSheet::WireCom() {
-    for (QComboBox* c : {com_->port, com_->baudrate}) {
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, &TInterfaceSheet::ComPortEditingDone);
-    }
-    for (QComboBox* c : {com_->port, com_->baudrate, com_->databits, com_->parity, com_->stopbits}) {
-        connect(c, &QComboBox::activated, this, &TInterfaceSheet::ComPortEditingDone);
-    }
-    connect(com_->refresh, &QPushButton::clicked, this, &TInterfaceSheet::UpdateCOMDevices);
-    connect(com_->devices, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item->text() == "-" || !Editable()) {
-            return;
-        }
-        com_->port->setEditText(item->text());
-        ComPortEditingDone();
+void TInterfaceSheet::WirePage(TPortSettings* page) {
+    page->editable = [this] { return Editable(); };
+    connect(page, &TPortSettings::edited, this, [this, page] { PageEdited(page); });
+    TFilterGroup* group = page->filter;
+    connect(group->active, &QCheckBox::toggled, this, [this, page](bool on) {
+        page->filter->ShowActive(on);
+        FilterSwitched(page, on);
     });
-}
-
-void TInterfaceSheet::WireUDP() {
-    for (QComboBox* c : {udp_->localIP, udp_->clientIP}) {
-        connect(c->lineEdit(), &QLineEdit::editingFinished, this, &TInterfaceSheet::ParamsUDPPortEditingDone);
-        connect(c, &QComboBox::activated, this, &TInterfaceSheet::ParamsUDPPortEditingDone);
-    }
-    for (QLineEdit* e : {udp_->localPort, udp_->clientPort}) {
-        connect(e, &QLineEdit::editingFinished, this, &TInterfaceSheet::ParamsUDPPortEditingDone);
-    }
-    connect(udp_->refresh, &QPushButton::clicked, this, &TInterfaceSheet::UpdateIPAdresses);
-    connect(udp_->addresses, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item->text() == "-" || !Editable()) {
-            return;
-        }
-        udp_->localIP->setEditText(item->text());
-        ParamsUDPPortEditingDone();
-    });
-}
-
-void TInterfaceSheet::WireMQTT() {
-    connect(mqtt_, &TMQTTSettings::edited, this, &TInterfaceSheet::ParamsMQTTPortEditingDone);
-}
-
-void TInterfaceSheet::WireFilter(TFilterGroup* group) {
-    connect(group->active, &QCheckBox::toggled, this, [this, group](bool on) {
-        group->ShowActive(on);
-        CheckBoxFilterChange(on);
-    });
-    connect(group->lower, &TFilterEdit::boundEdited, this, [this](int b) { FilterBoundEdited(false, b); });
-    connect(group->upper, &TFilterEdit::boundEdited, this, [this](int b) { FilterBoundEdited(true, b); });
+    connect(group->lower, &TFilterEdit::boundEdited, this,
+            [this, page](int b) { FilterBoundEdited(page, false, b); });
+    connect(group->upper, &TFilterEdit::boundEdited, this,
+            [this, page](int b) { FilterBoundEdited(page, true, b); });
 }
 
 void TInterfaceSheet::Retranslate() {
-    com_->Retranslate();
-    udp_->Retranslate();
-    tcpClient_->Retranslate();
-    tcpServer_->Retranslate();
-    mqtt_->Retranslate();
+    for (const TKindPage& p : pages_) {
+        p.page->Retranslate();
+    }
+}
+
+TPortSettings* TInterfaceSheet::PageOf(std::string_view section) const {
+    auto it = std::find_if(pages_.begin(), pages_.end(),
+                           [section](const TKindPage& p) { return p.kind->section == section; });
+    return it == pages_.end() ? nullptr : it->page;
+}
+
+TPortSettings* TInterfaceSheet::PageOfPort(const TPXPort& port) const {
+    const TPortKind* kind = TPortKinds::Of(port);
+    return kind ? PageOf(kind->section) : nullptr;
 }
 
 // ---- boxes ----
@@ -154,10 +99,7 @@ TPortBox* TInterfaceSheet::BoxOf(const TPXPort* port) const {
 }
 
 TPortBox* TInterfaceSheet::AddBox(TPXPort& port) {
-    TPortBox* box = CreateTcpPortBox(port, boxArea_);
-    if (!box) {
-        box = TPortBox::Create(port, boxArea_);
-    }
+    TPortBox* box = TPortBox::Create(port, boxArea_);
     connect(box, &TPortBox::clicked, this, &TInterfaceSheet::SelectBox);
     boxes_.push_back(box);
     return box;
@@ -231,25 +173,13 @@ void TInterfaceSheet::SelectBox(TPortBox* box) {
         return;
     }
     box->SetSelected(true);
-    if (qobject_cast<TPBCom*>(box)) {
-        notebook_->setCurrentWidget(com_);
-        ComPortSettingUpdate();
-    } else if (qobject_cast<TPBUDP*>(box)) {
-        notebook_->setCurrentWidget(udp_);
-        UDPSettingUpdate();
-    } else if (qobject_cast<TPBTCPClient*>(box)) {
-        notebook_->setCurrentWidget(tcpClient_);
-        TCPClientSettingUpdate();
-    } else if (qobject_cast<TPBTCPServer*>(box)) {
-        notebook_->setCurrentWidget(tcpServer_);
-        TCPServerSettingUpdate();
-    } else if (qobject_cast<TPBMQTT*>(box)) {
-        notebook_->setCurrentWidget(mqtt_);
-        MQTTSettingUpdate();
-    } else {
+    TPortSettings* page = box->Port() ? PageOfPort(*box->Port()) : nullptr;
+    if (!page) {
         notebook_->hide();
         return;
     }
+    notebook_->setCurrentWidget(page);
+    page->ShowPort(*box->Port());
     notebook_->show();
 }
 
@@ -266,38 +196,12 @@ bool TInterfaceSheet::Editable() const {
 
 // ---- ports ----
 
-template <class TPort> TPort* TInterfaceSheet::AddPort() {
+TPXPort* TInterfaceSheet::AddPort(const TPortKind& kind) {
     if (terminal_.Connected()) {
         emit Refused(Tx("uterminal.saddconnected"));
         return nullptr;
     }
-    auto* port = new TPort(terminal_);
-    RefreshBoxes();
-    return port;
-}
-
-TComPort* TInterfaceSheet::AddComPort() {
-    return AddPort<TComPort>();
-}
-
-TUDPPort* TInterfaceSheet::AddUDPPort() {
-    return AddPort<TUDPPort>();
-}
-
-TTCPClientPort* TInterfaceSheet::AddTCPClientPort() {
-    return AddPort<TTCPClientPort>();
-}
-
-TTCPServerPort* TInterfaceSheet::AddTCPServerPort() {
-    return AddPort<TTCPServerPort>();
-}
-
-TMQTTPort* TInterfaceSheet::AddMQTTPort() {
-    if (terminal_.Connected()) {
-        emit Refused(Tx("uterminal.saddconnected"));
-        return nullptr;
-    }
-    auto* port = new TMQTTPort(terminal_);
+    TPXPort* port = kind.create(terminal_);
     RefreshBoxes();
     return port;
 }
@@ -370,150 +274,28 @@ void TInterfaceSheet::StopTest() {
 
 // ---- settings handlers ----
 
-void TInterfaceSheet::ComPortEditingDone() {
-    auto* box = qobject_cast<TPBCom*>(selected_);
-    if (updating_ || !box || !Editable()) {
+void TInterfaceSheet::PageEdited(TPortSettings* page) {
+    if (!Editable() || PageOfPort(*selected_->Port()) != page) {
         return;
     }
-    TComPort& p = box->ComPort();
-    p.device = ToStd(com_->port->currentText());
-    bool ok = false;
-    const int baud = TryTextToInt(ToStd(com_->baudrate->currentText().trimmed()), ok);
-    if (ok && baud > 0) {
-        p.baudRate = baud;
-    }
-    updating_ = true;
-    // The number as converted, or the stored rate again when the text was no rate.
-    com_->baudrate->setEditText(QString::number(p.baudRate));
-    updating_ = false;
-    p.dataBits = com_->databits->currentIndex() == 0 ? 7 : 8;
-    const int parity = com_->parity->currentIndex();
-    if (parity >= 0 && parity < kParityCount) {
-        p.parity = kParities[parity];
-    }
-    p.stopBits = com_->stopbits->currentIndex() == 1 ? 2 : 0;
-    box->ShowTexts();
+    page->ApplyTo(*selected_->Port());
+    selected_->ShowTexts();
 }
 
-void TInterfaceSheet::ComPortSettingUpdate() {
-    auto* box = qobject_cast<TPBCom*>(selected_);
-    if (!box || !box->Port()) {
-        return;
-    }
-    const TComPort& p = box->ComPort();
-    updating_ = true;
-    auto showText = [](QComboBox* c, const QString& text) {
-        c->setCurrentIndex(c->findText(text));
-        c->setEditText(text);
-    };
-    showText(com_->port, QString::fromStdString(p.device));
-    showText(com_->baudrate, QString::number(p.baudRate));
-    com_->databits->setCurrentIndex(p.dataBits == 7 ? 0 : 1);
-    const char* letter = std::find(kParities, kParities + kParityCount, p.parity);
-    com_->parity->setCurrentIndex(letter == kParities + kParityCount ? 0 : int(letter - kParities));
-    com_->stopbits->setCurrentIndex(p.stopBits == 2 ? 1 : 0);
-    ShowFilter(com_->filter, p);
-    updating_ = false;
-}
-
-void TInterfaceSheet::ParamsUDPPortEditingDone() {
-    auto* box = qobject_cast<TPBUDP*>(selected_);
-    if (updating_ || !box || !Editable()) {
-        return;
-    }
-    TUDPPort& p = box->UDPPort();
-    p.localAddress = ToStd(udp_->localIP->currentText());
-    p.localPort = ToStd(udp_->localPort->text());
-    p.remoteAddress = ToStd(udp_->clientIP->currentText());
-    p.remotePort = ToStd(udp_->clientPort->text());
-    box->ShowTexts();
-}
-
-void TInterfaceSheet::UDPSettingUpdate() {
-    auto* box = qobject_cast<TPBUDP*>(selected_);
-    if (!box || !box->Port()) {
-        return;
-    }
-    const TUDPPort& p = box->UDPPort();
-    updating_ = true;
-    udp_->localIP->setEditText(QString::fromStdString(p.localAddress));
-    udp_->localPort->setText(QString::fromStdString(p.localPort));
-    udp_->clientIP->setEditText(QString::fromStdString(p.remoteAddress));
-    udp_->clientPort->setText(QString::fromStdString(p.remotePort));
-    ShowFilter(udp_->filter, p);
-    updating_ = false;
-}
-
-void TInterfaceSheet::ParamsMQTTPortEditingDone() {
-    auto* box = qobject_cast<TPBMQTT*>(selected_);
-    if (updating_ || !box || !Editable()) {
-        return;
-    }
-    mqtt_->Apply(box->MQTTPort());
-    // Numbers are shown as taken (a text that was no number shows the kept value again).
-    MQTTSettingUpdate();
-    box->ShowTexts();
-}
-
-void TInterfaceSheet::MQTTSettingUpdate() {
-    auto* box = qobject_cast<TPBMQTT*>(selected_);
-    if (!box || !box->Port()) {
-        return;
-    }
-    updating_ = true;
-    mqtt_->Show(box->MQTTPort());
-    ShowFilter(mqtt_->filter, box->MQTTPort());
-    updating_ = false;
-}
-
-void TInterfaceSheet::ShowFilter(TFilterGroup* group, const TPXPort& port) {
-    group->active->setChecked(port.filterActive);
-    group->ShowActive(port.filterActive);
-    group->lower->ShowBound(port.lowerBound);
-    group->upper->ShowBound(port.upperBound);
-}
-
-void TInterfaceSheet::CheckBoxFilterChange(bool on) {
-    if (updating_ || !Editable()) {
+void TInterfaceSheet::FilterSwitched(TPortSettings* page, bool on) {
+    if (page->Showing() || !Editable()) {
         return;
     }
     selected_->Port()->filterActive = on;
     selected_->ShowTexts();
 }
 
-void TInterfaceSheet::FilterBoundEdited(bool upper, int bound) {
-    if (updating_ || !Editable()) {
+void TInterfaceSheet::FilterBoundEdited(TPortSettings* page, bool upper, int bound) {
+    if (page->Showing() || !Editable()) {
         return;
     }
     (upper ? selected_->Port()->upperBound : selected_->Port()->lowerBound) = bound;
     selected_->ShowTexts();
-}
-
-void TInterfaceSheet::UpdateCOMDevices() {
-    std::vector<std::string> names;
-    TComPort::ListDevices(names);
-    com_->devices->clear();
-    for (const std::string& n : names) {
-        com_->devices->addItem(QString::fromStdString(n));
-    }
-}
-
-void TInterfaceSheet::UpdateIPAdresses() {
-    const std::vector<std::string> addresses = TUDPPort::LocalAddresses();
-    QStringList items;
-    for (const std::string& a : addresses) {
-        items << QString::fromStdString(a);
-    }
-    udp_->addresses->clear();
-    udp_->addresses->addItems(items.isEmpty() ? QStringList{"-"} : items);
-    // The local address field offers the same addresses; what it shows stays.
-    updating_ = true;
-    const QString shown = udp_->localIP->currentText();
-    udp_->localIP->clear();
-    udp_->localIP->addItems(items);
-    udp_->localIP->setEditText(shown);
-    updating_ = false;
-    tcpServer_->OfferAddresses(items);
 }
 
 // ---- background ----

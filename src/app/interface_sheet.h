@@ -1,28 +1,21 @@
 #pragma once
 // The interface page: all ports as a column of boxes on the left, the settings of the selected
-// port on the right (serial, UDP, TCP or MQTT page of the settings notebook), adding and removing ports
-// while disconnected, and the connection test.
+// port on the right (the page of its kind in the settings notebook), adding and removing ports
+// while disconnected, and the connection test. It names no kind: boxes, pages and new ports come
+// from the kinds' registry (TPortKinds).
 #include "app/tool_pages.h"
 #include "protocol/port.h"
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 class QScrollArea;
 class QStackedWidget;
-class TComPort;
-class TComSettings;
-class TFilterGroup;
 class TPortBox;
+class TPortSettings;
 class TPXPort;
-class TTCPClientPort;
-class TTCPClientSettings;
-class TTCPServerPort;
-class TTCPServerSettings;
 class TTerminal;
-class TUDPPort;
-class TUDPSettings;
-class TMQTTPort;
-class TMQTTSettings;
+struct TPortKind;
 
 class TInterfaceSheet : public TToolPage, private TPortList::TObserver {
     Q_OBJECT
@@ -35,12 +28,8 @@ public:
 
     void Retranslate();
 
-    // Ports from the ribbon; nothing (nullptr, and Refused) while connected.
-    TComPort* AddComPort();
-    TUDPPort* AddUDPPort();
-    TTCPClientPort* AddTCPClientPort();
-    TTCPServerPort* AddTCPServerPort();
-    TMQTTPort* AddMQTTPort();
+    // A port of the kind, from the ribbon; nothing (nullptr, and Refused) while connected.
+    TPXPort* AddPort(const TPortKind& kind);
     // Removes the selected port and its box; nothing (but Refused) while connected or without a
     // selection.
     void DeleteMarked();
@@ -69,27 +58,8 @@ public:
     QScrollArea* ScrollBox() const { return scroll_; }
     QWidget* BoxArea() const { return boxArea_; }
     QStackedWidget* Notebook() const { return notebook_; }
-    TComSettings* PageComPort() const { return com_; }
-    TUDPSettings* PageUDPPort() const { return udp_; }
-    TTCPClientSettings* PageTCPClientPort() const { return tcpClient_; }
-    TTCPServerSettings* PageTCPServerPort() const { return tcpServer_; }
-    TMQTTSettings* PageMQTTPort() const { return mqtt_; }
-
-    // Handlers of the settings controls.
-    void ComPortEditingDone();
-    void ComPortSettingUpdate();
-    void ParamsUDPPortEditingDone();
-    void UDPSettingUpdate();
-    void TCPClientEditingDone();
-    void TCPClientSettingUpdate();
-    void TCPServerEditingDone();
-    void TCPServerSettingUpdate();
-    void ParamsMQTTPortEditingDone();
-    void MQTTSettingUpdate();
-    void CheckBoxFilterChange(bool on);
-    void FilterBoundEdited(bool upper, int bound);
-    void UpdateCOMDevices();
-    void UpdateIPAdresses();
+    // The settings page of the kind with this file section; null for none.
+    TPortSettings* PageOf(std::string_view section) const;
 
 signals:
     // An action was asked for that cannot run now; reason says why, for the status line.
@@ -103,20 +73,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    struct TKindPage {
+        const TPortKind* kind;
+        TPortSettings* page;
+    };
+
     void BuildNotebook();
-    void WireCom();
-    void WireUDP();
-    void WireTCP();
-    // Adds a port of the kind unless connected (then Refused).
-    template <class TPort> TPort* AddPort();
-    void WireMQTT();
-    void WireFilter(TFilterGroup* group);
+    void WirePage(TPortSettings* page);
+    // The page's fields were edited: they go into the selected port when it may be edited.
+    void PageEdited(TPortSettings* page);
+    void FilterSwitched(TPortSettings* page, bool on);
+    void FilterBoundEdited(TPortSettings* page, bool upper, int bound);
+    TPortSettings* PageOfPort(const TPXPort& port) const;
     TPortBox* AddBox(TPXPort& port);
     void ForgetBox(TPXPort& port);
     void Relayout();
     // Ends the editing of a focused settings field so its value reaches the selected port.
     void CommitFocusedField();
-    void ShowFilter(TFilterGroup* group, const TPXPort& port);
     bool Editable() const; // a port is selected, the program is disconnected and not testing
     void TestNextPort();
     void PortLeaving(TPXPort& port) override;
@@ -127,14 +100,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* boxArea_ = nullptr;
     QStackedWidget* notebook_ = nullptr;
-    TComSettings* com_ = nullptr;
-    TUDPSettings* udp_ = nullptr;
-    TTCPClientSettings* tcpClient_ = nullptr;
-    TTCPServerSettings* tcpServer_ = nullptr;
-    TMQTTSettings* mqtt_ = nullptr;
+    std::vector<TKindPage> pages_; // registry order
     std::vector<TPortBox*> boxes_; // port list order
     TPortBox* selected_ = nullptr;
-    bool updating_ = false; // settings are being shown, not edited
-    bool testing_ = false;  // a connection test is walking the ports
-    size_t testNext_ = 0;   // the next port the test opens
+    bool testing_ = false; // a connection test is walking the ports
+    size_t testNext_ = 0;  // the next port the test opens
 };

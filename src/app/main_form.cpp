@@ -8,8 +8,6 @@
 #include "app/interface_sheet.h"
 #include "app/language.h"
 #include "app/message_line.h"
-#include "app/mqtt_password.h"
-#include "app/port_fault.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"

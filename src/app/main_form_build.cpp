@@ -9,8 +9,6 @@
 #include "app/interface_sheet.h"
 #include "app/language.h"
 #include "app/message_line.h"
-#include "app/mqtt_password.h"
-#include "app/port_fault.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
@@ -32,6 +30,8 @@
 #include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
+#include "ports/port_kind.h"
+#include "ports/serial/serial_kind.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -240,7 +240,7 @@ void TMainForm::StartUp() {
     console_->SetWriteGuard(&writes);
     editor_->SetWriteChosen([this](const std::string& path) { run_->Writes().Chosen(path); });
     // The program starts with one serial port with its defaults.
-    interface_->AddComPort();
+    interface_->AddPort(SerialPortKind());
     // Over the pages, so it is seen on each of them.
     messageLine_ = new TMessageLine(pageArea_);
     // A picture refused while editing is named at once; a load lists its refusals afterwards.
@@ -259,7 +259,7 @@ void TMainForm::StartUp() {
     viewMode_ = std::make_unique<TViewMode>(
         TViewMode::THost{this, ribbonPanel_, fullWindowMenu_, fullScreenMenu_, alive_, [this] { Layout(); }});
 
-    InstallMqttPasswordPrompt(terminal_->Ports(), this);
+    TPortKinds::InstallPrompts(terminal_->Ports(), this);
 
     run_->Passes().SetShowCompileStateSetting(true);
     ribbon_->run.compileState->setChecked(true);

@@ -9,8 +9,6 @@
 #include "app/interface_sheet.h"
 #include "app/language.h"
 #include "app/message_line.h"
-#include "app/mqtt_password.h"
-#include "app/port_fault.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
@@ -32,6 +30,8 @@
 #include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
+#include "ports/common/port_fault.h"
+#include "ports/port_kind.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -121,11 +121,9 @@ void TMainForm::Wire() {
     connect(run_, &TRunSheet::SheetChanged, this, [this] { editor_->Clear(); });
 
     connect(r.interface.remove, &TRibbonButton::clicked, interface_, &TInterfaceSheet::DeleteMarked);
-    connect(r.interface.serial, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddComPort);
-    connect(r.interface.udp, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddUDPPort);
-    connect(r.interface.tcpClient, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddTCPClientPort);
-    connect(r.interface.tcpServer, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddTCPServerPort);
-    connect(r.interface.mqtt, &TRibbonButton::clicked, interface_, &TInterfaceSheet::AddMQTTPort);
+    for (const auto& [kind, button] : r.interface.ports)
+        connect(button, &TRibbonButton::clicked, interface_,
+                [this, kind = kind] { interface_->AddPort(*kind); });
     connect(r.interface.test, &TRibbonButton::clicked, interface_, &TInterfaceSheet::TestConnection);
     connect(connection_, &TConnection::ConnectionNoted, interface_, &TInterfaceSheet::ConnectionChanged);
     connect(connection_, &TConnection::ConnectionNoted, terminalPage_, &TTerminalSheet::ConnectionChanged);

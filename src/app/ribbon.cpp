@@ -3,6 +3,7 @@
 #include "app/app_texts.h"
 #include "app/ribbon_widgets.h"
 #include "panel/plain_text.h"
+#include "ports/port_kind.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,11 +56,17 @@ public:
 
     // A tall button with the caption under the picture.
     TRibbonButton* TallButton(int x, int w, TIconId icon, std::string_view key) {
+        TRibbonButton* b = TallButton(x, w, AppIcon(icon, kTallIconSize));
+        ribbon_.keyed_.push_back({b, key, TKeyed::kCaption});
+        return b;
+    }
+
+    // The caption is the caller's to set.
+    TRibbonButton* TallButton(int x, int w, const QPixmap& picture) {
         auto* b = new TRibbonButton(page_);
         b->setGeometry(x_ + x, 20, w, 66);
-        b->SetPicture(AppIcon(icon, kTallIconSize));
+        b->SetPicture(picture);
         b->SetLayout((w - kTallIconSize) / 2, 4, 0, kTallIconSize + 10, false);
-        ribbon_.keyed_.push_back({b, key, TKeyed::kCaption});
         return b;
     }
 
@@ -253,12 +260,17 @@ void TRibbon::BuildInterface() {
     b.Group("tmainform.labelintfedit.caption", 74);
     interface.remove = b.TallButton(2, 70, TIconId::Delete, "ulangstrings.sbitbtnentf");
 
-    b.Group("tmainform.labelintfadd.caption", 542);
-    interface.serial = b.TallButton(2, 84, TIconId::SerialPort, "ulangstrings.sbitbtncom");
-    interface.udp = b.TallButton(90, 122, TIconId::UdpPort, "ulangstrings.sbitbtnudp");
-    interface.tcpClient = b.TallButton(216, 100, TIconId::TcpClientPort, "ulangstrings.sbitbtntcpclient");
-    interface.tcpServer = b.TallButton(320, 100, TIconId::TcpServerPort, "ulangstrings.sbitbtntcpserver");
-    interface.mqtt = b.TallButton(424, 116, TIconId::MqttPort, "ulangstrings.sbitbtnmqtt");
+    // One button per port kind, side by side.
+    constexpr int kButtonGap = 4;
+    int groupWidth = 0;
+    for (const TPortKind* kind : TPortKinds::All())
+        groupWidth += kind->ribbonWidth + kButtonGap;
+    b.Group("tmainform.labelintfadd.caption", groupWidth);
+    int x = 2;
+    for (const TPortKind* kind : TPortKinds::All()) {
+        interface.ports.emplace_back(kind, b.TallButton(x, kind->ribbonWidth, kind->Icon(kTallIconSize)));
+        x += kind->ribbonWidth + kButtonGap;
+    }
 
     b.Group("tmainform.labelintftool.caption", 150);
     interface.test = b.Button(2, 22, 146, 30, TIconId::ConnectionTest, "ulangstrings.sbuttontest");
@@ -267,7 +279,16 @@ void TRibbon::BuildInterface() {
     interface.help = b.Help(330, "ulangstrings.shelpinterf");
 }
 
+TRibbonButton* TRibbon::PortButton(std::string_view section) const {
+    for (const auto& [kind, button] : interface.ports)
+        if (kind->section == section)
+            return button;
+    return nullptr;
+}
+
 void TRibbon::Retranslate() {
+    for (const auto& [kind, button] : interface.ports)
+        button->SetCaption(kind->Caption());
     for (const TKeyed& k : keyed_) {
         const QString text = Tx(k.key);
         if (k.what == TKeyed::kHint) {

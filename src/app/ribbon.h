@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class TColorRect;
 class TRibbonButton;
+struct TPortKind;
 class TIconButton;
 
 class TRibbon : public QStackedWidget {
@@ -78,13 +80,13 @@ public:
         QLabel* help;
     } terminal{};
 
+    // The button that adds a port of the kind with this file section; null for none.
+    TRibbonButton* PortButton(std::string_view section) const;
+
     struct TInterfacePage {
         TRibbonButton* remove;
-        TRibbonButton* serial;
-        TRibbonButton* udp;
-        TRibbonButton* tcpClient;
-        TRibbonButton* tcpServer;
-        TRibbonButton* mqtt;
+        // One button per port kind, in registry order.
+        std::vector<std::pair<const TPortKind*, TRibbonButton*>> ports;
         TRibbonButton* test;
         QLabel* help;
     } interface {

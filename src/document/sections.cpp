@@ -1,5 +1,5 @@
-// Sections of the sheet, the general settings and the port classes (the instruments bring
-// their own through the instrument registry), and the order in which a project is written.
+// Sections of the sheet and the general settings (the port kinds and the instruments bring their
+// own through their registries), and the order in which a project is written.
 #include "document/sections.h"
 
 #include "codec/file_load.h"
@@ -9,12 +9,10 @@
 #include "panel/element.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
-#include "protocol/com_port.h"
-#include "protocol/mqtt_port.h"
-#include "protocol/tcp_port.h"
+#include "ports/port_kind.h"
+#include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
-#include "protocol/udp_port.h"
 
 namespace {
 
@@ -76,95 +74,9 @@ void RegisterGeneral(TFLRegistry& registry) {
              .Set();
 }
 
-// A new port with its defaults, owned by the port list; none without a decoder.
-template <class TPort> TPort* NewPort(const TLoadContext* context) {
-    const TProjectContext* project = ProjectOf(context);
-    TTerminal* terminal = project ? project->terminal : nullptr;
-    return terminal ? new TPort(*terminal) : nullptr;
-}
-
 void RegisterPorts(TFLRegistry& registry) {
-    TComPort::entrySetOfClass = &registry.Register<TComPort>("PXCOMPORT", &NewPort<TComPort>)
-                                     .String("port", &TComPort::device, &TComPort::device)
-                                     .Integer("baudrate", &TComPort::baudRate, &TComPort::baudRate)
-                                     .Integer("databit", &TComPort::dataBits, &TComPort::dataBits)
-                                     .String(
-                                         "parity", [](TComPort& p, std::string& v) { v.assign(1, p.parity); },
-                                         [](TComPort& p, std::string& v) {
-                                             // The letter alone counts; an empty value keeps the parity.
-                                             if (!v.empty())
-                                                 p.parity = v.front();
-                                         })
-                                     .Integer("stopbit", &TComPort::stopBits, &TComPort::stopBits)
-                                     .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
-                                     .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
-                                            &TPXPort::upperBound, &TPXPort::upperBound)
-                                     .Set();
-    TUDPPort::entrySetOfClass = &registry.Register<TUDPPort>("PXUDPPORT", &NewPort<TUDPPort>)
-                                     .String("ip", &TUDPPort::localAddress, &TUDPPort::localAddress)
-                                     .String("port", &TUDPPort::localPort, &TUDPPort::localPort)
-                                     .String("clientIp", &TUDPPort::remoteAddress, &TUDPPort::remoteAddress)
-                                     .String("clientPort", &TUDPPort::remotePort, &TUDPPort::remotePort)
-                                     .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
-                                     .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
-                                            &TPXPort::upperBound, &TPXPort::upperBound)
-                                     .Set();
-}
-
-// The TCP ports: the client's device address, the server's listening address and the peers it
-// lets in. Every file written holds "ip", also when it is empty (every address), so only a
-// hand-made file without it gets a new port's address, this computer alone.
-void RegisterTcpPorts(TFLRegistry& registry) {
-    using C = TTCPClientPort;
-    C::entrySetOfClass = &registry.Register<C>("PXTCPCLIENTPORT", &NewPort<C>)
-                              .String("host", &C::host, &C::host)
-                              .String("port", &C::port, &C::port)
-                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
-                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
-                                     &TPXPort::upperBound, &TPXPort::upperBound)
-                              .Set();
-    using S = TTCPServerPort;
-    S::entrySetOfClass = &registry.Register<S>("PXTCPSERVERPORT", &NewPort<S>)
-                              .String("ip", &S::address, &S::address)
-                              .String("port", &S::port, &S::port)
-                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
-                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
-                                     &TPXPort::upperBound, &TPXPort::upperBound)
-                              // Older programs skip it as an unknown key. No key may start with
-                              // "P": loaders, older ones too, take such a line for a section.
-                              .String("allowedPeers", &S::allowedPeers, &S::allowedPeers)
-                              .Set();
-}
-
-// The password is no setting: the file names only the environment variable that holds it.
-void RegisterMqttPorts(TFLRegistry& registry) {
-    using P = TMQTTPort;
-    P::entrySetOfClass = &registry.Register<P>("PXMQTTPORT", &NewPort<P>)
-                              .String("host", &P::host, &P::host)
-                              .Integer("port", &P::port, &P::port)
-                              .String("clientId", &P::clientId, &P::clientId)
-                              .String("subscribeTopic", &P::subscribeTopic, &P::subscribeTopic)
-                              .String("publishTopic", &P::publishTopic, &P::publishTopic)
-                              .Integer("qos", &P::qos, &P::qos)
-                              .Integer("keepAlive", &P::keepAlive, &P::keepAlive)
-                              .String("user", &P::user, &P::user)
-                              .Bool("tls", &P::tls, &P::tls)
-                              .String("passwordVariable", &P::passwordVariable, &P::passwordVariable)
-                              .Bool("filterActive", &TPXPort::filterActive, &TPXPort::filterActive)
-                              .IntXY("filterBounds", &TPXPort::lowerBound, &TPXPort::lowerBound,
-                                     &TPXPort::upperBound, &TPXPort::upperBound)
-                              .Set();
-}
-
-// The port's set; a port made before the sets were registered is recognised by its class.
-TFLSet* PortSet(const TPXPort& port) {
-    if (port.entrySet)
-        return port.entrySet;
-    for (TFLSet* set : {TComPort::entrySetOfClass, TUDPPort::entrySetOfClass, TTCPClientPort::entrySetOfClass,
-                        TTCPServerPort::entrySetOfClass, TMQTTPort::entrySetOfClass})
-        if (set && set->Accepts(port))
-            return set;
-    return nullptr;
+    for (const TPortKind* kind : TPortKinds::All())
+        kind->registerSection(registry);
 }
 
 } // namespace
@@ -177,8 +89,6 @@ TFLRegistry& ProjectSections() {
         RegisterSheet(registry);
         RegisterGeneral(registry);
         RegisterPorts(registry);
-        RegisterTcpPorts(registry);
-        RegisterMqttPorts(registry);
         RegisterInstruments(registry);
     }
     return registry;
@@ -200,7 +110,8 @@ void WriteProject(TFLWriter& writer, const TProjectContext& context) {
     if (context.terminal) {
         for (TPXPort* port : context.terminal->Ports().Ports()) {
             Trace("Save Port");
-            if (TFLSet* set = PortSet(*port))
+            const TPortKind* kind = TPortKinds::Of(*port);
+            if (TFLSet* set = kind ? kind->entrySet() : nullptr)
                 writer.WriteSet(*set, *port);
         }
     }

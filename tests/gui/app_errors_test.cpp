@@ -5,11 +5,11 @@
 #include "app/connection.h"
 #include "app/interface_sheet.h"
 #include "app/message_line.h"
-#include "app/port_box.h"
-#include "app/port_fault.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
+#include "ports/common/port_box.h"
+#include "ports/common/port_fault.h"
 #include "protocol/com_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
@@ -149,7 +149,7 @@ TEST_F(ErrorsTest, PortsCannotBeAddedOrRemovedWhileConnectedAndSaySo) {
     EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(Message(),
               "Schnittstellen können nur im getrennten Zustand entfernt werden. Zuerst „Trennen“ wählen.");
-    Click(form->Ribbon()->interface.serial);
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
     EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(Message(),
               "Schnittstellen können nur im getrennten Zustand hinzugefügt werden. Zuerst „Trennen“ wählen.");

@@ -4,14 +4,18 @@
 
 #include "app/app_texts.h"
 #include "app/connection.h"
-#include "app/interface_settings.h"
 #include "app/interface_sheet.h"
-#include "app/port_box.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
-#include "app/tcp_port_box.h"
-#include "app/tcp_settings.h"
+#include "ports/common/port_texts.h"
+#include "ports/tcp_client/tcp_client_box.h"
+#include "ports/tcp_client/tcp_client_kind.h"
+#include "ports/tcp_client/tcp_client_settings.h"
+#include "ports/tcp_server/tcp_server_box.h"
+#include "ports/tcp_server/tcp_server_kind.h"
+#include "ports/tcp_server/tcp_server_settings.h"
+#include "ports/tcp_server/tcp_server_texts.h"
 #include "protocol/tcp_peers.h"
 #include "protocol/tcp_port.h"
 
@@ -35,8 +39,8 @@ protected:
 };
 
 TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
-    Click(form->Ribbon()->interface.tcpClient);
-    Click(form->Ribbon()->interface.tcpServer);
+    Click(form->Ribbon()->PortButton("PXTCPCLIENTPORT"));
+    Click(form->Ribbon()->PortButton("PXTCPSERVERPORT"));
     ASSERT_EQ(Ports().size(), 2u);
     auto* client = dynamic_cast<TTCPClientPort*>(Ports()[0]);
     auto* server = dynamic_cast<TTCPServerPort*>(Ports()[1]);
@@ -50,7 +54,7 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
 
     // The client's page: the fields show the port, edits reach it, the filter too.
     Click(page->Boxes()[0]);
-    TTCPClientSettings* c = page->PageTCPClientPort();
+    TTCPClientSettings* c = Page<TTCPClientSettings>("PXTCPCLIENTPORT");
     EXPECT_EQ(page->Notebook()->currentWidget(), c);
     EXPECT_EQ(c->host->text(), "127.0.0.1");
     Retype(c->host, c->host, " ::1 ");
@@ -65,7 +69,7 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
 
     // The server's page.
     Click(page->Boxes()[1]);
-    TTCPServerSettings* s = page->PageTCPServerPort();
+    TTCPServerSettings* s = Page<TTCPServerSettings>("PXTCPSERVERPORT");
     EXPECT_EQ(page->Notebook()->currentWidget(), s);
     EXPECT_EQ(s->address->currentText(), "127.0.0.1");
     EXPECT_FALSE(s->everywhere->isVisible());
@@ -75,7 +79,7 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
         s->address->lineEdit()->clear();
         Retype(s->address, s->address->lineEdit(), everywhere);
         EXPECT_EQ(server->address, everywhere.toStdString());
-        EXPECT_EQ(Line(1), Tx("ulangstrings.stcpeverywhere") + " /15007 |");
+        EXPECT_EQ(Line(1), TcpServerText("ulangstrings.stcpeverywhere") + " /15007 |");
         EXPECT_TRUE(s->everywhere->isVisible()) << everywhere.toStdString();
     }
     Retype(s->address, s->address->lineEdit(), "127.0.0.1");
@@ -96,9 +100,10 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
 
     // Listening, the box counts the devices as they come and go; nothing is added meanwhile.
     ASSERT_TRUE(form->Connection()->Connect());
-    Click(form->Ribbon()->interface.tcpClient);
+    Click(form->Ribbon()->PortButton("PXTCPCLIENTPORT"));
     EXPECT_EQ(Ports().size(), 1u);
-    const QString one = "127.0.0.1 /0 | " + Tx("ulangstrings.stcpclients").arg(1).arg(kTcpMaxClients) + " |";
+    const QString one =
+        "127.0.0.1 /0 | " + TcpServerText("ulangstrings.stcpclients").arg(1).arg(kTcpMaxClients) + " |";
     {
         TSocket device = ConnectLoopback(server->BoundPort());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Line(0) == one; })) << Line(0).toStdString();
@@ -114,19 +119,19 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
         ASSERT_EQ(::connect(stranger.Fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
         EXPECT_TRUE(stranger.Ended());
     }
-    const QString refused = "127.0.0.1 /0 | " + Tx("ulangstrings.stcprefused").arg(1) + " |";
+    const QString refused = "127.0.0.1 /0 | " + TcpServerText("ulangstrings.stcprefused").arg(1) + " |";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Line(0) == refused; })) << Line(0).toStdString();
     form->Connection()->Disconnect();
 }
 
 // A list of allowed devices that does not read stops the connect, and the box says why.
 TEST_F(InterfaceTcpTest, ServerWithAnUnreadablePeerListSaysWhyInItsBox) {
-    TTCPServerPort* port = page->AddTCPServerPort();
+    TTCPServerPort* port = static_cast<TTCPServerPort*>(page->AddPort(TcpServerPortKind()));
     ASSERT_NE(port, nullptr);
     port->port = "0";
     port->allowedPeers = "127.0.0.1 geraet.local";
     EXPECT_FALSE(form->Connection()->Connect());
-    EXPECT_EQ(page->Boxes()[0]->FaultText(), Tx("uportfault.speers").arg("geraet.local"));
+    EXPECT_EQ(page->Boxes()[0]->FaultText(), PortText("uportfault.speers").arg("geraet.local"));
 }
 
 TEST_F(InterfaceTcpTest, ClientThatCannotConnectSaysWhyInItsBox) {
@@ -135,13 +140,14 @@ TEST_F(InterfaceTcpTest, ClientThatCannotConnectSaysWhyInItsBox) {
         TTcpListener gone;
         closedPort = gone.Port();
     }
-    TTCPClientPort* port = page->AddTCPClientPort();
+    TTCPClientPort* port = static_cast<TTCPClientPort*>(page->AddPort(TcpClientPortKind()));
     ASSERT_NE(port, nullptr);
     port->port = std::to_string(closedPort);
     EXPECT_FALSE(form->Connection()->Connect());
     TPortBox* box = page->Boxes()[0];
     EXPECT_TRUE(box->StatusShape()->isVisible());
-    EXPECT_EQ(box->FaultText(), Tx("uportfault.srefused").arg("127.0.0.1 /" + QString::number(closedPort)));
+    EXPECT_EQ(box->FaultText(),
+              PortText("uportfault.srefused").arg("127.0.0.1 /" + QString::number(closedPort)));
 }
 
 } // namespace

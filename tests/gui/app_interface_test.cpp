@@ -5,16 +5,25 @@
 
 #include "app/app_texts.h"
 #include "app/connection.h"
-#include "app/interface_settings.h"
 #include "app/interface_sheet.h"
 #include "app/message_line.h"
-#include "app/mqtt_settings.h"
-#include "app/port_box.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "mqtt/mqtt_broker.h"
 #include "mqtt/mqtt_device.h"
+#include "ports/common/port_box.h"
+#include "ports/common/port_texts.h"
+#include "ports/mqtt/mqtt_box.h"
+#include "ports/mqtt/mqtt_kind.h"
+#include "ports/mqtt/mqtt_settings.h"
+#include "ports/mqtt/mqtt_texts.h"
+#include "ports/serial/serial_box.h"
+#include "ports/serial/serial_kind.h"
+#include "ports/serial/serial_settings.h"
+#include "ports/udp/udp_box.h"
+#include "ports/udp/udp_kind.h"
+#include "ports/udp/udp_settings.h"
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/terminal.h"
@@ -39,7 +48,7 @@ protected:
     void ClickCheck(QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); }
 
     TUDPPort* AddUdp(const char* local) {
-        Click(form->Ribbon()->interface.udp);
+        Click(form->Ribbon()->PortButton("PXUDPPORT"));
         auto* p = dynamic_cast<TUDPPort*>(Ports().back());
         if (p) {
             // Loopback on a port the kernel chooses; connecting a datagram socket sends nothing.
@@ -82,13 +91,13 @@ TEST(InterfaceStartUp, OneSerialPortWithDefaultsAndItsBox) {
     EXPECT_TRUE(box->StatusShape()->isHidden());
     EXPECT_FALSE(form.Interface()->Notebook()->isVisibleTo(form.Interface()));
     // The ribbon's port buttons are usable.
-    EXPECT_TRUE(form.Ribbon()->interface.serial->isEnabled());
-    EXPECT_TRUE(form.Ribbon()->interface.udp->isEnabled());
+    EXPECT_TRUE(form.Ribbon()->PortButton("PXCOMPORT")->isEnabled());
+    EXPECT_TRUE(form.Ribbon()->PortButton("PXUDPPORT")->isEnabled());
     EXPECT_TRUE(form.Ribbon()->interface.remove->isEnabled());
 }
 
 TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
-    Click(form->Ribbon()->interface.serial);
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
     AddUdp("127.0.0.1");
     ASSERT_EQ(Ports().size(), 2u);
     page->RefreshBoxes();
@@ -103,7 +112,7 @@ TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
 
     Click(page->Boxes()[0]);
     EXPECT_EQ(page->SelectedBox(), page->Boxes()[0]);
-    EXPECT_EQ(page->Notebook()->currentWidget(), page->PageComPort());
+    EXPECT_EQ(page->Notebook()->currentWidget(), Page<TComSettings>("PXCOMPORT"));
     EXPECT_TRUE(page->Notebook()->isVisible());
     Click(form->Ribbon()->interface.remove);
     ASSERT_EQ(Ports().size(), 1u);
@@ -120,18 +129,18 @@ TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
     EXPECT_TRUE(page->Boxes()[0]->StatusShape()->isHidden());
     Click(page->Boxes()[0]);
     EXPECT_FALSE(page->Notebook()->isEnabled());
-    Click(form->Ribbon()->interface.serial);
-    Click(form->Ribbon()->interface.udp);
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
+    Click(form->Ribbon()->PortButton("PXUDPPORT"));
     Click(form->Ribbon()->interface.remove);
     EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(page->Boxes().size(), 1u);
-    EXPECT_EQ(page->AddComPort(), nullptr);
+    EXPECT_EQ(page->AddPort(SerialPortKind()), nullptr);
     form->Connection()->Disconnect();
     EXPECT_TRUE(page->Notebook()->isEnabled());
 }
 
 TEST_F(InterfaceTest, FilterFieldRules) {
-    Click(form->Ribbon()->interface.serial);
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
     AddUdp("127.0.0.1");
     struct TCase {
         bool udp;
@@ -155,7 +164,8 @@ TEST_F(InterfaceTest, FilterFieldRules) {
         SCOPED_TRACE(c.keys);
         TPortBox* box = page->Boxes()[c.udp ? 1 : 0];
         Click(box);
-        TFilterGroup* group = c.udp ? page->PageUDPPort()->filter : page->PageComPort()->filter;
+        TFilterGroup* group =
+            c.udp ? Page<TUDPSettings>("PXUDPPORT")->filter : Page<TComSettings>("PXCOMPORT")->filter;
         TFilterEdit* edit = c.upper ? group->upper : group->lower;
         edit->setFocus();
         // Entering the field leaves only the number to edit.
@@ -172,7 +182,7 @@ TEST_F(InterfaceTest, FilterFieldRules) {
         EXPECT_EQ(c.upper ? box->Port()->upperBound : box->Port()->lowerBound, c.bound);
     }
     // Pasting without a character key keeps only the digits.
-    TFilterEdit* edit = page->PageUDPPort()->filter->lower;
+    TFilterEdit* edit = Page<TUDPSettings>("PXUDPPORT")->filter->lower;
     QApplication::clipboard()->setText("a3b4");
     edit->setFocus();
     edit->selectAll();
@@ -183,9 +193,9 @@ TEST_F(InterfaceTest, FilterFieldRules) {
 }
 
 TEST_F(InterfaceTest, SerialSettingsReachThePortAndComeBack) {
-    Click(form->Ribbon()->interface.serial);
-    Click(form->Ribbon()->interface.serial);
-    TComSettings* s = page->PageComPort();
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
+    TComSettings* s = Page<TComSettings>("PXCOMPORT");
     TPortBox* box = page->Boxes()[0];
     auto& port = static_cast<TPBCom*>(box)->ComPort();
     Click(box);
@@ -277,7 +287,7 @@ TEST_F(InterfaceTest, UDPSettingsReachThePort) {
     ASSERT_NE(port, nullptr);
     TPortBox* box = page->Boxes()[0];
     Click(box);
-    TUDPSettings* s = page->PageUDPPort();
+    TUDPSettings* s = Page<TUDPSettings>("PXUDPPORT");
     EXPECT_EQ(page->Notebook()->currentWidget(), s);
     EXPECT_EQ(s->localPort->text(), "0");
     EXPECT_EQ(s->clientIP->currentText(), "127.0.0.1");
@@ -401,7 +411,7 @@ TEST_F(InterfaceTest, TwoWindowsHaveTwoPortLists) {
     AddUdp("127.0.0.1");
     auto other = std::make_unique<TMainForm>();
     other->Terminal().Ports().Clear();
-    other->Interface()->AddUDPPort();
+    other->Interface()->AddPort(UdpPortKind());
     ASSERT_EQ(other->Terminal().Ports().size(), 1u);
     ASSERT_EQ(Ports().size(), 1u);
     EXPECT_NE(other->Terminal().Ports().Ports()[0], Ports()[0]);
@@ -419,7 +429,7 @@ TEST_F(InterfaceTest, TwoWindowsHaveTwoPortLists) {
 }
 
 TEST_F(InterfaceTest, BoxesFollowFreeAllAndPortsMadeElsewhere) {
-    Click(form->Ribbon()->interface.serial);
+    Click(form->Ribbon()->PortButton("PXCOMPORT"));
     AddUdp("127.0.0.1");
     Click(page->Boxes()[1]);
     form->Terminal().Ports().Clear();
@@ -448,7 +458,7 @@ TEST_F(InterfaceTest, BoxesFollowFreeAllAndPortsMadeElsewhere) {
 namespace {
 
 TMQTTPort* AddMqtt(TMainForm& form) {
-    QTest::mouseClick(form.Ribbon()->interface.mqtt, Qt::LeftButton);
+    QTest::mouseClick(form.Ribbon()->PortButton("PXMQTTPORT"), Qt::LeftButton);
     const auto& ports = form.Terminal().Ports().Ports();
     return ports.empty() ? nullptr : dynamic_cast<TMQTTPort*>(ports.back());
 }
@@ -473,11 +483,11 @@ TEST_F(InterfaceTest, MqttPortAddedFromTheRibbonAndEditedOnItsPage) {
               "127.0.0.1 /1883 | " + QString::fromStdString(port->subscribeTopic) + " |");
 
     QTest::mouseClick(box, Qt::LeftButton);
-    TMQTTSettings* s = page->PageMQTTPort();
+    TMQTTSettings* s = Page<TMQTTSettings>("PXMQTTPORT");
     ASSERT_EQ(page->Notebook()->currentWidget(), s);
     EXPECT_EQ(s->clientId->text().toStdString(), port->clientId);
     EXPECT_EQ(s->port->text(), "1883");
-    EXPECT_EQ(s->passwordNote->text(), Tx("tinterfacesheet.labelmqttpasswordnote.caption"));
+    EXPECT_EQ(s->passwordNote->text(), MqttText("tinterfacesheet.labelmqttpasswordnote.caption"));
     EXPECT_FALSE(s->passwordNote->text().isEmpty());
 
     const struct {
@@ -538,14 +548,14 @@ TEST_F(InterfaceTest, MqttConnectFailureSaysWhyOnTheBox) {
         QString text;
     } cases[] = {
         {"nobody listens", closedPort, "", "PANELYX_GUI_TEST_MQTT_PW",
-         Tx("uportfault.sbrokerunreachable")
+         MqttText("uportfault.sbrokerunreachable")
              .arg(closed, QString::fromStdString(std::strerror(ECONNREFUSED)))},
         {"wrong password", broker.Port(), "device", "PANELYX_GUI_TEST_MQTT_PW",
-         Tx("uportfault.sbrokerlogin").arg(guarded)},
+         MqttText("uportfault.sbrokerlogin").arg(guarded)},
         {"anonymous", broker.Port(), "", "PANELYX_GUI_TEST_MQTT_PW",
-         Tx("uportfault.sbrokerlogin").arg(guarded)},
+         MqttText("uportfault.sbrokerlogin").arg(guarded)},
         {"a variable not ours", broker.Port(), "device", "HOME",
-         Tx("uportfault.spasswordvariable").arg("PANELYX_")},
+         MqttText("uportfault.spasswordvariable").arg("PANELYX_")},
     };
     TMQTTPort* port = AddMqtt(*form);
     ASSERT_NE(port, nullptr);
@@ -570,7 +580,7 @@ TEST_F(InterfaceTest, MqttConnectFailureSaysWhyOnTheBox) {
 TEST_F(InterfaceTest, MqttPasswordVariableNotOursIsExplainedUnderTheField) {
     ASSERT_NE(AddMqtt(*form), nullptr);
     QTest::mouseClick(page->Boxes()[0], Qt::LeftButton);
-    TMQTTSettings* s = page->PageMQTTPort();
+    TMQTTSettings* s = Page<TMQTTSettings>("PXMQTTPORT");
     const QLabel* hint = s->passwordVariableHint;
     const int tlsTop = s->tls->y();
     const struct {
@@ -589,7 +599,7 @@ TEST_F(InterfaceTest, MqttPasswordVariableNotOursIsExplainedUnderTheField) {
         EXPECT_EQ(!hint->isHidden(), c.refused);
         EXPECT_EQ(s->tls->y() > tlsTop, c.refused);
         if (c.refused) {
-            EXPECT_EQ(hint->text(), Tx("umqttpassword.svariablehint").arg("PANELYX_"));
+            EXPECT_EQ(hint->text(), MqttText("umqttpassword.svariablehint").arg("PANELYX_"));
             EXPECT_GT(hint->y(), s->passwordVariable->geometry().bottom());
             EXPECT_LE(hint->geometry().bottom(), s->tls->y());
             EXPECT_GE(s->group->height(), s->passwordNote->geometry().bottom());
@@ -614,7 +624,7 @@ TEST_F(InterfaceTest, MqttBoxCountsDroppedOversizedMessages) {
     device.Publish(port->subscribeTopic, std::string(TMQTTPort::kMaxMessageBytes + 1, ' '));
     ASSERT_TRUE(QTest::qWaitFor([&] { return port->MessagesDropped() == 1; }));
     form->Connection()->LoopTick();
-    const QString count = Tx("uportbox.smqttdropped").arg("1").arg("1");
+    const QString count = MqttText("uportbox.smqttdropped").arg("1").arg("1");
     EXPECT_EQ(box->Line(1)->text(), count);
     EXPECT_TRUE(box->toolTip().contains(count));
     // Still shown after the disconnect; the next connect starts from none.

@@ -16,6 +16,10 @@ protected:
     }
 
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // The settings page of the kind with this file section, as its class.
+    template <class TPage> TPage* Page(std::string_view section) const {
+        return qobject_cast<TPage*>(page->PageOf(section));
+    }
 
     TInterfaceSheet* page = nullptr;
 };

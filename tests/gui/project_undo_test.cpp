@@ -14,6 +14,7 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/sheet_tab_bar.h"
+#include "ports/udp/udp_kind.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,7 +121,7 @@ TEST_F(UndoTest, EveryOperationKindIsUndoneAndRedone) {
              TColor c = 0x102030;
              Sheet()->Background().SetBckColor(c);
          }},
-        {"port", [this] { form->Interface()->AddUDPPort(); }},
+        {"port", [this] { form->Interface()->AddPort(UdpPortKind()); }},
     };
     for (const TOperation& op : operations) {
         SCOPED_TRACE(op.name);

@@ -1,0 +1,4 @@
+#pragma once
+#include "ports/port_kind.h"
+
+const TPortKind& UdpPortKind();
