@@ -14,6 +14,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <ostream>
+
+// A failing case names its kind.
+void PrintTo(const TPortKind* kind, std::ostream* out) {
+    *out << kind->section;
+}
 
 namespace {
 
