@@ -66,7 +66,7 @@ void Receive(benchmark::State& state, const char* command, const char* formula, 
         receivers.back()->Compile(formula, terminal);
         if (!receivers.back()->formulaValid) {
             state.SkipWithError("formula does not compile");
-            TPXPort::FreeAll();
+            terminal.Ports().Clear();
             return;
         }
     }
@@ -98,7 +98,7 @@ void Receive(benchmark::State& state, const char* command, const char* formula, 
         benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
     state.counters["allocs/command"] = commands ? static_cast<double>(allocated) / commands : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-    TPXPort::FreeAll();
+    terminal.Ports().Clear();
 }
 
 constexpr const char* kNumber = "#5F12,3;";

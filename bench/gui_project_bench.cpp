@@ -33,7 +33,7 @@ struct Project {
         run->SetProject(&project);
         path = dir.filePath("bench.pnlx").toStdString();
     }
-    ~Project() { TPXPort::FreeAll(); }
+    ~Project() { terminal.Ports().Clear(); }
 
     void Build() {
         for (int s = 1; s < kSheets; ++s)

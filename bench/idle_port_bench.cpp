@@ -53,7 +53,7 @@ void Idle(benchmark::State& state, bool withPorts) {
         udp->remotePort = "9"; // nothing is sent
         if (!serial->Connect() || !udp->Connect()) {
             state.SkipWithError("a port does not connect");
-            TPXPort::FreeAll();
+            terminal.Ports().Clear();
             close(master);
             return;
         }
@@ -76,7 +76,7 @@ void Idle(benchmark::State& state, bool withPorts) {
         static_cast<double>(state.iterations()) * std::chrono::duration<double>(kIdle).count();
     state.counters["cpu_us_per_s"] = cpu * 1e6 / seconds;
     state.counters["wakeups_per_s"] = static_cast<double>(wakeups) / seconds;
-    TPXPort::FreeAll();
+    terminal.Ports().Clear();
     if (master >= 0)
         close(master);
 }

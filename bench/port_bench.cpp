@@ -416,12 +416,12 @@ void BM_IdleConnectedPorts(benchmark::State& state) {
         udp.localPort = "0";
         udp.remoteAddress = "127.0.0.1";
         udp.remotePort = std::to_string(peerPort);
-        if (!TPXPort::ConnectAll()) {
+        if (!terminal.Ports().ConnectAll()) {
             state.SkipWithError("ports did not connect");
             close(peer);
             return;
         }
-        TPXPort::StartAll();
+        terminal.Ports().StartAll();
         for (auto _ : state) {
             double before = CpuSeconds();
             auto start = std::chrono::steady_clock::now();
@@ -429,7 +429,7 @@ void BM_IdleConnectedPorts(benchmark::State& state) {
             std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
             percent = 100.0 * (CpuSeconds() - before) / wall.count();
         }
-        TPXPort::DisconnectAll();
+        terminal.Ports().DisconnectAll();
     }
     close(peer);
     state.counters["cpu_percent_of_one_core"] = percent;

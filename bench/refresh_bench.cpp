@@ -3,7 +3,8 @@
 // Deliveries run outside the measured time. "pct_of_400ms" is the share of the refresh period.
 // At the fastest refresh period (16 ms): a sheet of 50 numeric displays and a time chart of 10
 // curves that gains 16 rows per pass (one per millisecond), its window holding 10 s of rows;
-// "pct_of_16ms" is the share of that period the pass and its repaint take.
+// "pct_of_16ms" is the share of that period the pass and its repaint take. And the pass over
+// the 1000 displays when nothing new arrived.
 #include "instruments/numeric_display/numeric_display.h"
 #include "instruments/time_chart/time_chart.h"
 #include "panel/edit/edit_state.h"
@@ -85,6 +86,23 @@ void BM_RefreshPassAndPaint(benchmark::State& state) {
     Run(state, true);
 }
 
+// The same 1000 displays after their values arrived once and were shown: a pass with nothing
+// new must draw nothing ("redrawn" counts what it drew), so it costs next to nothing.
+void BM_RefreshPassUnchanged(benchmark::State& state) {
+    Panel panel;
+    panel.Deliver(1);
+    panel.page->Passes().Refresh();
+    QApplication::processEvents();
+    long redrawn = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        redrawn += panel.page->Passes().Refresh();
+        QApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["redrawn"] = benchmark::Counter(double(redrawn), benchmark::Counter::kAvgIterations);
+}
+
 constexpr int kFastDisplays = 50;
 constexpr int kFastPeriodMs = 16;
 
@@ -154,6 +172,7 @@ void BM_FastRefreshSheetAndPaint(benchmark::State& state) {
 BENCHMARK(BM_FastRefreshSheetAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshPassAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshPassUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv);

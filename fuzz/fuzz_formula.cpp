@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char c : line)
                 sum = sum + static_cast<unsigned char>(c);
         });
-        TInterpreter::SetSheetHandler([](int n) { return n > 0 && n <= 5 ? n : 1; });
+        Terminal().SetSheetHandler(nullptr, [](int n) { return n > 0 && n <= 5 ? n : 1; });
         return true;
     }();
     (void)init;
@@ -72,12 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!std::binary_search(owned.begin(), owned.end(), t))
             __builtin_trap();
     double result;
+    TInterpreter interpreter;
     {
         std::lock_guard lock(Terminal().Lock());
-        result = TInterpreter::Run(program, Terminal());
+        result = interpreter.Evaluate(program, Terminal());
     }
     (void)result;
-    if (TInterpreter::Shared().stack.Count() > TUPNStack::kCapacity)
+    if (interpreter.stack.Count() > TUPNStack::kCapacity)
         __builtin_trap();
     return 0;
 }

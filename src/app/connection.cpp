@@ -13,6 +13,10 @@ TConnection::TConnection(TTerminal& terminal, TInstrumentPasses& passes, QObject
     connect(&loop_, &QTimer::timeout, this, &TConnection::LoopTick);
 }
 
+TPortList& TConnection::Ports() const {
+    return terminal_.Ports();
+}
+
 bool TConnection::Connected() const {
     return terminal_.Connected();
 }
@@ -31,7 +35,7 @@ bool TConnection::Connect() {
     SetState(TState::Connecting);
     passes_.PrepareStreams();
 
-    const bool ok = TPXPort::ConnectAll();
+    const bool ok = terminal_.Ports().ConnectAll();
     terminal_.SetConnected(ok);
     emit ConnectionNoted(ok);
     if (!ok) {
@@ -40,7 +44,7 @@ bool TConnection::Connect() {
         emit ConnectFailed();
         return false;
     }
-    TPXPort::StartAll();
+    terminal_.Ports().StartAll();
     passes_.StreamStart();
     SetState(TState::Connected);
     loop_.start();
@@ -53,7 +57,7 @@ void TConnection::Disconnect() {
         return;
     }
     loop_.stop();
-    TPXPort::DisconnectAll();
+    terminal_.Ports().DisconnectAll();
     terminal_.SetConnected(false);
     passes_.StreamStop();
     passes_.Refresh();
@@ -69,7 +73,7 @@ void TConnection::LoopTick() {
     if (drainPages) {
         drainPages();
     }
-    if (const TPXPort* lost = TPXPort::FirstLost()) {
+    if (const TPXPort* lost = terminal_.Ports().FirstLost()) {
         // Said before the ports close, while the lost one still describes itself.
         const std::string which = lost->GetDescription();
         Trace("Port lost:", which);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TInstrumentPasses;
+class TPortList;
 class TTerminal;
 
 class TConnection : public QObject {
@@ -21,6 +22,8 @@ public:
     // Closes all ports if connected; the trace line is written either way.
     void Disconnect();
     bool Connected() const;
+    // The decoder's ports, which this connects and watches.
+    TPortList& Ports() const;
     TState State() const { return state_; }
 
     // One pass of the connection work; the loop timer calls it.

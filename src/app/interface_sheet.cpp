@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -28,9 +29,6 @@ namespace {
 constexpr int kMargin = 8;
 constexpr char kParities[] = "NEOMS"; // in the order of the parity items
 constexpr int kParityCount = 5;
-
-// The page that follows the port list (the port list is class-wide, so is this link).
-TInterfaceSheet* gPage = nullptr;
 
 std::string ToStd(const QString& s) {
     return s.toStdString();
@@ -55,34 +53,15 @@ TInterfaceSheet::TInterfaceSheet(TTerminal& terminal, QWidget* parent)
 
     BuildNotebook();
 
-    gPage = this;
-    TPXPort::SetPortDestroyedHook([](TPXPort& port) {
-        if (gPage) {
-            gPage->ForgetBox(port);
-        }
-    });
-    TPXPort::SetFreeAllHooks(
-        [] {
-            if (gPage) {
-                gPage->SelectBox(nullptr);
-            }
-        },
-        [] {
-            if (gPage) {
-                gPage->RefreshBoxes();
-            }
-        });
+    terminal_.Ports().SetObserver(this);
     UpdateCOMDevices();
     UpdateIPAdresses();
     RefreshBoxes();
 }
 
 TInterfaceSheet::~TInterfaceSheet() {
-    if (gPage == this) {
-        gPage = nullptr;
-        TPXPort::SetPortDestroyedHook({});
-        TPXPort::SetFreeAllHooks({}, {});
-    }
+    terminal_.Ports().SetObserver(nullptr);
+    StopTest();
     for (TPortBox* box : boxes_) {
         disconnect(box, nullptr, this, nullptr);
     }
@@ -199,8 +178,22 @@ void TInterfaceSheet::ForgetBox(TPXPort& port) {
     delete box;
 }
 
+void TInterfaceSheet::PortLeaving(TPXPort& port) {
+    StopTest(); // the list the test walks has changed
+    ForgetBox(port);
+}
+
+void TInterfaceSheet::Clearing() {
+    StopTest();
+    SelectBox(nullptr);
+}
+
+void TInterfaceSheet::Cleared() {
+    RefreshBoxes();
+}
+
 void TInterfaceSheet::RefreshBoxes() {
-    const auto& ports = TPXPort::Ports();
+    const auto& ports = terminal_.Ports().Ports();
     for (TPXPort* port : ports) {
         if (!BoxOf(port)) {
             AddBox(*port);
@@ -268,7 +261,7 @@ void TInterfaceSheet::CommitFocusedField() {
 }
 
 bool TInterfaceSheet::Editable() const {
-    return selected_ && selected_->Port() && !terminal_.Connected();
+    return selected_ && selected_->Port() && !terminal_.Connected() && !testing_;
 }
 
 // ---- ports ----
@@ -328,7 +321,7 @@ void TInterfaceSheet::ConnectionChanged(bool connected) {
     CommitFocusedField();
     notebook_->setEnabled(!connected);
     if (connected) {
-        TPXPort::HideStatusAll();
+        terminal_.Ports().HideStatusAll();
     }
     RefreshCounts(); // the last count before a disconnect, or none after a connect
 }
@@ -342,7 +335,37 @@ void TInterfaceSheet::RefreshCounts() {
 void TInterfaceSheet::TestConnection() {
     CommitFocusedField();
     RefreshBoxes();
-    TPXPort::TestConnection(terminal_.Connected());
+    if (terminal_.Connected() || testing_) {
+        return;
+    }
+    testing_ = true;
+    testNext_ = 0;
+    terminal_.Ports().HideStatusAll();
+    // One port per turn of the event loop, so each mark is drawn before the next port opens and
+    // the window stays responsive while slow ports (a TCP time-out) are tried.
+    QTimer::singleShot(0, this, &TInterfaceSheet::TestNextPort);
+}
+
+void TInterfaceSheet::TestNextPort() {
+    if (!testing_) {
+        return;
+    }
+    const auto& ports = terminal_.Ports().Ports();
+    if (testNext_ < ports.size()) {
+        ports[testNext_++]->Connect();
+        QTimer::singleShot(0, this, &TInterfaceSheet::TestNextPort);
+        return;
+    }
+    StopTest();
+}
+
+void TInterfaceSheet::StopTest() {
+    if (!testing_) {
+        return;
+    }
+    testing_ = false;
+    terminal_.Ports().DisconnectAll();
+    emit ConnectionTested();
 }
 
 // ---- settings handlers ----

@@ -3,6 +3,8 @@
 // port on the right (serial, UDP, TCP or MQTT page of the settings notebook), adding and removing ports
 // while disconnected, and the connection test.
 #include "app/tool_pages.h"
+#include "protocol/port.h"
+#include <cstddef>
 #include <vector>
 
 class QScrollArea;
@@ -22,12 +24,12 @@ class TUDPSettings;
 class TMQTTPort;
 class TMQTTSettings;
 
-class TInterfaceSheet : public TToolPage {
+class TInterfaceSheet : public TToolPage, private TPortList::TObserver {
     Q_OBJECT
 public:
     static constexpr int kBoxColumnWidth = 350;
 
-    // Takes over the port list's hooks: boxes follow destroyed ports and FreeAll.
+    // Observes the decoder's port list: boxes follow destroyed ports and a cleared list.
     TInterfaceSheet(TTerminal& terminal, QWidget* parent = nullptr);
     ~TInterfaceSheet() override;
 
@@ -50,8 +52,12 @@ public:
     void ConnectionChanged(bool connected);
     // The boxes show the ports' counts of dropped input as they are now (the connection loop asks).
     void RefreshCounts();
-    // Opens and closes every port once; the marks turn green or red one by one.
+    // Opens every port once, one per turn of the event loop so the marks turn green or red one
+    // by one, then closes them all (ConnectionTested). Nothing while connected or testing.
     void TestConnection();
+    // Ends a running test at once, closing the ports it opened (a connect, a changed port list).
+    void StopTest();
+    bool Testing() const { return testing_; }
 
     // Selecting a box shows its port's settings; nullptr deselects and hides the settings.
     void SelectBox(TPortBox* box);
@@ -88,6 +94,8 @@ public:
 signals:
     // An action was asked for that cannot run now; reason says why, for the status line.
     void Refused(const QString& reason);
+    // A connection test ended; the marks show its outcome.
+    void ConnectionTested();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -109,7 +117,11 @@ private:
     // Ends the editing of a focused settings field so its value reaches the selected port.
     void CommitFocusedField();
     void ShowFilter(TFilterGroup* group, const TPXPort& port);
-    bool Editable() const; // a port is selected and the program is disconnected
+    bool Editable() const; // a port is selected, the program is disconnected and not testing
+    void TestNextPort();
+    void PortLeaving(TPXPort& port) override;
+    void Clearing() override;
+    void Cleared() override;
 
     TTerminal& terminal_;
     QScrollArea* scroll_ = nullptr;
@@ -123,4 +135,6 @@ private:
     std::vector<TPortBox*> boxes_; // port list order
     TPortBox* selected_ = nullptr;
     bool updating_ = false; // settings are being shown, not edited
+    bool testing_ = false;  // a connection test is walking the ports
+    size_t testNext_ = 0;   // the next port the test opens
 };

@@ -146,8 +146,8 @@ QString PortFaultText(const TPXPort& port) {
     return {};
 }
 
-QString ConnectFailedText() {
-    const TPXPort* port = TPXPort::FirstFailed();
+QString ConnectFailedText(const TPortList& ports) {
+    const TPXPort* port = ports.FirstFailed();
     if (!port)
         return {};
     return Tx("uportfault.sfailed").arg(QString::fromStdString(port->GetDescription()), PortFaultText(*port));

@@ -37,7 +37,7 @@ void TSheetSelect::Change(int index) {
         passes.SetHiddenInRunVisible(false);
         passes.Compile();
         passes.ShowCompileState();
-        TPXPort::HideStatusAll();
+        p_.connection->Ports().HideStatusAll();
         p_.run->TabBar()->SetEditingAllowed(false);
         break;
     case kEdit:
@@ -46,7 +46,7 @@ void TSheetSelect::Change(int index) {
         ShowOnly(p_.run);
         passes.SetHiddenInRunVisible(true);
         p_.run->EnterEditMode();
-        TPXPort::HideStatusAll();
+        p_.connection->Ports().HideStatusAll();
         p_.run->TabBar()->SetEditingAllowed(true);
         break;
     case kConsole:
@@ -56,13 +56,13 @@ void TSheetSelect::Change(int index) {
             p_.consoleShown();
         }
         passes.Compile();
-        TPXPort::HideStatusAll();
+        p_.connection->Ports().HideStatusAll();
         break;
     case kTerminal:
         HideSidePanels();
         ShowOnly(p_.terminal);
         passes.Compile();
-        TPXPort::HideStatusAll();
+        p_.connection->Ports().HideStatusAll();
         if (p_.terminalShown) {
             p_.terminalShown();
         }

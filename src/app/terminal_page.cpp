@@ -38,7 +38,7 @@ void TTerm::ApplyActive() {
     // Under the decoder lock: the receive threads check the monitored flag under it, so after
     // this no data of the previously monitored port can arrive.
     std::lock_guard<TDecoderMutex> guard(terminal_.Lock());
-    TPXPort::SelectMonitor(active_ ? selected_ + 1 : 0);
+    terminal_.Ports().SelectMonitor(active_ ? selected_ + 1 : 0);
 }
 
 void TTerm::Drain(std::string& chars, TCommands& commands) {
@@ -159,7 +159,7 @@ void TTerminalSheet::RefillPorts() {
     {
         const QSignalBlocker block(box);
         box->clear();
-        const auto& ports = TPXPort::Ports();
+        const auto& ports = terminal_.Ports().Ports();
         for (std::size_t i = 0; i < ports.size(); ++i) {
             box->addItem(QString::number(i + 1) + ": " + QString::fromStdString(ports[i]->GetDescription()));
         }

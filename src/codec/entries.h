@@ -50,9 +50,11 @@ public:
     const std::string& Key() const { return key_; }
     int Index() const { return index_; }
     bool Indexed() const { return indexed_; }
-    // Only entries with the save flag are written; numbered groups clear it beyond their count.
-    bool Save() const { return save_; }
-    void SetSave(bool save) { save_ = save; }
+    // Whether obj writes this entry: always, unless the entry has a save rule (a member of a
+    // numbered group beyond the object's count, a value that is written only when not at its
+    // default). The rule reads the object only, so a file never depends on the order of calls.
+    bool Saves(const TFLObject& obj) const { return !saveRule_ || saveRule_(obj); }
+    void SetSaveRule(std::function<bool(const TFLObject&)> rule) { saveRule_ = std::move(rule); }
 
     // Appends the value text of obj to out.
     virtual void GetLine(TFLObject& obj, std::string& out) const = 0;
@@ -65,7 +67,7 @@ private:
     std::string key_;
     int index_;
     bool indexed_;
-    bool save_ = true;
+    std::function<bool(const TFLObject&)> saveRule_;
 };
 
 // An entry with one value of type V and one accessor pair.

@@ -119,6 +119,11 @@ public:
 
     TFLSet& Set() const { return *set_; }
     TFLEintrag& Last() const { return set_->Entry(set_->Count() - 1); }
+    // The last entry is written only for the objects rule (a predicate on const T&) holds for.
+    template <class P> TFLSetBuilder& SaveIf(P rule) {
+        Last().SetSaveRule([r = std::move(rule)](const TFLObject& o) { return r(static_cast<const T&>(o)); });
+        return *this;
+    }
 
 #define PX_FL_TYPED_ENTRY(Method, Entry, V)                                                                  \
     template <class G, class S> TFLSetBuilder& Method(std::string key, G get, S set) {                       \

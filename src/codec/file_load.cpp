@@ -75,7 +75,7 @@ bool TFLWriter::WriteSet(const TFLSet& set, TFLObject& obj) {
     text_.append(set.Name()).push_back('\n');
     for (size_t i = 0; i < set.Count(); ++i) {
         const TFLEintrag& e = set.Entry(i);
-        if (!e.Save())
+        if (!e.Saves(obj))
             continue;
         size_t start = text_.size();
         text_.append(e.Key()).push_back(' ');

@@ -29,10 +29,9 @@ bool LoadSection(const TFLSet& set, TFLObject& obj, std::string_view text);
 // Collects the text of a project file.
 class TFLWriter {
 public:
-    // Writes the section name and every entry whose save flag is set, in entry order, reading the
-    // values from obj. The save flag of an entry is looked at when its turn comes, so a getter may
-    // switch the flags of the entries after it. Writes nothing and returns false if obj is not of
-    // the set's class.
+    // Writes the section name and every entry that obj saves (TFLEintrag::Saves), in entry order,
+    // reading the values from obj. Writes nothing and returns false if obj is not of the set's
+    // class.
     bool WriteSet(const TFLSet& set, TFLObject& obj);
 
     TFLWriter() = default;

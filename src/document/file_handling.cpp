@@ -13,6 +13,7 @@
 #include "panel/sheet.h"
 #include "panel/texts.h"
 #include "protocol/port.h"
+#include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include <QDir>
 #include <QFileDialog>
@@ -162,7 +163,8 @@ void TFileHandling::ClearProject() {
     TRunSheet* run = context_.run;
     if (run && run->CurrentSheet())
         run->CurrentSheet()->hide();
-    TPXPort::FreeAll();
+    if (context_.terminal)
+        context_.terminal->Ports().Clear();
     if (run) {
         Trace("SheetList.Count:", std::to_string(run->SheetCount()));
         run->ResetSheets();

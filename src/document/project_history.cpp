@@ -55,6 +55,19 @@ void TProjectHistory::Capture() {
     SetModified(damaged_ || *last_ != saved_);
 }
 
+void TProjectHistory::LookRegularly(std::function<bool()> active) {
+    if (!look_) {
+        look_ = new QTimer(this);
+        look_->setInterval(kLookInterval);
+        look_->start();
+    }
+    look_->disconnect(this);
+    connect(look_, &QTimer::timeout, this, [this, active = std::move(active)] {
+        if (!active || active())
+            Poke();
+    });
+}
+
 void TProjectHistory::Poke() {
     if (paused_ || restoring_ || pokePending_)
         return;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QTimer;
 struct TProjectContext;
 
 class TProjectHistory : public QObject {
@@ -38,6 +39,12 @@ public:
     void Capture();
     // Asks for a capture once the current event is done.
     void Poke();
+    // Ports, general settings and backgrounds change in many places: a look every second pokes
+    // while active() (the window: while disconnected) and catches them; an unchanged project
+    // costs one write into memory.
+    static constexpr int kLookInterval = 1000; // ms
+    void LookRegularly(std::function<bool()> active);
+
     // Paused while the project is replaced by a load: captures and pokes do nothing.
     void SetPaused(bool paused) { paused_ = paused; }
 
@@ -78,4 +85,5 @@ private:
     bool pokePending_ = false;
     int pokeSheet_ = 0; // the sheet shown at the first poke of the pending capture
     bool restoring_ = false;
+    QTimer* look_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/tcp_port.h"
+#include "protocol/terminal.h"
 #include "protocol/trace.h"
 #include "protocol/udp_port.h"
 
@@ -67,10 +68,12 @@ void RegisterGeneral(TFLRegistry& registry) {
              .Font("consoleFont", &TSettings::GetConsoleFont, &TSettings::SetConsoleFont)
              .Color("consoleBackColor", &TSettings::GetConsoleBackColor, &TSettings::SetConsoleBackColor)
              .Integer("refreshPeriod", &TSettings::GetRefreshPeriod, &TSettings::SetRefreshPeriod)
+             .SaveIf([](const TSettings& s) {
+                 int32_t period = 0;
+                 s.GetRefreshPeriod(period);
+                 return period != TInstrumentPasses::kRefreshInterval; // written only when not the default
+             })
              .Set();
-    TSettings::refreshPeriodEntry =
-        &TSettings::entrySetOfClass->Entry(TSettings::entrySetOfClass->Count() - 1);
-    TSettings::refreshPeriodEntry->SetSave(false);
 }
 
 // A new port with its defaults, owned by the port list; none without a decoder.
@@ -194,7 +197,7 @@ void WriteProject(TFLWriter& writer, const TProjectContext& context) {
         Trace("Save General Settings");
         writer.WriteSet(*TSettings::entrySetOfClass, *context.settings);
     }
-    for (TPXPort* port : TPXPort::Ports()) {
+    for (TPXPort* port : context.terminal ? context.terminal->Ports().Ports() : std::vector<TPXPort*>{}) {
         Trace("Save Port");
         if (TFLSet* set = PortSet(*port))
             writer.WriteSet(*set, *port);

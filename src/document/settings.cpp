@@ -70,8 +70,6 @@ void TSettings::SetConsoleBackColor(uint32_t& v) {
 
 void TSettings::GetConsoleBackColor(uint32_t& v) const {
     v = consoleBackColor_;
-    if (refreshPeriodEntry)
-        refreshPeriodEntry->SetSave(passes_.RefreshPeriod() != TInstrumentPasses::kRefreshInterval);
 }
 
 void TSettings::GetRefreshPeriod(int32_t& v) const {

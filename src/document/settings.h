@@ -16,7 +16,6 @@ class TSettings : public QObject, public TFLObject {
 public:
     // The entry set of the class, registered at start-up.
     static inline TFLSet* entrySetOfClass = nullptr;
-    static inline TFLEintrag* refreshPeriodEntry = nullptr;
 
     static constexpr const char* kDefaultRecFile = "ConsoleLog.txt";
     static constexpr uint32_t kDefaultConsoleColor = 0xECFFFF; // light yellow

@@ -1,8 +1,8 @@
 #pragma once
 // Tokenizer, parser and interpreter of input formulas. At most one formula is processed at a
 // time: the compile pass runs on the GUI thread while disconnected, evaluations run under the
-// decoder lock. Tokenizer and parser keep their working state per call; the interpreter shares
-// one value stack (TInterpreter::Shared()).
+// decoder lock. Tokenizer, parser and interpreter keep their working state per call, so two
+// projects (two decoders, two locks) can evaluate at the same time.
 #include "expr/tokens.h"
 #include "protocol/lists.h"
 #include <ctime>
@@ -97,17 +97,16 @@ class TInterpreter {
 public:
     // Runs a program on the shared interpreter, reading channel values from terminal's channel
     // table. Never fails as a whole: problems yield NaN or 0 and a trace line. No allocation.
-    // The caller holds terminal's decoder lock: it guards the shared value stack and keeps the
-    // channel values still while the formula reads them (checked in debug builds).
+    // The caller holds terminal's decoder lock: it keeps the channel values still while the
+    // formula reads them (checked in debug builds). The value stack is the call's own.
     static double Run(const TProgram& program, const TTerminal& terminal);
+    // The same on this interpreter's stack, which the caller may look at afterwards.
+    double Evaluate(const TProgram& program, const TTerminal& terminal);
 
-    // sheet(n): the handler gets the requested sheet number (1-based; 0 when n is NaN or beyond
-    // the int range, which matches no sheet), carries the switch out on the GUI thread and
-    // returns the number of the sheet shown afterwards. It is called from the evaluating thread
-    // under the decoder lock. Without a handler (no sheets exist, e.g. without the GUI) sheet(n)
-    // yields 0, a number that no sheet carries. An empty function removes the handler.
-    static void SetSheetHandler(std::function<int(int)> handler);
-    static int ShowSheet(int number);
+    // sheet(n): asks the decoder's sheet handler (TTerminal::SetSheetHandler) for sheet number
+    // (1-based; 0 when n is NaN or beyond the int range, which matches no sheet). Without a
+    // handler (no sheets exist, e.g. without the GUI) sheet(n) yields 0, a number no sheet has.
+    int ShowSheet(int number) const;
 
     // The clock of datetime(), date() and time(); null restores the system clock. For tests.
     static void SetTimeSource(std::time_t (*now)());
@@ -116,5 +115,4 @@ public:
 
     TUPNStack stack;
     const TTerminal* terminal = nullptr;
-    static TInterpreter& Shared();
 };

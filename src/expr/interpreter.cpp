@@ -9,11 +9,6 @@
 
 namespace {
 
-std::function<int(int)>& SheetHandler() {
-    static std::function<int(int)> handler;
-    return handler;
-}
-
 std::time_t (*timeSource)() = nullptr;
 
 } // namespace
@@ -31,14 +26,14 @@ double TUPNStack::PopEmpty() {
     return 0;
 }
 
-TInterpreter& TInterpreter::Shared() {
-    static TInterpreter shared;
-    return shared;
+double TInterpreter::Run(const TProgram& program, const TTerminal& terminal) {
+    TInterpreter in; // its stack is left uninitialised: only what is pushed is read
+    return in.Evaluate(program, terminal);
 }
 
-double TInterpreter::Run(const TProgram& program, const TTerminal& terminal) {
+double TInterpreter::Evaluate(const TProgram& program, const TTerminal& terminal) {
     assert(terminal.Lock().HeldByThisThread() && "formulas are evaluated under the decoder lock");
-    TInterpreter& in = Shared();
+    TInterpreter& in = *this;
     in.terminal = &terminal;
     in.stack.Clear();
     for (const TToken* t : program) {
@@ -75,13 +70,8 @@ double TInterpreter::Run(const TProgram& program, const TTerminal& terminal) {
     return in.stack.Pop();
 }
 
-void TInterpreter::SetSheetHandler(std::function<int(int)> handler) {
-    SheetHandler() = std::move(handler);
-}
-
-int TInterpreter::ShowSheet(int number) {
-    const auto& handler = SheetHandler();
-    return handler ? handler(number) : 0;
+int TInterpreter::ShowSheet(int number) const {
+    return terminal ? terminal->ShowSheet(number) : 0;
 }
 
 void TInterpreter::SetTimeSource(std::time_t (*now)()) {

@@ -55,7 +55,7 @@ void FnSheet(TInterpreter& in, int) {
     const double n = std::trunc(in.stack.Pop());
     // NaN and numbers beyond int match no sheet; converting them would be undefined.
     const bool fits = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-    in.stack.Push(TInterpreter::ShowSheet(fits ? static_cast<int>(n) : 0));
+    in.stack.Push(in.ShowSheet(fits ? static_cast<int>(n) : 0));
 }
 
 void FnIf(TInterpreter& in, int argCount) {

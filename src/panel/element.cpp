@@ -11,17 +11,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-namespace {
-// The nearest H up the parent chain: the sheet for top-level instruments, the owner's sheet for
-// sub-elements; the run page above them.
-template <class H> H* FindUp(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* h = dynamic_cast<H*>(w))
-            return h;
-    return nullptr;
-}
-} // namespace
-
 void CutToChars(std::string& text, int count) {
     // Walk UTF-8 lead bytes so a character is never split.
     size_t i = 0;
@@ -41,14 +30,23 @@ void CutToChars(std::string& text, int count) {
 TTriggerEvent::TTriggerEvent(TPXElement* e, int a) : QEvent(kTriggerEvent), element(e), argument(a) {}
 
 TPXElement::TPXElement(QWidget* owner) {
-    auto* ownerSheet = dynamic_cast<TInstrumentHost*>(owner);
-    setParent(ownerSheet ? ownerSheet->Content() : owner);
-    TInstrumentHost* host = FindUp<TInstrumentHost>(parentWidget());
-    TSheetHost* page = host ? &host->Page() : FindUp<TSheetHost>(parentWidget());
-    // A sub-element made with the run page as owner (and re-parented into its instrument
-    // later) belongs to the sheet that is shown.
-    if (!host && page)
-        host = page->CurrentHost();
+    // The sheet and the run page come with the owner: a sheet, an instrument (for its
+    // sub-elements), or the run page (a sub-element re-parented into its instrument later
+    // belongs to the sheet that is shown).
+    TInstrumentHost* host = dynamic_cast<TInstrumentHost*>(owner);
+    TSheetHost* page = nullptr;
+    if (host) {
+        page = &host->Page();
+        setParent(host->Content());
+    } else {
+        if (auto* instrument = dynamic_cast<TPXElement*>(owner)) {
+            host = instrument->host_;
+            page = instrument->page_;
+        } else if ((page = dynamic_cast<TSheetHost*>(owner))) {
+            host = page->CurrentHost();
+        }
+        setParent(owner);
+    }
     host_ = host;
     page_ = page;
     sheet_ = dynamic_cast<QWidget*>(host);
@@ -101,9 +99,7 @@ void TPXElement::SetValueStr(const std::string& text) {
     binding.StoreStr(text);
 }
 
-void TPXElement::UpdateDisplay() {
-    binding.changed = false;
-}
+void TPXElement::UpdateDisplay() {}
 
 void TPXElement::ResetValue() {
     SetValue(initValue);

@@ -29,13 +29,16 @@ public:
     static constexpr int kMaxCoordinate = 9000;
 
     // owner is the sheet for top-level instruments (the instrument is placed on the sheet's
-    // content and appended to its instrument list) or the owning instrument for sub-elements.
+    // content and appended to its instrument list), the owning instrument for sub-elements, or
+    // the run page. The sheet, run page and decoder are taken from it, never searched for.
     explicit TPXElement(QWidget* owner);
     ~TPXElement() override;
 
     // ---- virtual operations, in the order of the instrument interface ----
     void SetValue(double value) override;
     void SetValueStr(const std::string& text) override;
+    // Shows the value. The refresh pass calls it when binding.changed is set (or at every pass
+    // with refreshEveryPass) and clears the flag afterwards; an override never touches it.
     virtual void UpdateDisplay();
     // Called by the refresh pass right after UpdateDisplay, with the decoder lock released:
     // slow work on data that UpdateDisplay took over (file writes) must not stall the receive
@@ -50,8 +53,10 @@ public:
     virtual void UpdateCaption() {}
     virtual void SourceChanged() {}
     virtual void PanelResize(QObject* sender);
-    // Creates a copy on the sheet that is shown, at 0,0. The base has nothing to copy.
-    virtual TPXElement* Duplicate() { return nullptr; }
+    // A copy on the sheet that is shown, at 0,0, made by the class's registered factory with
+    // every entry of its section copied; null for what has no registered class (sub-elements).
+    // Defined with the instrument classes (instrument_class.cpp).
+    TPXElement* Duplicate();
     virtual TEEListing* GetListing() { return nullptr; }
     virtual void LanguageChanged() {}
     virtual void Trigger(int argument);
@@ -119,6 +124,7 @@ public:
     bool subElement = false;
     bool hideInRun = false;
     bool connectNotification = false;
+    bool refreshEveryPass = false; // drawn at every refresh pass, changed or not (a moving time axis)
     double initValue = 0;
     // The formula (Source()) compiled and bound to the channel table, with the last value. Its
     // kind (ioKind) is set by the subclass constructor.

@@ -45,10 +45,17 @@ TSheet* ShownSheet(const TPXElement& e) {
     return e.Page() ? e.Page()->CurrentSheet() : e.Sheet();
 }
 
-TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*)) {
-    TPXElement* copy = factory(ShownSheet(source));
-    if (source.entrySet)
-        source.entrySet->ValueCopy(source, *copy);
+TPXElement* TPXElement::Duplicate() {
+    // The class's section names it in the registry; every entry of the set is copied, so a copy
+    // is complete however the class grows.
+    const TInstrumentClass* cls =
+        entrySet && !subElement ? TInstrumentClasses::Find(entrySet->Name()) : nullptr;
+    if (!cls)
+        return nullptr;
+    TPXElement* copy = cls->factory(ShownSheet(*this));
+    if (!copy)
+        return nullptr;
+    entrySet->ValueCopy(*this, *copy);
     int zero = 0;
     copy->SetLeft(zero);
     copy->SetTop(zero);

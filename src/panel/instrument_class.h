@@ -34,10 +34,5 @@ public:
     static std::vector<const TInstrumentClass*> InCategory(TInstrumentCategory category);
 };
 
-// Duplicate: a new instance made by factory on the sheet that is shown, every entry of the
-// class's entry set copied from source (so a copy is complete however the class grows),
-// placed at 0,0.
-TPXElement* DuplicateInstrument(TPXElement& source, TPXElement* (*factory)(TSheet*));
-
 // The sheet that is shown (where new instruments go).
 TSheet* ShownSheet(const TPXElement& element);

@@ -49,8 +49,9 @@ int TInstrumentPasses::Refresh() {
         {
             // The lock keeps a receive thread from writing the value while it is shown.
             std::lock_guard lock(terminal_.Lock());
-            if (e->binding.changed) {
+            if (e->binding.changed || e->refreshEveryPass) {
                 e->UpdateDisplay();
+                e->binding.changed = false;
                 shown = true;
                 ++redrawn;
             }

@@ -18,9 +18,6 @@
 #include <string>
 
 namespace {
-// The page that currently serves sheet(n), so a destroyed page can uninstall only itself.
-TRunSheet* sheetHandlerOwner = nullptr;
-
 // Edit mode of a page made without one: no overlays, no keys taken.
 class TNoEdit : public TEditHook {
 public:
@@ -56,10 +53,7 @@ TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent, const TEditHookFactor
 }
 
 TRunSheet::~TRunSheet() {
-    if (sheetHandlerOwner == this) {
-        TInterpreter::SetSheetHandler({});
-        sheetHandlerOwner = nullptr;
-    }
+    terminal_.RemoveSheetHandler(this);
     // Instruments unregister from the passes when destroyed, so they must go while the
     // passes still exist (before the members and the widget base are torn down).
     for (auto it = sheets_.rbegin(); it != sheets_.rend(); ++it)
@@ -246,8 +240,7 @@ void TRunSheet::PublishSheetState() {
 }
 
 void TRunSheet::InstallSheetHandler() {
-    sheetHandlerOwner = this;
-    TInterpreter::SetSheetHandler([this](int number) { return SheetRequest(number); });
+    terminal_.SetSheetHandler(this, [this](int number) { return SheetRequest(number); });
 }
 
 int TRunSheet::SheetRequest(int number) {

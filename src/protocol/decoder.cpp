@@ -24,6 +24,17 @@ int ChannelDigits(std::string_view command) {
 
 } // namespace
 
+// Made and destroyed here, where the ports are known: the decoder owns the project's port list.
+TTerminal::TTerminal()
+    : channels_(std::make_unique<std::array<TKanal, kChannelCount>>()),
+      ports_(std::make_unique<TPortList>()) {}
+
+TTerminal::~TTerminal() {
+    // The ports leave the list in their destructors: free them while the list is whole.
+    ports_->SetObserver(nullptr);
+    ports_->Clear();
+}
+
 void TTerminal::Decoder(std::string_view command, const TPXPort* port, bool& forwarded, bool active) {
     std::lock_guard<TDecoderMutex> guard(lock_);
     DecoderLocked(command, port, forwarded, active);
@@ -83,14 +94,14 @@ void TTerminal::SendCommand(int channel, std::string_view command, bool& sent) {
     if (!Connected())
         return;
     std::lock_guard<TDecoderMutex> guard(lock_);
-    TPXPort::SendToPorts(channel, command, sent);
+    ports_->Send(channel, command, sent);
 }
 
 void TTerminal::SendCommandNoLock(int channel, std::string_view command, bool& sent) {
     sent = false;
     if (!Connected())
         return;
-    TPXPort::SendToPorts(channel, command, sent);
+    ports_->Send(channel, command, sent);
 }
 
 void TTerminal::ManualReceive(std::string_view text, bool& forwarded) {

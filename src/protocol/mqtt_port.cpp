@@ -20,16 +20,6 @@ namespace {
 // How often the connect's wait looks whether the client has given up.
 constexpr auto kLookPeriod = std::chrono::milliseconds(50);
 
-std::mutex& PromptLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-TMQTTPort::TPasswordPrompt& Prompt() {
-    static TMQTTPort::TPasswordPrompt prompt;
-    return prompt;
-}
-
 void InitLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { mosquitto_lib_init(); });
@@ -55,11 +45,6 @@ std::string ClientError(int rc) {
 }
 
 } // namespace
-
-void TMQTTPort::SetPasswordPrompt(TPasswordPrompt prompt) {
-    std::lock_guard<std::mutex> guard(PromptLock());
-    Prompt() = std::move(prompt);
-}
 
 TMQTTPort::TMQTTPort(TTerminal& terminal) : TPXPort(terminal), clientId(NewClientId()) {
     entrySet = entrySetOfClass;
@@ -91,12 +76,7 @@ bool TMQTTPort::TakePassword(std::string& password) {
             password = value;
     if (!password.empty())
         return true;
-    TPasswordPrompt prompt;
-    {
-        std::lock_guard<std::mutex> guard(PromptLock());
-        prompt = Prompt();
-    }
-    if (prompt && prompt(*this, password) && !password.empty())
+    if (Terminal().Ports().AskPassword(*this, user, password) && !password.empty())
         return true;
     Wipe(password);
     SetFault(TFaultStep::Password, 0, user);

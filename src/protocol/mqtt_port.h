@@ -32,11 +32,6 @@ class TMQTTPort : public TPXPort {
 public:
     static inline TFLSet* entrySetOfClass = nullptr;
 
-    // Asks the user for the password of the port's user name; false when the user declines.
-    // Called on the thread that connects, only when no environment variable supplies one.
-    using TPasswordPrompt = std::function<bool(const TMQTTPort& port, std::string& password)>;
-    static void SetPasswordPrompt(TPasswordPrompt prompt);
-
     // Whether a password may be read from the variable named: no name, or one that begins with
     // kMqttPasswordVariablePrefix and goes on after it.
     static bool PasswordVariableAllowed(std::string_view name);

@@ -5,151 +5,23 @@
 
 #include <algorithm>
 
-namespace {
-
-struct TPortListState {
-    std::vector<TPXPort*> ports; // creation order
-    bool testing = false;
-    std::function<void()> processEvents;
-    std::function<void()> beforeFreeAll;
-    std::function<void()> afterFreeAll;
-    std::function<void(TPXPort&)> portDestroyed;
-};
-
-TPortListState& State() {
-    static TPortListState state;
-    return state;
-}
-
-void ProcessEvents() {
-    if (State().processEvents)
-        State().processEvents();
-}
-
-} // namespace
-
 TPXPort::TPXPort(TTerminal& terminal) : terminal_(terminal) {
-    State().ports.push_back(this);
+    terminal_.Ports().Add(this);
 }
 
 TPXPort::~TPXPort() {
-    auto& ports = State().ports;
-    ports.erase(std::remove(ports.begin(), ports.end(), this), ports.end());
-    if (State().portDestroyed)
-        State().portDestroyed(*this);
+    terminal_.Ports().Remove(this);
 }
 
 bool TPXPort::Connect() {
     const bool on = connected();
     if (statusMark_)
         statusMark_->ShowStatus(on ? kStatusGreen : kStatusRed);
-    if (State().testing)
-        ProcessEvents();
     return on;
 }
 
-const std::vector<TPXPort*>& TPXPort::Ports() {
-    return State().ports;
-}
-
-bool TPXPort::ConnectAll() {
-    bool all = true;
-    // Every port is tried, so each status mark shows whether that port could be opened.
-    for (TPXPort* port : State().ports) {
-        port->Connect();
-        all = port->connected() && all;
-    }
-    if (!all)
-        DisconnectAll();
-    return all;
-}
-
-TPXPort* TPXPort::FirstFailed() {
-    for (TPXPort* port : State().ports)
-        if (port->fault_.step != TFaultStep::None)
-            return port;
-    return nullptr;
-}
-
-void TPXPort::DisconnectAll() {
-    for (TPXPort* port : State().ports)
-        port->Disconnect();
-}
-
-void TPXPort::StartAll() {
-    for (TPXPort* port : State().ports)
-        port->StartReceiving();
-}
-
-bool TPXPort::AnyLost() {
-    return FirstLost() != nullptr;
-}
-
-TPXPort* TPXPort::FirstLost() {
-    const auto& ports = State().ports;
-    const auto it = std::find_if(ports.begin(), ports.end(), [](TPXPort* p) { return p->IsLost(); });
-    return it == ports.end() ? nullptr : *it;
-}
-
-void TPXPort::SendToPorts(int channel, std::string_view command, bool& sent) {
-    sent = false;
-    for (TPXPort* port : State().ports) {
-        if (!port->Admits(channel))
-            continue;
-        port->Send(command);
-        sent = true;
-    }
-}
-
-void TPXPort::SelectMonitor(int n) {
-    const auto& ports = State().ports;
-    for (size_t i = 0; i < ports.size(); ++i)
-        ports[i]->monitored_.store(static_cast<int>(i) + 1 == n, std::memory_order_release);
-}
-
-void TPXPort::HideStatusAll() {
-    for (TPXPort* port : State().ports)
-        if (port->statusMark_)
-            port->statusMark_->HideStatus();
-}
-
-void TPXPort::TestConnection(bool portsConnected) {
-    auto& state = State();
-    if (portsConnected || state.testing)
-        return;
-    state.testing = true;
-    HideStatusAll();
-    ProcessEvents();
-    ConnectAll();
-    DisconnectAll();
-    state.testing = false;
-}
-
-bool TPXPort::Testing() {
-    return State().testing;
-}
-
-void TPXPort::FreeAll() {
-    auto& state = State();
-    if (state.beforeFreeAll)
-        state.beforeFreeAll();
-    while (!state.ports.empty())
-        delete state.ports.back(); // the destructor leaves the list
-    if (state.afterFreeAll)
-        state.afterFreeAll();
-}
-
-void TPXPort::SetProcessEvents(std::function<void()> fn) {
-    State().processEvents = std::move(fn);
-}
-
-void TPXPort::SetFreeAllHooks(std::function<void()> before, std::function<void()> after) {
-    State().beforeFreeAll = std::move(before);
-    State().afterFreeAll = std::move(after);
-}
-
-void TPXPort::SetPortDestroyedHook(std::function<void(TPXPort&)> fn) {
-    State().portDestroyed = std::move(fn);
+void TPXPort::SetMonitored(bool on) {
+    monitored_.store(on, std::memory_order_release);
 }
 
 bool TPXPort::HandleCommand(std::string_view command, bool active) {
@@ -183,4 +55,95 @@ void TPXPort::MonitorRaw(std::string_view chars) {
         return;
     if (TMonitorSink* sink = terminal_.MonitorSink())
         sink->MonitorChars(chars);
+}
+
+// ---- the port list ----
+
+TPortList::~TPortList() {
+    observer_ = nullptr; // the pages are gone or going; nobody to tell
+    Clear();
+}
+
+void TPortList::SetPasswordPrompt(TPasswordPrompt prompt) {
+    std::lock_guard<std::mutex> guard(promptLock_);
+    prompt_ = std::move(prompt);
+}
+
+bool TPortList::AskPassword(const TPXPort& port, const std::string& user, std::string& password) const {
+    TPasswordPrompt prompt;
+    {
+        std::lock_guard<std::mutex> guard(promptLock_);
+        prompt = prompt_;
+    }
+    return prompt && prompt(port, user, password);
+}
+
+void TPortList::Remove(TPXPort* port) {
+    ports_.erase(std::remove(ports_.begin(), ports_.end(), port), ports_.end());
+    if (observer_)
+        observer_->PortLeaving(*port);
+}
+
+bool TPortList::ConnectAll() {
+    bool all = true;
+    // Every port is tried, so each status mark shows whether that port could be opened.
+    for (TPXPort* port : ports_) {
+        port->Connect();
+        all = port->connected() && all;
+    }
+    if (!all)
+        DisconnectAll();
+    return all;
+}
+
+TPXPort* TPortList::FirstFailed() const {
+    for (TPXPort* port : ports_)
+        if (port->LastFault().step != TPXPort::TFaultStep::None)
+            return port;
+    return nullptr;
+}
+
+void TPortList::DisconnectAll() {
+    for (TPXPort* port : ports_)
+        port->Disconnect();
+}
+
+void TPortList::StartAll() {
+    for (TPXPort* port : ports_)
+        port->StartReceiving();
+}
+
+TPXPort* TPortList::FirstLost() const {
+    const auto it = std::find_if(ports_.begin(), ports_.end(), [](TPXPort* p) { return p->IsLost(); });
+    return it == ports_.end() ? nullptr : *it;
+}
+
+void TPortList::Send(int channel, std::string_view command, bool& sent) {
+    sent = false;
+    for (TPXPort* port : ports_) {
+        if (!port->Admits(channel))
+            continue;
+        port->Send(command);
+        sent = true;
+    }
+}
+
+void TPortList::SelectMonitor(int n) {
+    for (size_t i = 0; i < ports_.size(); ++i)
+        ports_[i]->SetMonitored(static_cast<int>(i) + 1 == n);
+}
+
+void TPortList::HideStatusAll() {
+    for (TPXPort* port : ports_)
+        if (TPXPort::TStatusMark* mark = port->StatusMark())
+            mark->HideStatus();
+}
+
+void TPortList::Clear() {
+    if (observer_)
+        observer_->Clearing();
+    while (!ports_.empty())
+        delete ports_.back(); // the destructor leaves the list
+    if (observer_)
+        observer_->Cleared();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Base of every port (serial, UDP, TCP): connected flag, channel filter, status mark, terminal
-// selection, and the class-wide port list with the operations that act on all ports.
+// Base of every port (serial, UDP, TCP, MQTT): connected flag, channel filter, status mark and
+// terminal selection. The ports of a project live in its decoder's port list (TPortList, below).
 #include "protocol/command_assembler.h"
 #include "protocol/fl_object.h"
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +15,8 @@
 class TTerminal;
 class TFLSet;
 
-// Ports are created with new and owned by the port list: FreeAll destroys them, and deleting
-// one port (removing it on the interface page) takes it out of the list. A subclass's
+// Ports are created with new and owned by their decoder's port list: TPortList::Clear destroys
+// them, and deleting one port (removing it on the interface page) takes it out of the list. A subclass's
 // destructor closes its device (Disconnect) before the base part runs.
 class TPXPort : public TFLObject {
 public:
@@ -56,14 +58,13 @@ public:
     static constexpr uint32_t kStatusGreen = 0x008000;
     static constexpr uint32_t kStatusRed = 0x0000FF;
 
-    explicit TPXPort(TTerminal& terminal); // enters the port into the port list
+    explicit TPXPort(TTerminal& terminal); // enters the port into the decoder's port list
     ~TPXPort() override;                   // leaves the port list
     TPXPort(const TPXPort&) = delete;
     TPXPort& operator=(const TPXPort&) = delete;
 
     // Opens the device or socket and sets the connected flag. Subclasses call the base last: it
-    // shows the status mark (green when connected, red otherwise) and, during the connection
-    // test, runs pending GUI events. Returns the connected flag.
+    // shows the status mark (green when connected, red otherwise). Returns the connected flag.
     virtual bool Connect();
     virtual void Disconnect() = 0;
     virtual void StartReceiving() = 0;
@@ -88,41 +89,11 @@ public:
     TStatusMark* StatusMark() const { return statusMark_; }
     TTerminal& Terminal() const { return terminal_; }
 
-    // Class operations over the port list.
-    static const std::vector<TPXPort*>& Ports();
-    // Connects every port in list order; true only if all ended connected (true without
-    // ports). Otherwise every port is disconnected again: all open or none.
-    static bool ConnectAll();
-    // The first port in list order whose last Connect failed; null when none did.
-    static TPXPort* FirstFailed();
-    static void DisconnectAll();
-    static void StartAll();
-    // True if some port reports IsLost; the ports after the first lost one are not asked.
-    static bool AnyLost();
-    // The first port whose device failed while connected, or none.
-    static TPXPort* FirstLost();
-    // Channels below 50 go to every port (sent: the list is not empty); others to each port
-    // whose filter admits them (sent: at least one did).
-    static void SendToPorts(int channel, std::string_view command, bool& sent);
-    // The n-th port (from 1) becomes the monitored one; 0 or beyond the list: none.
-    static void SelectMonitor(int n);
-    static void HideStatusAll();
-    // Connects and disconnects all ports once so their status marks show which can be opened.
-    // Does nothing while portsConnected is true or a test is running.
-    static void TestConnection(bool portsConnected);
-    static bool Testing();
-    // Destroys all ports from the last to the first, between the two FreeAll hooks.
-    static void FreeAll();
     static constexpr bool IsDroppedControl(char c, char previousStored) {
         return ::IsDroppedControl(c, previousStored);
     }
-
-    // Runs pending GUI events (set by the application; used by the connection test so the
-    // marks turn one by one) and the interface page's hooks around FreeAll.
-    static void SetProcessEvents(std::function<void()> fn);
-    static void SetFreeAllHooks(std::function<void()> before, std::function<void()> after);
-    // Called by every port's destructor, so the interface page can free the port's box.
-    static void SetPortDestroyedHook(std::function<void(TPXPort&)> fn);
+    // The terminal page's choice: this port's traffic is passed to it.
+    void SetMonitored(bool on);
 
     // For receive threads: decodes one assembled command with this port's filter and, when
     // this port is monitored, passes it in apostrophes with the forwarded flag to the terminal
@@ -150,4 +121,67 @@ private:
     std::atomic<bool> monitored_{false};
     TStatusMark* statusMark_ = nullptr;
     TFault fault_;
+};
+
+// The ports of one project, in creation order, with the operations that act on all of them.
+// The decoder (TTerminal) owns it: the ports feed the decoder and the decoder sends through
+// them. Two windows have two decoders and so two port lists; nothing here is process-wide.
+class TPortList {
+public:
+    // Told about changes that the pages showing the ports must follow; the interface page
+    // implements it. Called on the thread that changes the list (the GUI thread).
+    struct TObserver {
+        virtual ~TObserver() = default;
+        virtual void PortLeaving(TPXPort& port) = 0; // from the port's destructor
+        virtual void Clearing() = 0;                 // before Clear destroys the ports
+        virtual void Cleared() = 0;                  // after it did
+    };
+
+    TPortList() = default;
+    ~TPortList(); // destroys the ports still in the list
+    TPortList(const TPortList&) = delete;
+    TPortList& operator=(const TPortList&) = delete;
+
+    // Asks the user for the password of a port's user name (a broker port, when no variable
+    // supplies one); false when the user declines. The window that shows the ports sets it;
+    // it is called on the thread that connects.
+    using TPasswordPrompt =
+        std::function<bool(const TPXPort& port, const std::string& user, std::string& password)>;
+    void SetPasswordPrompt(TPasswordPrompt prompt);
+    bool AskPassword(const TPXPort& port, const std::string& user, std::string& password) const;
+
+    const std::vector<TPXPort*>& Ports() const { return ports_; }
+    bool empty() const { return ports_.empty(); }
+    size_t size() const { return ports_.size(); }
+    void SetObserver(TObserver* observer) { observer_ = observer; }
+
+    // Connects every port in list order; true only if all ended connected (true without
+    // ports). Otherwise every port is disconnected again: all open or none.
+    bool ConnectAll();
+    // The first port in list order whose last Connect failed; null when none did.
+    TPXPort* FirstFailed() const;
+    void DisconnectAll();
+    void StartAll();
+    // The first port whose device failed while connected, or none; the ports after it are not
+    // asked.
+    TPXPort* FirstLost() const;
+    bool AnyLost() const { return FirstLost() != nullptr; }
+    // Channels below 50 go to every port (sent: the list is not empty); others to each port
+    // whose filter admits them (sent: at least one did).
+    void Send(int channel, std::string_view command, bool& sent);
+    // The n-th port (from 1) becomes the monitored one; 0 or beyond the list: none.
+    void SelectMonitor(int n);
+    void HideStatusAll();
+    // Destroys all ports from the last to the first, between the observer's Clearing and Cleared.
+    void Clear();
+
+private:
+    friend class TPXPort; // a port enters in its constructor and leaves in its destructor
+    void Add(TPXPort* port) { ports_.push_back(port); }
+    void Remove(TPXPort* port);
+
+    std::vector<TPXPort*> ports_;
+    TObserver* observer_ = nullptr;
+    mutable std::mutex promptLock_;
+    TPasswordPrompt prompt_;
 };

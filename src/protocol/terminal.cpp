@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
-TTerminal::TTerminal() : channels_(std::make_unique<std::array<TKanal, kChannelCount>>()) {}
+void TTerminal::SetSheetHandler(const void* owner, std::function<int(int)> handler) {
+    sheetHandler_ = std::move(handler);
+    sheetHandlerOwner_ = sheetHandler_ ? owner : nullptr;
+}
 
-TTerminal::~TTerminal() = default;
+void TTerminal::RemoveSheetHandler(const void* owner) {
+    if (sheetHandlerOwner_ == owner)
+        SetSheetHandler(nullptr, {});
+}
 
 void TTerminal::AddReceiver(int channel, TReceiver* receiver) {
     auto& list = Kanal(channel).receivers;

@@ -6,10 +6,12 @@
 #include "protocol/receiver.h"
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 class TPXPort;
+class TPortList;
 class TMonitorSink;
 
 class TTerminal {
@@ -54,6 +56,18 @@ public:
     void ClearReceivers();
     void ClearOutputUsers();
 
+    // sheet(n) in a formula: the run page that shows this decoder's sheets answers with the
+    // number of the sheet shown afterwards (called under the decoder lock, from the evaluating
+    // thread). owner tells whose handler it is, so a page removes only its own; an empty
+    // function removes it. Without a handler ShowSheet gives 0.
+    void SetSheetHandler(const void* owner, std::function<int(int)> handler);
+    void RemoveSheetHandler(const void* owner);
+    int ShowSheet(int number) const { return sheetHandler_ ? sheetHandler_(number) : 0; }
+
+    // The project's ports: they deliver here, and commands are sent through them.
+    TPortList& Ports() { return *ports_; }
+    const TPortList& Ports() const { return *ports_; }
+
     // Channel 0 texts go here; without a sink they are not taken.
     void SetConsoleSink(TConsoleSink* sink) { console_ = sink; }
     // The terminal page; receives the monitored port's traffic.
@@ -66,4 +80,9 @@ private:
     std::atomic<bool> connected_{false};
     TConsoleSink* console_ = nullptr;
     std::atomic<TMonitorSink*> monitor_{nullptr};
+    std::function<int(int)> sheetHandler_;
+    const void* sheetHandlerOwner_ = nullptr;
+    // Last, so it is destroyed first: a port's destructor stops its receive thread, which
+    // decodes into the members above.
+    std::unique_ptr<TPortList> ports_;
 };

@@ -55,6 +55,27 @@ void ExpectSame(const TProbe& a, const TProbe& b, bool withHiddenColors) {
         }
 }
 
+TEST(CodecProject, WhatASectionSavesDependsOnTheObjectAloneNotOnTheOrderOfWrites) {
+    TProbeProject p;
+    Fill(p);
+    TProbe& many = *p.sheets[0]->probes[0]; // three colours
+    TProbe& one = *p.sheets[1]->probes[0];  // one colour
+    auto write = [&](TProbe& probe) {
+        TFLWriter w;
+        w.WriteSet(*p.probeSet, probe);
+        return w.Take();
+    };
+    const std::string manyText = write(many);
+    EXPECT_NE(manyText.find("color2 "), std::string::npos);
+    EXPECT_EQ(manyText.find("color3 "), std::string::npos);
+    const std::string oneText = write(one);
+    EXPECT_EQ(oneText.find("color1 "), std::string::npos);
+    // Reading the other object's count in between (a property editor does) changes nothing.
+    p.probeSet->Find("colorQty")->ValueCopy(one, one);
+    EXPECT_EQ(write(many), manyText);
+    EXPECT_EQ(write(one), oneText);
+}
+
 TEST(CodecProject, WritesTheFileLayout) {
     TProbeProject p;
     Fill(p);

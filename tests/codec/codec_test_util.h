@@ -151,18 +151,16 @@ private:
             .Color("bckGndColor", &TProbe::back, [](TProbe& p, uint32_t& v) { p.back = v; })
             .Enum("mode", {"stretch", "fixWidth", "fixHeight"}, &TProbe::mode,
                   [](TProbe& p, int& v) { p.mode = v; });
-        // A numbered group: the count's getter switches the save flags of the members, so each
-        // object writes exactly its used colours.
+        // A numbered group: each member has a save rule on the object's count, so each object
+        // writes exactly its used colours.
         probes.Integer(
-            "colorQty",
-            [this](TProbe& p, int32_t& v) {
-                v = p.colorQty;
-                for (int i = 1; i < TProbe::kColors; ++i)
-                    probeSet->Find("color" + std::to_string(i))->SetSave(i < p.colorQty);
-            },
+            "colorQty", [](TProbe& p, int32_t& v) { v = p.colorQty; },
             [](TProbe& p, int32_t& v) { p.colorQty = std::clamp(v, 1, int32_t{TProbe::kColors}); });
-        for (int i = 0; i < TProbe::kColors; ++i)
+        for (int i = 0; i < TProbe::kColors; ++i) {
             probes.Color("color" + std::to_string(i), i, &TProbe::GetColor, &TProbe::SetColor);
+            if (i > 0)
+                probes.SaveIf([i](const TProbe& p) { return i < p.colorQty; });
+        }
         probeSet = &probes.Set();
     }
 };

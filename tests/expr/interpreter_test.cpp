@@ -16,7 +16,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class InterpreterTest : public TraceCapture {
 protected:
     void TearDown() override {
-        TInterpreter::SetSheetHandler({});
+        terminal.SetSheetHandler(nullptr, {});
         TInterpreter::SetTimeSource(nullptr);
         TraceCapture::TearDown();
     }
@@ -33,10 +33,11 @@ protected:
     // Formulas are evaluated under the decoder lock, as every delivery does.
     double RunLocked(const TProgram& program) {
         std::lock_guard lock(terminal.Lock());
-        return TInterpreter::Run(program, terminal);
+        return interpreter.Evaluate(program, terminal);
     }
 
     TTerminal terminal;
+    TInterpreter interpreter; // its stack is looked at after a run
     TTokenList tokens_;
     TProgram program_;
 };
@@ -144,7 +145,7 @@ TEST_F(InterpreterTest, Results) {
 TEST_F(InterpreterTest, DivideByZeroTracesAndConsumesBothOperands) {
     ExpectSameValue(Eval("1+2/0"), kNaN);
     EXPECT_EQ(lines, std::vector<std::string>{"Runtime error: Divide by zero"});
-    EXPECT_EQ(TInterpreter::Shared().stack.Count(), 0);
+    EXPECT_EQ(interpreter.stack.Count(), 0);
 }
 
 TEST_F(InterpreterTest, TokensWithoutImplementationAreReported) {
@@ -204,13 +205,13 @@ TEST_F(InterpreterTest, FormulaOverflowingTheStackStaysInBounds) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Overflow of UPNStack, max 1000 Items");
     EXPECT_EQ(lines.back(), "Cant perform pop operation from empty UPNstack!");
-    EXPECT_LE(TInterpreter::Shared().stack.Count(), TUPNStack::kCapacity);
+    EXPECT_LE(interpreter.stack.Count(), TUPNStack::kCapacity);
 }
 
 TEST_F(InterpreterTest, SheetCallsHandlerWithTruncatedNumber) {
     EXPECT_EQ(Eval("sheet(2)"), 0); // no handler: no sheet is shown
     std::vector<int> requested;
-    TInterpreter::SetSheetHandler([&](int n) {
+    terminal.SetSheetHandler(this, [&](int n) {
         requested.push_back(n);
         return 2;
     });
@@ -218,6 +219,19 @@ TEST_F(InterpreterTest, SheetCallsHandlerWithTruncatedNumber) {
     for (const char* formula : {"sheet(3,7)", "sheet(0-1,5)", "sheet(#1)", "sheet(10^20)"})
         EXPECT_EQ(Eval(formula), 2) << formula;
     EXPECT_EQ(requested, (std::vector<int>{3, -1, 0, 0}));
+}
+
+TEST_F(InterpreterTest, SheetAsksOnlyTheHandlerOfItsOwnDecoder) {
+    TTerminal other; // a second window's decoder
+    other.SetSheetHandler(&other, [](int) { return 7; });
+    const int page = 0; // stands for a run page
+    terminal.SetSheetHandler(&page, [](int) { return 2; });
+    EXPECT_EQ(Eval("sheet(1)"), 2);
+    terminal.RemoveSheetHandler(&other); // not its handler: stays
+    EXPECT_EQ(Eval("sheet(1)"), 2);
+    terminal.RemoveSheetHandler(&page);
+    EXPECT_EQ(Eval("sheet(1)"), 0);
+    EXPECT_EQ(other.ShowSheet(1), 7);
 }
 
 TEST_F(InterpreterTest, DateAndTimeFromLocalClock) {

@@ -364,7 +364,7 @@ TEST_F(ConsoleTerminalTest, RecordFileOpensOnConnectAndAppendsOnReconnect) {
     // A fresh window is a new program run: the first opening replaces the file.
     form.reset();
     form = std::make_unique<TMainForm>();
-    TPXPort::FreeAll();
+    form->Terminal().Ports().Clear();
     AddFake("A");
     form->ProjectFiles()->FileLoad().SetProjectDirectory(dir.path().toStdString() + "/");
     Settings().SetConsoleRecFile(name);

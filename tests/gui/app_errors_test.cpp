@@ -146,11 +146,11 @@ TEST_F(ErrorsTest, PortsCannotBeAddedOrRemovedWhileConnectedAndSaySo) {
     ASSERT_TRUE(form->Connection()->Connect());
     form->Interface()->SelectBox(form->Interface()->Boxes().front());
     Click(form->Ribbon()->interface.remove);
-    EXPECT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(Message(),
               "Schnittstellen können nur im getrennten Zustand entfernt werden. Zuerst „Trennen“ wählen.");
     Click(form->Ribbon()->interface.serial);
-    EXPECT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(Message(),
               "Schnittstellen können nur im getrennten Zustand hinzugefügt werden. Zuerst „Trennen“ wählen.");
     form->Connection()->Disconnect();

@@ -8,6 +8,7 @@
 #include "gui/trace_capture.h"
 #include "panel/run_sheet.h"
 #include "protocol/port.h"
+#include "protocol/terminal.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         form = std::make_unique<TMainForm>();
         // The start-up serial port would fail to open here; each test adds the ports it needs.
-        TPXPort::FreeAll();
+        form->Terminal().Ports().Clear();
         // Closing asks nothing: the tests' projects are never saved.
         form->ProjectFiles()->FileHandling().SetAsker(
             [](const QString&) { return TFileHandling::TAnswer::Discard; });
@@ -41,6 +42,8 @@ protected:
     void ClickTab(int index) { QTest::mouseClick(form->PageBar()->Tab(index), Qt::LeftButton); }
 
     int TraceCount(std::string_view line) const { return trace.Count(line); }
+    // The window's ports in list order.
+    const std::vector<TPXPort*>& Ports() const { return form->Terminal().Ports().Ports(); }
 
     std::unique_ptr<TMainForm> form;
     TTraceCapture trace;

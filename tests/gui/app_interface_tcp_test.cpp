@@ -37,9 +37,9 @@ protected:
 TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
     Click(form->Ribbon()->interface.tcpClient);
     Click(form->Ribbon()->interface.tcpServer);
-    ASSERT_EQ(TPXPort::Ports().size(), 2u);
-    auto* client = dynamic_cast<TTCPClientPort*>(TPXPort::Ports()[0]);
-    auto* server = dynamic_cast<TTCPServerPort*>(TPXPort::Ports()[1]);
+    ASSERT_EQ(Ports().size(), 2u);
+    auto* client = dynamic_cast<TTCPClientPort*>(Ports()[0]);
+    auto* server = dynamic_cast<TTCPServerPort*>(Ports()[1]);
     ASSERT_NE(client, nullptr);
     ASSERT_NE(server, nullptr);
     ASSERT_EQ(page->Boxes().size(), 2u);
@@ -91,13 +91,13 @@ TEST_F(InterfaceTcpTest, PortsAreAddedEditedAndRemovedOnThePage) {
     // Removing the selected client leaves the server alone.
     Click(page->Boxes()[0]);
     Click(form->Ribbon()->interface.remove);
-    ASSERT_EQ(TPXPort::Ports().size(), 1u);
-    EXPECT_EQ(TPXPort::Ports()[0], server);
+    ASSERT_EQ(Ports().size(), 1u);
+    EXPECT_EQ(Ports()[0], server);
 
     // Listening, the box counts the devices as they come and go; nothing is added meanwhile.
     ASSERT_TRUE(form->Connection()->Connect());
     Click(form->Ribbon()->interface.tcpClient);
-    EXPECT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_EQ(Ports().size(), 1u);
     const QString one = "127.0.0.1 /0 | " + Tx("ulangstrings.stcpclients").arg(1).arg(kTcpMaxClients) + " |";
     {
         TSocket device = ConnectLoopback(server->BoundPort());

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <cerrno>
 #include <cstring>
@@ -39,7 +40,7 @@ protected:
 
     TUDPPort* AddUdp(const char* local) {
         Click(form->Ribbon()->interface.udp);
-        auto* p = dynamic_cast<TUDPPort*>(TPXPort::Ports().back());
+        auto* p = dynamic_cast<TUDPPort*>(Ports().back());
         if (p) {
             // Loopback on a port the kernel chooses; connecting a datagram socket sends nothing.
             p->localAddress = local;
@@ -68,8 +69,9 @@ protected:
 
 TEST(InterfaceStartUp, OneSerialPortWithDefaultsAndItsBox) {
     TMainForm form;
-    ASSERT_EQ(TPXPort::Ports().size(), 1u);
-    auto* port = dynamic_cast<TComPort*>(TPXPort::Ports().front());
+    const auto& ports = form.Terminal().Ports().Ports();
+    ASSERT_EQ(ports.size(), 1u);
+    auto* port = dynamic_cast<TComPort*>(ports.front());
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->GetDescription(), "COM5 | 115200");
     ASSERT_EQ(form.Interface()->Boxes().size(), 1u);
@@ -88,7 +90,7 @@ TEST(InterfaceStartUp, OneSerialPortWithDefaultsAndItsBox) {
 TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
     Click(form->Ribbon()->interface.serial);
     AddUdp("127.0.0.1");
-    ASSERT_EQ(TPXPort::Ports().size(), 2u);
+    ASSERT_EQ(Ports().size(), 2u);
     page->RefreshBoxes();
     EXPECT_EQ(BoxLines(), QStringList({"COM5 | 115200 | / ", "127.0.0.1 /0 | 127.0.0.1 /9 | / "}));
     EXPECT_NE(qobject_cast<TPBUDP*>(page->Boxes()[1]), nullptr);
@@ -97,15 +99,15 @@ TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
 
     // Nothing selected: remove does nothing.
     Click(form->Ribbon()->interface.remove);
-    EXPECT_EQ(TPXPort::Ports().size(), 2u);
+    EXPECT_EQ(Ports().size(), 2u);
 
     Click(page->Boxes()[0]);
     EXPECT_EQ(page->SelectedBox(), page->Boxes()[0]);
     EXPECT_EQ(page->Notebook()->currentWidget(), page->PageComPort());
     EXPECT_TRUE(page->Notebook()->isVisible());
     Click(form->Ribbon()->interface.remove);
-    ASSERT_EQ(TPXPort::Ports().size(), 1u);
-    EXPECT_NE(dynamic_cast<TUDPPort*>(TPXPort::Ports()[0]), nullptr);
+    ASSERT_EQ(Ports().size(), 1u);
+    EXPECT_NE(dynamic_cast<TUDPPort*>(Ports()[0]), nullptr);
     ASSERT_EQ(page->Boxes().size(), 1u);
     EXPECT_EQ(page->SelectedBox(), nullptr);
     EXPECT_FALSE(page->Notebook()->isVisible());
@@ -121,7 +123,7 @@ TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
     Click(form->Ribbon()->interface.serial);
     Click(form->Ribbon()->interface.udp);
     Click(form->Ribbon()->interface.remove);
-    EXPECT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(page->Boxes().size(), 1u);
     EXPECT_EQ(page->AddComPort(), nullptr);
     form->Connection()->Disconnect();
@@ -314,15 +316,25 @@ TEST_F(InterfaceTest, ConnectionTestTurnsMarksOneByOne) {
     TStatusShape* good = page->Boxes()[0]->StatusShape();
     TStatusShape* bad = page->Boxes()[1]->StatusShape();
 
-    // Record what the marks show each time the test lets the window repaint.
+    // Record what the marks show after each turn of the event loop while the test walks the ports.
     std::vector<std::pair<QColor, QColor>> seen;
     auto state = [](TStatusShape* m) { return m->isVisible() ? m->Color() : QColor(); };
-    TPXPort::SetProcessEvents([&] {
-        seen.emplace_back(state(good), state(bad));
-        QCoreApplication::processEvents();
-    });
+    auto note = [&] {
+        const auto now = std::make_pair(state(good), state(bad));
+        if (seen.empty() || seen.back() != now) {
+            seen.push_back(now);
+        }
+    };
+    QSignalSpy tested(page, &TInterfaceSheet::ConnectionTested);
     Click(form->Ribbon()->interface.test);
-    TPXPort::SetProcessEvents({});
+    note();
+    EXPECT_TRUE(page->Testing());
+    EXPECT_FALSE(good->isVisible()) << "the window is free before the first port opens";
+    for (int turns = 0; page->Testing() && turns < 1000; ++turns) {
+        QCoreApplication::processEvents();
+        note();
+    }
+    EXPECT_EQ(tested.count(), 1);
 
     const QColor green(0x00, 0x80, 0x00);
     const QColor red(0xFF, 0x00, 0x00);
@@ -331,7 +343,7 @@ TEST_F(InterfaceTest, ConnectionTestTurnsMarksOneByOne) {
     EXPECT_EQ(seen[1], std::make_pair(green, QColor()));    // then one by one
     EXPECT_EQ(seen[2], std::make_pair(green, red));
     EXPECT_FALSE(form->Terminal().Connected());
-    for (TPXPort* p : TPXPort::Ports()) {
+    for (TPXPort* p : Ports()) {
         EXPECT_FALSE(p->connected());
     }
 
@@ -356,11 +368,61 @@ TEST_F(InterfaceTest, ConnectionTestDoesNothingWhileConnected) {
     form->Connection()->Disconnect();
 }
 
+TEST_F(InterfaceTest, ConnectionTestGivesWayToAConnectAndAChangedPortList) {
+    AddUdp("127.0.0.1");
+    AddUdp("127.0.0.1");
+    page->RefreshBoxes();
+    QSignalSpy tested(page, &TInterfaceSheet::ConnectionTested);
+
+    // Connecting while the test walks the ports: the test ends first, then all ports open.
+    Click(form->Ribbon()->interface.test);
+    QCoreApplication::processEvents(); // the first port is open now
+    ASSERT_TRUE(page->Testing());
+    ASSERT_TRUE(form->Connection()->Connect());
+    EXPECT_FALSE(page->Testing());
+    EXPECT_EQ(tested.count(), 1);
+    for (TPXPort* p : Ports()) {
+        EXPECT_TRUE(p->connected());
+    }
+    form->Connection()->Disconnect();
+
+    // Removing a port while testing ends the test and closes what it opened.
+    Click(form->Ribbon()->interface.test);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->Testing());
+    TPXPort* first = Ports()[0];
+    delete Ports()[1];
+    EXPECT_FALSE(page->Testing());
+    EXPECT_FALSE(first->connected());
+    EXPECT_EQ(tested.count(), 2);
+}
+
+TEST_F(InterfaceTest, TwoWindowsHaveTwoPortLists) {
+    AddUdp("127.0.0.1");
+    auto other = std::make_unique<TMainForm>();
+    other->Terminal().Ports().Clear();
+    other->Interface()->AddUDPPort();
+    ASSERT_EQ(other->Terminal().Ports().size(), 1u);
+    ASSERT_EQ(Ports().size(), 1u);
+    EXPECT_NE(other->Terminal().Ports().Ports()[0], Ports()[0]);
+
+    // Clearing one window's ports leaves the other's ports and boxes alone.
+    other->Terminal().Ports().Clear();
+    EXPECT_TRUE(other->Interface()->Boxes().empty());
+    ASSERT_EQ(Ports().size(), 1u);
+    page->RefreshBoxes();
+    EXPECT_EQ(page->Boxes().size(), 1u);
+    ASSERT_TRUE(form->Connection()->Connect());
+    other.reset();
+    EXPECT_TRUE(Ports()[0]->connected());
+    form->Connection()->Disconnect();
+}
+
 TEST_F(InterfaceTest, BoxesFollowFreeAllAndPortsMadeElsewhere) {
     Click(form->Ribbon()->interface.serial);
     AddUdp("127.0.0.1");
     Click(page->Boxes()[1]);
-    TPXPort::FreeAll();
+    form->Terminal().Ports().Clear();
     EXPECT_TRUE(page->Boxes().empty());
     EXPECT_EQ(page->SelectedBox(), nullptr);
     EXPECT_FALSE(page->Notebook()->isVisible());
@@ -387,7 +449,8 @@ namespace {
 
 TMQTTPort* AddMqtt(TMainForm& form) {
     QTest::mouseClick(form.Ribbon()->interface.mqtt, Qt::LeftButton);
-    return TPXPort::Ports().empty() ? nullptr : dynamic_cast<TMQTTPort*>(TPXPort::Ports().back());
+    const auto& ports = form.Terminal().Ports().Ports();
+    return ports.empty() ? nullptr : dynamic_cast<TMQTTPort*>(ports.back());
 }
 
 void RetypeLine(QLineEdit* line, const QString& text) {

@@ -3,6 +3,7 @@
 #include "codec/file_load.h"
 #include "document/sections.h"
 #include "instruments/numeric_display/numeric_display.h"
+#include "instruments/registry.h"
 #include "panel/edit/edit_state.h"
 #include "panel/load_context.h"
 #include "panel/run_sheet.h"
@@ -15,6 +16,7 @@
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterInstrumentClasses(); // Duplicate makes its copy through the class's factory
         page = std::make_unique<TRunSheet>(terminal, nullptr, &TEditState::Make);
         page->SetProject(&project);
         loadContext.run = page.get();

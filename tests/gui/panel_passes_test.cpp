@@ -1,7 +1,9 @@
 #include "gui/panel_fixture.h"
 
+#include "instruments/registry.h"
 #include "instruments/remote_label/remote_label.h"
 #include "panel/element.h"
+#include "panel/instrument_class.h"
 #include "panel/passes.h"
 #include <QImage>
 #include <thread>
@@ -90,6 +92,30 @@ TEST_F(PanelTest, RefreshRedrawsChangedInstrumentsOnly) {
     EXPECT_EQ(d[2]->redraws, 0);
     EXPECT_EQ(d[1]->ValueLabel()->text(), "10");
     EXPECT_EQ(d[0]->ValueLabel()->text(), "0");
+}
+
+TEST_F(PanelTest, ASecondPassDrawsNothingForAnyInstrumentKind) {
+    RegisterInstrumentClasses();
+    for (const TInstrumentClass& c : TInstrumentClasses::All()) {
+        TPXElement* e = c.factory(page->CurrentSheet());
+        ASSERT_NE(e, nullptr) << c.section;
+        std::string formula = "#7";
+        e->SetSource(formula);
+        page->Passes().Compile();
+        const auto& list = page->Passes().RefreshList();
+        if (std::find(list.begin(), list.end(), e) == list.end()) {
+            delete e; // draws nothing from a channel
+            continue;
+        }
+        page->Passes().Refresh(); // whatever the new instrument had pending
+        bool forwarded = false;
+        terminal.Decoder("#7F3;", nullptr, forwarded, true); // for number inputs
+        terminal.Decoder("#7SA;", nullptr, forwarded, true); // for text inputs
+        EXPECT_EQ(page->Passes().Refresh(), 1) << c.section;
+        // Nothing new: only an instrument that moves on by itself is drawn again.
+        EXPECT_EQ(page->Passes().Refresh(), e->refreshEveryPass ? 1 : 0) << c.section;
+        delete e;
+    }
 }
 
 TEST_F(PanelTest, RefreshFinishesEachRedrawWithTheDecoderLockReleased) {

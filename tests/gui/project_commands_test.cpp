@@ -87,7 +87,7 @@ TEST_F(ProjectTest, OpenShowsTheProjectInEditModeWithTheFirstSheet) {
     EXPECT_EQ(run->TabBar()->Caption(1), "Zwei");
     ASSERT_EQ(run->Sheets()[1]->Instruments().size(), 1u);
     EXPECT_EQ(run->Sheets()[1]->Instruments()[0]->Denom(), "B");
-    EXPECT_EQ(TPXPort::Ports().size(), 1u);
+    EXPECT_EQ(Ports().size(), 1u);
     EXPECT_EQ(Loader().FileName(), path.toStdString());
     EXPECT_EQ(Loader().ProjectDirectory(), (dir.path() + "/").toStdString());
     EXPECT_EQ(form->windowTitle(), "Anlage - Panelyx");
@@ -182,7 +182,7 @@ TEST_F(ProjectTest, NewClearsTheProjectAndSettingsButKeepsDirectory) {
     EXPECT_TRUE(run->CurrentSheet()->Instruments().empty());
     EXPECT_TRUE(run->CurrentSheet()->isVisible());
     EXPECT_TRUE(run->FirstSheetFree());
-    EXPECT_TRUE(TPXPort::Ports().empty());
+    EXPECT_TRUE(Ports().empty());
     EXPECT_TRUE(Loader().FileName().empty());
     EXPECT_EQ(Loader().ProjectDirectory(), (dir.path() + "/").toStdString());
     EXPECT_EQ(Files().MakeAbsolute("pic.png"), (dir.path() + "/pic.png").toStdString());

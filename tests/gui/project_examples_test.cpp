@@ -22,8 +22,8 @@ TEST_F(ProjectTest, ArduinoTankProjectOpensOnTheBoardsSerialPort) {
     TRunSheet* run = form->RunPage();
     ASSERT_EQ(run->SheetCount(), 1);
     EXPECT_EQ(run->TabBar()->Caption(0), "Tank");
-    ASSERT_EQ(TPXPort::Ports().size(), 1u);
-    auto* com = dynamic_cast<TComPort*>(TPXPort::Ports()[0]);
+    ASSERT_EQ(Ports().size(), 1u);
+    auto* com = dynamic_cast<TComPort*>(Ports()[0]);
     ASSERT_NE(com, nullptr);
     EXPECT_EQ(com->device, "/dev/ttyACM0");
     EXPECT_EQ(com->baudRate, 115200) << "as the sketch's kBaudRate";

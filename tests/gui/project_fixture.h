@@ -10,6 +10,7 @@
 #include "gui/trace_capture.h"
 #include "panel/run_sheet.h"
 #include "protocol/port.h"
+#include "protocol/terminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         form = std::make_unique<TMainForm>();
         // Each test makes the ports it needs.
-        TPXPort::FreeAll();
+        form->Terminal().Ports().Clear();
         form->show();
         Files().SetChooser([this](bool save) {
             (save ? saveChoices : openChoices)++;
@@ -57,6 +58,9 @@ protected:
         TTraceCapture::Remove();
         form.reset();
     }
+
+    // The window's ports in list order.
+    const std::vector<TPXPort*>& Ports() const { return form->Terminal().Ports().Ports(); }
 
     TFileHandling& Files() const { return form->ProjectFiles()->FileHandling(); }
     TFileLoad& Loader() const { return Files().FileLoad(); }

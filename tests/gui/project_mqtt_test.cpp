@@ -46,8 +46,8 @@ TEST_F(ProjectMqtt, EverySettingSurvivesSaveAndLoad) {
     Files().New();
     OpenFile(first);
     ASSERT_TRUE(messages.empty());
-    ASSERT_EQ(TPXPort::Ports().size(), 2u);
-    auto* loaded = dynamic_cast<TMQTTPort*>(TPXPort::Ports()[0]);
+    ASSERT_EQ(Ports().size(), 2u);
+    auto* loaded = dynamic_cast<TMQTTPort*>(Ports()[0]);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->host, "::1");
     EXPECT_EQ(loaded->port, 8883);
@@ -71,8 +71,8 @@ TEST_F(ProjectMqtt, AFileWithoutTheSectionLoadsUnchanged) {
     Write(path, "PXUDPPORT\nip \"127.0.0.1\"\nport \"0\"\nclientIp \"127.0.0.1\"\nclientPort \"9\"\n");
     OpenFile(path);
     ASSERT_TRUE(messages.empty());
-    ASSERT_EQ(TPXPort::Ports().size(), 1u);
-    EXPECT_NE(dynamic_cast<TUDPPort*>(TPXPort::Ports()[0]), nullptr);
+    ASSERT_EQ(Ports().size(), 1u);
+    EXPECT_NE(dynamic_cast<TUDPPort*>(Ports()[0]), nullptr);
 }
 
 TEST_F(ProjectMqtt, ThePasswordFromTheDialogIsNeitherSavedNorTraced) {

@@ -191,12 +191,12 @@ TEST_F(ProjectRoundTrip, EveryEntrySurvivesSaveAndLoad) {
     auto* label = Only<TPXRemoteLabel>(run->Sheets()[1]);
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->Label()->font().underline());
-    ASSERT_EQ(TPXPort::Ports().size(), 2u);
-    auto* com = dynamic_cast<TComPort*>(TPXPort::Ports()[0]);
+    ASSERT_EQ(Ports().size(), 2u);
+    auto* com = dynamic_cast<TComPort*>(Ports()[0]);
     ASSERT_NE(com, nullptr);
     EXPECT_EQ(com->parity, 'E');
     EXPECT_EQ(com->upperBound, 199);
-    auto* udp = dynamic_cast<TUDPPort*>(TPXPort::Ports()[1]);
+    auto* udp = dynamic_cast<TUDPPort*>(Ports()[1]);
     ASSERT_NE(udp, nullptr);
     EXPECT_EQ(udp->remoteAddress, "::1");
     EXPECT_FALSE(run->Passes().ShowCompileStateSetting());
@@ -410,8 +410,8 @@ TEST_F(ProjectTest, DemoProjectOpensAndShowsValues) {
                 found.emplace_back(e->entrySet->Name(), e->Source());
         EXPECT_EQ(found, expected[s]) << "sheet " << s;
     }
-    ASSERT_EQ(TPXPort::Ports().size(), 1u);
-    auto* udp = dynamic_cast<TUDPPort*>(TPXPort::Ports()[0]);
+    ASSERT_EQ(Ports().size(), 1u);
+    auto* udp = dynamic_cast<TUDPPort*>(Ports()[0]);
     ASSERT_NE(udp, nullptr);
     EXPECT_EQ(udp->localAddress, "127.0.0.1");
     EXPECT_EQ(udp->remoteAddress, "127.0.0.1");

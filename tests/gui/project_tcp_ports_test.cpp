@@ -48,9 +48,9 @@ TEST_F(ProjectTest, TcpPortsSurviveSaveAndLoad) {
     Files().New();
     OpenFile(first);
     ASSERT_TRUE(messages.empty());
-    ASSERT_EQ(TPXPort::Ports().size(), 3u);
-    client = dynamic_cast<TTCPClientPort*>(TPXPort::Ports()[1]);
-    server = dynamic_cast<TTCPServerPort*>(TPXPort::Ports()[2]);
+    ASSERT_EQ(Ports().size(), 3u);
+    client = dynamic_cast<TTCPClientPort*>(Ports()[1]);
+    server = dynamic_cast<TTCPServerPort*>(Ports()[2]);
     ASSERT_NE(client, nullptr);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(client->host, "geraet.local");
@@ -77,10 +77,10 @@ TEST_F(ProjectTest, TcpSectionsWithMissingKeysGetTheDefaults) {
                 "PXTCPSERVERPORT\nip \"\"\nport \"16031\"\nfilterActive false\nfilterBounds x=1 y=2\n"
                 "PXSHEET\nname \"A\"\n");
     OpenFile(path);
-    ASSERT_EQ(TPXPort::Ports().size(), 3u);
-    auto* server = dynamic_cast<TTCPServerPort*>(TPXPort::Ports()[0]);
-    auto* client = dynamic_cast<TTCPClientPort*>(TPXPort::Ports()[1]);
-    auto* everywhere = dynamic_cast<TTCPServerPort*>(TPXPort::Ports()[2]);
+    ASSERT_EQ(Ports().size(), 3u);
+    auto* server = dynamic_cast<TTCPServerPort*>(Ports()[0]);
+    auto* client = dynamic_cast<TTCPClientPort*>(Ports()[1]);
+    auto* everywhere = dynamic_cast<TTCPServerPort*>(Ports()[2]);
     ASSERT_NE(server, nullptr);
     ASSERT_NE(client, nullptr);
     ASSERT_NE(everywhere, nullptr);

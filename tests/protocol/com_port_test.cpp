@@ -165,7 +165,7 @@ TEST_F(ComPortTest, DeviceGoneIsLostPromptlyAndEndsTheHalfCommand) {
     ASSERT_TRUE(WaitFor([&] { return port.IsLost(); }));
     // Promptly, not after some long time-out (generous for loaded machines).
     EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
-    EXPECT_TRUE(TPXPort::AnyLost());
+    EXPECT_TRUE(port.Terminal().Ports().AnyLost());
     EXPECT_EQ(r5.Seen(), (Seen{"F:7"}));
     port.Send("#5F1;"); // must neither block nor fail loudly
     port.Disconnect();

@@ -60,7 +60,7 @@ TEST(DecoderLock, DecodesAndSendsNeverInterleave) {
     TTerminal t;
     auto* portA = new TSendingPort(t, "A");
     auto* portB = new TSendingPort(t, "B");
-    ASSERT_TRUE(TPXPort::ConnectAll());
+    ASSERT_TRUE(t.Ports().ConnectAll());
     t.SetConnected(true);
     TCountingReceiver r5(t, 5), r6(t, 6);
     t.AddReceiver(5, &r5);
@@ -92,7 +92,7 @@ TEST(DecoderLock, DecodesAndSendsNeverInterleave) {
     EXPECT_EQ(portA->sent.size(), static_cast<size_t>(kCommands));
     EXPECT_EQ(portB->sent.size(), static_cast<size_t>(kCommands));
     t.SetConnected(false);
-    TPXPort::FreeAll();
+    t.Ports().Clear();
 }
 
 } // namespace

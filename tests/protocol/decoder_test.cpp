@@ -61,7 +61,7 @@ protected:
         t.AddReceiver(9, &r9);
         t.SetConsoleSink(&console);
     }
-    void TearDown() override { TPXPort::FreeAll(); }
+    void TearDown() override { t.Ports().Clear(); }
 
     bool Decode(std::string_view command, bool active = true, const TPXPort* port = nullptr) {
         bool forwarded = !active; // must be overwritten
@@ -245,7 +245,7 @@ TEST_F(DecoderTest, SendsOnlyWhileConnectedAndUnderTheLock) {
     t.SendCommand(5, "#5F1;", sent);
     EXPECT_FALSE(sent);
 
-    ASSERT_TRUE(TPXPort::ConnectAll());
+    ASSERT_TRUE(t.Ports().ConnectAll());
     t.SetConnected(true);
     t.SendCommand(5, "#5F1;", sent);
     EXPECT_TRUE(sent);
@@ -275,7 +275,7 @@ struct TForwardingReceiver : TReceiver {
 
 TEST_F(DecoderTest, ReceiversMaySendFromTheirDelivery) {
     auto* port = new TFakePort(t);
-    ASSERT_TRUE(TPXPort::ConnectAll());
+    ASSERT_TRUE(t.Ports().ConnectAll());
     t.SetConnected(true);
     TForwardingReceiver fwd(t);
     t.AddReceiver(3, &fwd);
@@ -296,7 +296,7 @@ TEST_F(DecoderTest, MonitoredPortShowsCommandsInApostrophes) {
     EXPECT_TRUE(a->HandleCommand("#5F1;", true)); // nothing is monitored yet
     EXPECT_TRUE(monitor.commands.empty());
 
-    TPXPort::SelectMonitor(2);
+    t.Ports().SelectMonitor(2);
     a->MonitorRaw("ab");
     b->MonitorRaw("#60F1;");
     EXPECT_FALSE(b->HandleCommand("#60F1;", true)); // dropped by B's filter

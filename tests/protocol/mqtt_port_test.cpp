@@ -231,14 +231,14 @@ TEST(MqttPortLoss, ABrokerThatEndsLeavesALostPort) {
         TFakePort other(terminal);
         TMQTTPort port(terminal);
         PointAt(port, broker.Port());
-        ASSERT_TRUE(TPXPort::ConnectAll());
-        TPXPort::StartAll();
+        ASSERT_TRUE(terminal.Ports().ConnectAll());
+        terminal.Ports().StartAll();
         EXPECT_FALSE(port.IsLost());
         broker.Stop(signal);
         EXPECT_TRUE(WaitFor([&] { return port.IsLost(); }));
-        EXPECT_EQ(TPXPort::FirstLost(), &port);
+        EXPECT_EQ(terminal.Ports().FirstLost(), &port);
         port.Send("#10F1;"); // still connected until the program disconnects: harmless
-        TPXPort::DisconnectAll();
+        terminal.Ports().DisconnectAll();
         EXPECT_FALSE(port.connected());
         // A new connect starts afresh; with the broker gone it fails and is not "lost".
         EXPECT_FALSE(port.Connect());
@@ -325,9 +325,10 @@ TEST(MqttPortConnect, PasswordFromTheVariableOrThePromptAndNeverTraced) {
     port.user = "device";
     int asked = 0;
     std::string answer;
-    TMQTTPort::SetPasswordPrompt([&](const TMQTTPort& p, std::string& password) {
+    terminal.Ports().SetPasswordPrompt([&](const TPXPort& p, const std::string& user, std::string& password) {
         ++asked;
         EXPECT_EQ(&p, &port);
+        EXPECT_EQ(user, "device");
         password = answer;
         return !answer.empty();
     });
@@ -356,7 +357,6 @@ TEST(MqttPortConnect, PasswordFromTheVariableOrThePromptAndNeverTraced) {
             EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     }
     unsetenv("PANELYX_TEST_MQTT_PW");
-    TMQTTPort::SetPasswordPrompt(nullptr);
 }
 
 // A broker stand-in on loopback: records the first packet of every client (its CONNECT, which
@@ -408,11 +408,11 @@ TEST(MqttPortConnect, OnlyVariablesWithOurPrefixAreEverRead) {
     for (const auto& c : cases)
         setenv(c.variable.c_str(), secret.c_str(), 1);
     int asked = 0;
-    TMQTTPort::SetPasswordPrompt([&](const TMQTTPort&, std::string&) {
+    TTerminal terminal;
+    terminal.Ports().SetPasswordPrompt([&](const TPXPort&, const std::string&, std::string&) {
         ++asked;
         return false;
     });
-    TTerminal terminal;
     TMQTTPort port(terminal);
     port.user = "device";
     for (const auto& c : cases) {
@@ -430,7 +430,6 @@ TEST(MqttPortConnect, OnlyVariablesWithOurPrefixAreEverRead) {
     EXPECT_EQ(asked, 0);
     for (const auto& c : cases)
         unsetenv(c.variable.c_str());
-    TMQTTPort::SetPasswordPrompt(nullptr);
 }
 
 TEST(MqttPort, DefaultsAreHarmlessAndClientIdsDiffer) {

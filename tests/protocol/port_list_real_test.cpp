@@ -31,8 +31,8 @@ TEST(PortListReal, FiltersApplyToSendingAndReceiving) {
     b.lowerBound = 100;
     b.upperBound = 199;
 
-    ASSERT_TRUE(TPXPort::ConnectAll());
-    TPXPort::StartAll();
+    ASSERT_TRUE(terminal.Ports().ConnectAll());
+    terminal.Ports().StartAll();
     terminal.SetConnected(true);
 
     const struct {
@@ -61,7 +61,7 @@ TEST(PortListReal, FiltersApplyToSendingAndReceiving) {
     ASSERT_TRUE(WaitFor([&] { return marker.Count() == 2; }));
     EXPECT_EQ(r60.Seen(), (Seen{"F:8"}));
 
-    TPXPort::DisconnectAll();
+    terminal.Ports().DisconnectAll();
     terminal.SetConnected(false);
 }
 
@@ -81,7 +81,7 @@ TEST(PortListReal, FailureOfTheSecondPortClosesTheFirstAgain) {
     second.SetStatusMark(&marks[1]);
     third.SetStatusMark(&marks[2]);
 
-    EXPECT_FALSE(TPXPort::ConnectAll());
+    EXPECT_FALSE(terminal.Ports().ConnectAll());
     EXPECT_EQ(marks[0].color, TPXPort::kStatusGreen);
     EXPECT_EQ(marks[1].color, TPXPort::kStatusRed);
     for (TPXPort* p :
@@ -98,9 +98,9 @@ TEST(PortListReal, FailureOfTheSecondPortClosesTheFirstAgain) {
     terminal.SetConnected(false);
 
     second.localAddress = "127.0.0.1";
-    EXPECT_TRUE(TPXPort::ConnectAll());
+    EXPECT_TRUE(terminal.Ports().ConnectAll());
     EXPECT_FALSE(device.SlaveClosed());
-    TPXPort::DisconnectAll();
+    terminal.Ports().DisconnectAll();
     first.SetStatusMark(nullptr);
     second.SetStatusMark(nullptr);
     third.SetStatusMark(nullptr);

@@ -11,10 +11,8 @@ namespace {
 class PortListTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        TPXPort::SetProcessEvents({});
-        TPXPort::SetFreeAllHooks({}, {});
-        TPXPort::SetPortDestroyedHook({});
-        TPXPort::FreeAll();
+        t.Ports().SetObserver(nullptr);
+        t.Ports().Clear();
     }
     TFakePort* Add(const std::string& name) {
         auto* p = new TFakePort(t, name, &log);
@@ -29,12 +27,12 @@ protected:
 };
 
 TEST_F(PortListTest, EmptyListConnectsAndSendsNothing) {
-    EXPECT_TRUE(TPXPort::ConnectAll());
-    EXPECT_FALSE(TPXPort::AnyLost());
+    EXPECT_TRUE(t.Ports().ConnectAll());
+    EXPECT_FALSE(t.Ports().AnyLost());
     bool sent = true;
-    TPXPort::SendToPorts(5, "#5F1;", sent);
+    t.Ports().Send(5, "#5F1;", sent);
     EXPECT_FALSE(sent);
-    TPXPort::SendToPorts(500, "#500F1;", sent);
+    t.Ports().Send(500, "#500F1;", sent);
     EXPECT_FALSE(sent);
 }
 
@@ -43,7 +41,7 @@ TEST_F(PortListTest, ConnectsAllOrNone) {
     auto* b = Add("B");
     auto* c = Add("C");
     b->canOpen = false;
-    EXPECT_FALSE(TPXPort::ConnectAll());
+    EXPECT_FALSE(t.Ports().ConnectAll());
     EXPECT_EQ(log, (std::vector<std::string>{"A:connect", "B:connect", "C:connect", "A:close", "C:close"}));
     for (auto* p : {a, b, c})
         EXPECT_FALSE(p->connected());
@@ -52,22 +50,22 @@ TEST_F(PortListTest, ConnectsAllOrNone) {
     EXPECT_EQ(marks[1]->color, TPXPort::kStatusRed);
     EXPECT_EQ(marks[2]->color, TPXPort::kStatusGreen);
     EXPECT_TRUE(marks[1]->visible);
-    EXPECT_EQ(TPXPort::FirstFailed(), b) << "names the port that stopped the connect";
+    EXPECT_EQ(t.Ports().FirstFailed(), b) << "names the port that stopped the connect";
 
     c->canOpen = false;
-    EXPECT_FALSE(TPXPort::ConnectAll());
-    EXPECT_EQ(TPXPort::FirstFailed(), b) << "the first in list order";
+    EXPECT_FALSE(t.Ports().ConnectAll());
+    EXPECT_EQ(t.Ports().FirstFailed(), b) << "the first in list order";
     c->canOpen = true;
     b->canOpen = true;
     log.clear();
-    EXPECT_TRUE(TPXPort::ConnectAll());
-    TPXPort::StartAll();
+    EXPECT_TRUE(t.Ports().ConnectAll());
+    t.Ports().StartAll();
     EXPECT_EQ(log, (std::vector<std::string>{"A:connect", "B:connect", "C:connect", "A:start", "B:start",
                                              "C:start"}));
     EXPECT_EQ(marks[1]->color, TPXPort::kStatusGreen);
-    EXPECT_EQ(TPXPort::FirstFailed(), nullptr);
+    EXPECT_EQ(t.Ports().FirstFailed(), nullptr);
     log.clear();
-    TPXPort::DisconnectAll();
+    t.Ports().DisconnectAll();
     EXPECT_EQ(log, (std::vector<std::string>{"A:close", "B:close", "C:close"}));
 }
 
@@ -75,7 +73,7 @@ TEST_F(PortListTest, AnyLostStopsAtTheFirstLostPort) {
     Add("A");
     Add("B")->lost = true;
     Add("C");
-    EXPECT_TRUE(TPXPort::AnyLost());
+    EXPECT_TRUE(t.Ports().AnyLost());
     EXPECT_EQ(log, (std::vector<std::string>{"A:lost?", "B:lost?"}));
 }
 
@@ -85,7 +83,7 @@ TEST_F(PortListTest, SendsThroughThePortsWhoseFilterAdmitsTheChannel) {
     b->filterActive = true;
     b->lowerBound = 100;
     b->upperBound = 199;
-    ASSERT_TRUE(TPXPort::ConnectAll());
+    ASSERT_TRUE(t.Ports().ConnectAll());
     const struct {
         int channel;
         bool toA, toB;
@@ -95,7 +93,7 @@ TEST_F(PortListTest, SendsThroughThePortsWhoseFilterAdmitsTheChannel) {
         b->sent.clear();
         const std::string cmd = "#" + std::to_string(c.channel) + "F1;";
         bool sent = false;
-        TPXPort::SendToPorts(c.channel, cmd, sent);
+        t.Ports().Send(c.channel, cmd, sent);
         EXPECT_TRUE(sent) << cmd;
         EXPECT_EQ(a->sent.size(), c.toA ? 1u : 0u) << cmd;
         EXPECT_EQ(b->sent.size(), c.toB ? 1u : 0u) << cmd;
@@ -105,7 +103,7 @@ TEST_F(PortListTest, SendsThroughThePortsWhoseFilterAdmitsTheChannel) {
     a->lowerBound = 300;
     a->upperBound = 310;
     bool sent = true;
-    TPXPort::SendToPorts(60, "#60F1;", sent);
+    t.Ports().Send(60, "#60F1;", sent);
     EXPECT_FALSE(sent);
 }
 
@@ -119,66 +117,57 @@ TEST_F(PortListTest, SelectMonitorMarksOnlyTheChosenPort) {
     } cases[] = {{2, false, true, false},  {1, true, false, false},  {3, false, false, true},
                  {0, false, false, false}, {4, false, false, false}, {-1, false, false, false}};
     for (const auto& k : cases) {
-        TPXPort::SelectMonitor(k.n);
+        t.Ports().SelectMonitor(k.n);
         EXPECT_EQ(a->monitored(), k.a) << k.n;
         EXPECT_EQ(b->monitored(), k.b) << k.n;
         EXPECT_EQ(c->monitored(), k.c) << k.n;
     }
 }
 
-TEST_F(PortListTest, ConnectionTestShowsTheMarksAndLeavesAllClosed) {
-    auto* a = Add("A");
-    auto* b = Add("B");
-    b->canOpen = false;
-    std::vector<std::string> events;
-    TPXPort::SetProcessEvents([&] {
-        events.push_back(std::to_string(marks[0]->shows) + std::to_string(marks[1]->shows));
-        EXPECT_TRUE(TPXPort::Testing());
-    });
-
-    marks[0]->visible = marks[1]->visible = true;
-    TPXPort::TestConnection(true); // connected: nothing happens
-    EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(marks[0]->visible);
-
-    TPXPort::TestConnection(false);
-    // Marks hidden first, then one GUI pass after each port's mark turned.
-    EXPECT_EQ(events, (std::vector<std::string>{"00", "10", "11"}));
-    EXPECT_EQ(marks[0]->color, TPXPort::kStatusGreen);
-    EXPECT_EQ(marks[1]->color, TPXPort::kStatusRed);
-    EXPECT_FALSE(a->connected());
-    EXPECT_FALSE(b->connected());
-    EXPECT_FALSE(TPXPort::Testing());
-
-    // Outside the test, connecting runs no GUI events.
-    events.clear();
-    TPXPort::ConnectAll();
-    EXPECT_TRUE(events.empty());
-}
-
 TEST_F(PortListTest, HideStatusAllHidesEveryMark) {
     Add("A");
     Add("B");
-    TPXPort::ConnectAll();
-    TPXPort::HideStatusAll();
+    t.Ports().ConnectAll();
+    t.Ports().HideStatusAll();
     EXPECT_FALSE(marks[0]->visible);
     EXPECT_FALSE(marks[1]->visible);
 }
 
-TEST_F(PortListTest, FreeAllDestroysFromLastToFirstBetweenItsHooks) {
+TEST_F(PortListTest, ClearDestroysFromLastToFirstAndTellsTheObserver) {
+    struct TObserver : TPortList::TObserver {
+        TPortList* list = nullptr;
+        std::vector<std::string>* log = nullptr;
+        void PortLeaving(TPXPort&) override { log->push_back("left:" + std::to_string(list->size())); }
+        void Clearing() override { log->push_back("clearing"); }
+        void Cleared() override { log->push_back("cleared"); }
+    } observer;
+    observer.list = &t.Ports();
+    observer.log = &log;
+    t.Ports().SetObserver(&observer);
     Add("A");
     Add("B");
     Add("C");
-    std::vector<std::string> gone;
-    TPXPort::SetPortDestroyedHook([&](TPXPort& p) {
-        gone.push_back(std::to_string(TPXPort::Ports().size()));
-        (void)p;
-    });
-    TPXPort::SetFreeAllHooks([&] { log.push_back("before"); }, [&] { log.push_back("after"); });
-    TPXPort::FreeAll();
-    EXPECT_EQ(log, (std::vector<std::string>{"before", "C:destroy", "B:destroy", "A:destroy", "after"}));
-    EXPECT_EQ(gone, (std::vector<std::string>{"2", "1", "0"})); // out of the list before the hook
-    EXPECT_TRUE(TPXPort::Ports().empty());
+    t.Ports().Clear();
+    // Each port is out of the list before the observer hears of it.
+    EXPECT_EQ(log, (std::vector<std::string>{"clearing", "C:destroy", "left:2", "B:destroy", "left:1",
+                                             "A:destroy", "left:0", "cleared"}));
+    EXPECT_TRUE(t.Ports().empty());
+}
+
+TEST(PortList, EachDecoderHasItsOwnPorts) {
+    std::vector<std::string> log;
+    auto first = std::make_unique<TTerminal>();
+    TTerminal second;
+    auto* a = new TFakePort(*first, "A", &log);
+    auto* b = new TFakePort(second, "B", &log);
+    EXPECT_EQ(first->Ports().Ports(), std::vector<TPXPort*>{a});
+    EXPECT_EQ(second.Ports().Ports(), std::vector<TPXPort*>{b});
+    ASSERT_TRUE(first->Ports().ConnectAll());
+    EXPECT_FALSE(b->connected());
+    // A decoder that goes takes its ports with it and leaves the other's alone.
+    first.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:connect", "A:destroy", "A:close"}));
+    EXPECT_EQ(second.Ports().Ports(), std::vector<TPXPort*>{b});
 }
 
 TEST_F(PortListTest, DeletingOnePortKeepsTheOthersInOrder) {
@@ -186,7 +175,7 @@ TEST_F(PortListTest, DeletingOnePortKeepsTheOthersInOrder) {
     auto* b = Add("B");
     auto* c = Add("C");
     delete b;
-    EXPECT_EQ(TPXPort::Ports(), (std::vector<TPXPort*>{a, c}));
+    EXPECT_EQ(t.Ports().Ports(), (std::vector<TPXPort*>{a, c}));
     EXPECT_EQ(a->lowerBound, 50);
     EXPECT_EQ(a->upperBound, 999);
     EXPECT_FALSE(a->filterActive);

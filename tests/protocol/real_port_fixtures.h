@@ -200,10 +200,11 @@ private:
 
 // Makes port the monitored one (the terminal page's choice).
 inline void MonitorPort(const TPXPort& port) {
-    const auto& ports = TPXPort::Ports();
+    TPortList& list = port.Terminal().Ports();
+    const auto& ports = list.Ports();
     for (size_t i = 0; i < ports.size(); ++i)
         if (ports[i] == &port)
-            TPXPort::SelectMonitor(static_cast<int>(i) + 1);
+            list.SelectMonitor(static_cast<int>(i) + 1);
 }
 
 // A channel's stored value and text, read under the decoder lock (receive threads write them).
@@ -222,7 +223,7 @@ class RealPortTest : public ::testing::Test {
 protected:
     void SetUp() override { terminal.SetConnected(true); }
     void TearDown() override {
-        TPXPort::SelectMonitor(0);
+        terminal.Ports().SelectMonitor(0);
         terminal.SetMonitorSink(nullptr);
     }
     TChannelRecorder& Record(int channel) { return recorders.emplace_back(terminal, channel); }

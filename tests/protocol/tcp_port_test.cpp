@@ -121,7 +121,7 @@ TEST_F(TcpClientTest, PeerThatClosesOrResetsMakesThePortLost) {
             EXPECT_EQ(r1.Seen(), Seen{"F:5"});
         }
         EXPECT_TRUE(port.connected()) << "the connection loop disconnects, not the port itself";
-        EXPECT_EQ(TPXPort::FirstLost(), &port);
+        EXPECT_EQ(port.Terminal().Ports().FirstLost(), &port);
         port.Disconnect();
         EXPECT_FALSE(port.IsLost());
     }

@@ -224,16 +224,11 @@ TPXElement* TPXAnalogDisp::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXAnalogDisp::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 TPXElement* TPXAnalogDisp::OutputElement() const {
     return out_;
 }
 
 void TPXAnalogDisp::UpdateDisplay() {
-    TPXElement::UpdateDisplay();
     if (!binding.numeric)
         return;
     scale_->SetInFraction(ScaleFraction(binding.currentValue, min_, max_));

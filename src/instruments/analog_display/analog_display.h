@@ -85,7 +85,6 @@ public:
     void SourceChanged() override;
     void PanelResize(QObject* sender) override;
     void ShowCompileState() override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // analog_display_listing.cpp
 
     void GetOutName(std::string& v) const;

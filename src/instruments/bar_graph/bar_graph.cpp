@@ -202,16 +202,11 @@ TPXElement* TPXBargraph::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXBargraph::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 TPXElement* TPXBargraph::OutputElement() const {
     return out_;
 }
 
 void TPXBargraph::UpdateDisplay() {
-    TPXElement::UpdateDisplay();
     if (binding.numeric)
         bar_->SetLevel(ScaleFraction(binding.currentValue, min_, max_));
 }

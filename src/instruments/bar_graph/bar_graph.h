@@ -74,7 +74,6 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     void ShowCompileState() override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // bar_graph_listing.cpp
 
     void GetOutSource(std::string& v) const;

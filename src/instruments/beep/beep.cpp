@@ -164,10 +164,6 @@ TPXElement* TPXBeep::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXBeep::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 void TPXBeep::Fill(TColor color) {
     if (BackColor() != color)
         SetBackColor(color);

@@ -83,7 +83,6 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     void Trigger(int argument) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // beep_listing.cpp
 
     // The pulse timer's tick: sounding -> pause; pause -> sounding (pulsed mode or a stored

@@ -42,10 +42,6 @@ TPXElement* TPXBlinkLED::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXBlinkLED::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 void TPXBlinkLED::SetValue(double value) {
     TPXElement::SetValue(value);
     if (!Delivering(*this) || !(value > kTolerance))

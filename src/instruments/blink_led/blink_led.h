@@ -27,7 +27,6 @@ public:
     void StreamStart() override;
     void StreamStop() override;
     void Trigger(int argument) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // blink_led_listing.cpp
 
     void GetLightColor(uint32_t& v) const { v = light_; }

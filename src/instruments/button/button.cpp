@@ -32,8 +32,6 @@ QString ButtonText(std::string_view key) {
 }
 
 TFLSet* TPXButton::entrySetOfClass = nullptr;
-TFLEintrag* TPXButton::freeTextEntry = nullptr;
-TFLEintrag* TPXButton::freeNumberEntry = nullptr;
 
 TPXButton::TPXButton(QWidget* owner) : TCaptionedOutput(owner), button_(new QPushButton("Start", this)) {
     SetClassTag("PXButton");
@@ -55,10 +53,6 @@ TPXElement* TPXButton::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXButton::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 void TPXButton::UpdateCaption() {
     QString caption;
     const QString name = QString::fromStdString(Denom()), formula = QString::fromStdString(Source());
@@ -78,22 +72,13 @@ void TPXButton::PanelResize(QObject*) {
     button_->setGeometry(f - 1, f - 1, std::max(0, width() - 2 * f + 2), std::max(0, height() - 2 * f + 2));
 }
 
-void TPXButton::SwitchModeEntries() const {
-    if (freeTextEntry)
-        freeTextEntry->SetSave(mode_ == kFreeText);
-    if (freeNumberEntry)
-        freeNumberEntry->SetSave(mode_ == kFreeNumber);
-}
-
 void TPXButton::GetMode(int& v) const {
     v = mode_;
-    SwitchModeEntries();
 }
 
 void TPXButton::SetMode(int& v) {
     v = std::clamp(v, int(kStandard), int(kFreeNumber));
     mode_ = v;
-    SwitchModeEntries();
 }
 
 void TPXButton::GetFont(TFLFont& v) const {

@@ -21,7 +21,6 @@ public:
     // "Start" caption.
     void UpdateCaption() override;
     void PanelResize(QObject* sender) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
 
     // Sends "#" + output channel + payload + ";" by the send rule and shows the outcome.
@@ -44,13 +43,10 @@ public:
     QPushButton* Button() const { return button_; }
     int Mode() const { return mode_; }
 
-    // Class-wide: the entry set and the two mode-dependent entries of the section.
+    // Class-wide: the entry set of the section.
     static TFLSet* entrySetOfClass;
-    static TFLEintrag* freeTextEntry;
-    static TFLEintrag* freeNumberEntry;
 
 private:
-    void SwitchModeEntries() const;
     void Pressed();
     void Released();
     void Clicked();

@@ -10,13 +10,12 @@ void Entries(TFLSetBuilder<TPXButton>& b) {
     Source(Denom(b))
         .Bool("showDenom", &B::GetShowDenom, &B::SetShowDenom)
         .Bool("showSource", &B::GetShowSource, &B::SetShowSource);
-    // The mode getter switches the two entries after it to the mode.
     Geometry(b).Enum("mode", {"standard", "doubleNotify", "freeText", "freeNumber"}, &B::GetMode,
                      &B::SetMode);
     b.String("freeText", &B::GetFreeText, &B::SetFreeText);
-    B::freeTextEntry = &b.Last();
+    b.SaveIf([](const B& button) { return button.Mode() == B::kFreeText; });
     b.Real("freeNumber", &B::GetFreeNumber, &B::SetFreeNumber);
-    B::freeNumberEntry = &b.Last();
+    b.SaveIf([](const B& button) { return button.Mode() == B::kFreeNumber; });
     b.Font("font", &B::GetFont, &B::SetFont);
     Frame(b, TFrameWidthFromFile::Any);
 }

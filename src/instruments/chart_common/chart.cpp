@@ -1,6 +1,5 @@
 #include "instruments/chart_common/chart.h"
 
-#include "instruments/common/counted_entries.h"
 #include "instruments/common/output_common.h"
 #include "panel/fl_font.h"
 #include "panel/format_decimals.h"
@@ -56,7 +55,7 @@ const std::array<TColor, TPXChart::kCurves + 1> TPXChart::kDefaultColors = {
 
 TPXChart::TPXChart(QWidget* owner, const TChartKind& kind)
     : TPXElement(owner), title_(NewPlainLabel(this)), plot_(new TChartPlot(this)),
-      control_(new TChartControl(this, kind.controlTag)), entries_(kind.entries) {
+      control_(new TChartControl(this, kind.controlTag)) {
     binding.ioKind = kIONumericIn;
     receiver = true;
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -262,7 +261,6 @@ void TPXChart::ShowCompileState() {
 
 void TPXChart::GetCurveQty(int& v) const {
     v = CurveQty();
-    SaveEntriesUpTo(entries_->curves, v);
 }
 
 void TPXChart::SetCurveQty(int& v) {
@@ -273,7 +271,6 @@ void TPXChart::SetCurveQty(int& v) {
     CurveQtyChanged(v);
     for (int i = 1; i <= kCurves; ++i)
         curves_[size_t(i)].plottable->setVisible(i <= v);
-    SaveEntriesUpTo(entries_->curves, v);
     Replot();
 }
 
@@ -318,7 +315,6 @@ void TPXChart::SetCurveAxis(int i, int& v) {
 
 void TPXChart::GetAxisQty(int& v) const {
     v = axisQty_;
-    SaveEntriesUpTo(entries_->axes, v);
 }
 
 void TPXChart::SetAxisQty(int& v) {
@@ -327,7 +323,6 @@ void TPXChart::SetAxisQty(int& v) {
         return;
     axisQty_ = v;
     ApplyAxisVisibility();
-    SaveEntriesUpTo(entries_->axes, v);
     ApplyTransformations();
 }
 

@@ -12,19 +12,11 @@
 #include <span>
 #include <string>
 
-// Entries whose save flags a chart switches with its counts: the four of each curve (formula,
-// colour, strength, axis) and the eleven of each Y axis. Index 0 unused. One per chart class.
-struct TChartEntryTables {
-    std::array<std::array<TFLEintrag*, 4>, 11> curves{};
-    std::array<std::array<TFLEintrag*, 11>, 7> axes{};
-};
-
 // How one chart class names its parts.
 struct TChartKind {
     const char* curveTag;   // class tag of a curve's input, followed by the curve number
     const char* controlTag; // class tag of the control channel
     bool firstCurveIsChart; // curve 1 reads the chart's own formula
-    TChartEntryTables* entries;
 };
 
 class TPXChart : public TPXElement {
@@ -171,7 +163,6 @@ private:
     void ApplyAxisLook(int i);
     void ApplyAxisVisibility();
 
-    TChartEntryTables* entries_;
     std::string unit_;
     bool showName_ = false;
     bool showUnit_ = false;

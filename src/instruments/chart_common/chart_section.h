@@ -1,29 +1,28 @@
 #pragma once
 // The project-file entries both charts share, in the pieces their sections place between their
 // own keys. Curve and axis entries are registered for each index in turn; those beyond the
-// counts are not saved (the count getters switch them, see TPXChart::GetCurveQty).
+// counts are not saved.
 #include "instruments/chart_common/chart.h"
+#include "instruments/common/counted_entries.h"
 #include "instruments/common/section_entries.h"
 #include <string>
 
-// Curve i's entry in slot (0 formula, 1 colour, 2 strength, 3 axis) under prefix, i, suffix.
+// Curve i's entry (formula, colour, strength or axis) under prefix, i, suffix, for every curve.
 template <class T, class Add>
-void ChartCurveGroup(TFLSetBuilder<T>& b, const std::string& prefix, const std::string& suffix, int slot,
-                     Add add) {
+void ChartCurveGroup(TFLSetBuilder<T>& b, const std::string& prefix, const std::string& suffix, Add add) {
     for (int i = 1; i <= TPXChart::kCurves; ++i) {
         add(prefix + std::to_string(i) + suffix, i);
-        T::entryTables.curves[size_t(i)][size_t(slot)] = &b.Last();
-        b.Last().SetSave(i == 1);
+        b.SaveIf(WithinCount(i, &T::GetCurveQty));
     }
 }
 
 // The formula (sourceKey i), colour and strength of every curve.
 template <class T> TFLSetBuilder<T>& ChartCurveEntries(TFLSetBuilder<T>& b, const std::string& sourceKey) {
-    ChartCurveGroup(b, sourceKey, "", 0,
+    ChartCurveGroup(b, sourceKey, "",
                     [&](std::string k, int i) { b.String(k, i, &T::GetCurveSource, &T::SetCurveSource); });
-    ChartCurveGroup(b, "curve", "Color", 1,
+    ChartCurveGroup(b, "curve", "Color",
                     [&](std::string k, int i) { b.Color(k, i, &T::GetCurveColor, &T::SetCurveColor); });
-    ChartCurveGroup(b, "curve", "Strength", 2, [&](std::string k, int i) {
+    ChartCurveGroup(b, "curve", "Strength", [&](std::string k, int i) {
         b.Integer(k, i, &T::GetCurveStrength, &T::SetCurveStrength);
     });
     return b;
@@ -75,12 +74,12 @@ template <class T> TFLSetBuilder<T>& ChartAxisEntries(TFLSetBuilder<T>& b) {
             .Color(a + "color", i, &T::GetAxisColor, &T::SetAxisColor)
             .Font(a + "ScaleFont", i, &T::GetScaleFont, &T::SetScaleFont)
             .Font(a + "TitelFont", i, &T::GetTitleFont, &T::SetTitleFont);
-        for (size_t k = 0; k < 11; ++k) {
-            T::entryTables.axes[size_t(i)][k] = &b.Set().Entry(first + k);
-            b.Set().Entry(first + k).SetSave(i == 1);
-        }
+        for (size_t k = first; k < b.Set().Count(); ++k)
+            b.Set().Entry(k).SetSaveRule([rule = WithinCount(i, &T::GetAxisQty)](const TFLObject& o) {
+                return rule(static_cast<const T&>(o));
+            });
     }
-    ChartCurveGroup(b, "curve", "axis", 3,
+    ChartCurveGroup(b, "curve", "axis",
                     [&](std::string k, int i) { b.Integer(k, i, &T::GetCurveAxis, &T::SetCurveAxis); });
     return b;
 }

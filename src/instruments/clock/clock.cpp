@@ -77,10 +77,6 @@ TPXElement* TPXClock::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXClock::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 TPXElement* TPXClock::FormulaElement() const {
     return formula_;
 }

@@ -1,25 +1,14 @@
 #pragma once
 // Numbered groups of project-file entries whose count is itself an entry (the LED's colours, the
-// picture's files, the recorder's columns, the switch captions, the time chart's curves and
-// axes). The count's getter runs before the group is written and switches the group's save
-// flags, so each instance writes exactly the members it uses.
-#include "codec/entries.h"
-#include <array>
-#include <cstddef>
+// picture's files, the recorder's columns, the switch captions, the charts' curves and axes):
+// each instance writes exactly the members it uses.
 
-inline void SetSave(TFLEintrag* entry, bool save) {
-    if (entry) // slots without an entry of their own are passed over
-        entry->SetSave(save);
-}
-
-// A member with several entries (a time-chart curve: formula, colour, width, axis).
-template <size_t N> void SetSave(const std::array<TFLEintrag*, N>& entries, bool save) {
-    for (TFLEintrag* e : entries)
-        SetSave(e, save);
-}
-
-// The members of table from index first on are saved when their index is at most last.
-template <class Table> void SaveEntriesUpTo(const Table& table, int last, size_t first = 1) {
-    for (size_t i = first; i < table.size(); ++i)
-        SetSave(table[i], int(i) <= last);
+// A save rule for member i of such a group: written while i is at most the object's count plus
+// offset. count is the count's getter (pure, as every getter).
+template <class T> auto WithinCount(int i, void (T::*count)(int&) const, int offset = 0) {
+    return [i, count, offset](const T& object) {
+        int n = 0;
+        (object.*count)(n);
+        return i <= n + offset;
+    };
 }

@@ -3,7 +3,6 @@
 #include "codec/entries.h"
 #include "codec/file_names.h"
 #include "codec/write_target.h"
-#include "instruments/common/counted_entries.h"
 #include "instruments/common/output_common.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -20,7 +19,6 @@
 #include <unistd.h>
 
 TFLSet* TPXFileRec::entrySetOfClass = nullptr;
-std::array<TFLEintrag*, TPXFileRec::kColumns + 1> TPXFileRec::columnEntries{};
 
 namespace {
 constexpr TTextEntry kTexts[] = {
@@ -89,10 +87,6 @@ TPXElement* TPXFileRec::Factory(TSheet* sheet) {
     auto* e = new TPXFileRec(sheet);
     e->show();
     return e;
-}
-
-TPXElement* TPXFileRec::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
 }
 
 TPXElement* TPXFileRec::Column(int index) const {
@@ -363,13 +357,8 @@ void TPXFileRec::PanelResize(QObject*) {
 
 // ---- accessors ----
 
-void TPXFileRec::SwitchColumnEntries() const {
-    SaveEntriesUpTo(columnEntries, channelQty_, 2);
-}
-
 void TPXFileRec::GetChannelQty(int& v) const {
     v = channelQty_;
-    SwitchColumnEntries();
 }
 
 void TPXFileRec::SetChannelQty(int& v) {
@@ -377,7 +366,6 @@ void TPXFileRec::SetChannelQty(int& v) {
     if (v == channelQty_)
         return;
     channelQty_ = v;
-    SwitchColumnEntries();
     UpdateCaption();
 }
 

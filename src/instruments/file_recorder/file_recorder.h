@@ -46,7 +46,6 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
 
     // The getter and the setter also switch the column entries of the file to the count.
@@ -86,11 +85,9 @@ public:
 
     static TFLSet* entrySetOfClass;
     // The file entries source2 .. source10 (index 2..10), switched by the column count.
-    static std::array<TFLEintrag*, kColumns + 1> columnEntries;
 
 private:
     void CollectRow();
-    void SwitchColumnEntries() const;
     bool OpenFile(const std::string& path, bool append);
     // The file to write, as the page's write guard permits it (empty: not permitted).
     std::string PermittedPath();

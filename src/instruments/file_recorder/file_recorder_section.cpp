@@ -1,4 +1,5 @@
 // The file recorder's project-file section (keys in write order) and its menu entry.
+#include "instruments/common/counted_entries.h"
 #include "instruments/common/instrument_registration.h"
 #include "instruments/common/section_entries.h"
 #include "instruments/file_recorder/file_recorder.h"
@@ -7,12 +8,11 @@ namespace {
 
 void Entries(TFLSetBuilder<TPXFileRec>& b) {
     using F = TPXFileRec;
-    // The count getter switches the column entries after it to the count.
     Denom(b).Integer("channelQty", &F::GetChannelQty, &F::SetChannelQty);
     Source(b);
     for (int i = 2; i <= F::kColumns; ++i) {
         b.String("source" + std::to_string(i), i, &F::GetColumnSource, &F::SetColumnSource);
-        F::columnEntries[size_t(i)] = &b.Last();
+        b.SaveIf(WithinCount(i, &F::GetChannelQty));
     }
     b.Bool("showDenom", &F::GetShowDenom, &F::SetShowDenom)
         .Bool("showSource", &F::GetShowSource, &F::SetShowSource);

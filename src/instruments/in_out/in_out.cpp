@@ -54,10 +54,6 @@ TPXElement* TPXInOut::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXInOut::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 TPXElement* TPXInOut::OutputElement() const {
     return out_;
 }

@@ -1,6 +1,5 @@
 #include "instruments/led/led.h"
 
-#include "instruments/common/counted_entries.h"
 #include "panel/fl_font.h"
 #include "panel/instrument_class.h"
 #include "panel/sheet.h"
@@ -63,18 +62,9 @@ void TPXled::UpdateDisplay() {
     Fill(colors_[size_t(ColorIndex(binding.currentValue, colorQty_))]);
 }
 
-TPXElement* TPXled::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
-void TPXled::SwitchColorEntries() const {
-    SaveEntriesUpTo(colorEntries, colorQty_, 2);
-}
-
 void TPXled::GetColorQty(int& v) const {
     v = colorQty_;
     // The writer reads the count before the colours, so each LED writes exactly its own.
-    SwitchColorEntries();
 }
 
 void TPXled::SetColorQty(int& v) {
@@ -83,7 +73,6 @@ void TPXled::SetColorQty(int& v) {
     if (v == colorQty_)
         return;
     colorQty_ = v;
-    SwitchColorEntries();
 }
 
 void TPXled::GetLightColor(int index, uint32_t& v) const {

@@ -16,13 +16,11 @@ public:
     static constexpr const char* kSection = "PXLED";
     static inline TFLSet* entrySetOfClass = nullptr;
     // The file entries "ledColor1".."ledColor10" (index 0 unused), whose save flags follow colorQty.
-    static inline std::array<TFLEintrag*, kColors + 1> colorEntries{};
 
     explicit TPXled(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
 
     void UpdateDisplay() override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // led_listing.cpp
 
     void GetColorQty(int& v) const; // also switches the colour entries' save flags
@@ -40,7 +38,6 @@ public:
 
 private:
     void StoreColor(int index, TColor color);
-    void SwitchColorEntries() const;
 
     std::array<TColor, kColors + 1> colors_;
     int colorQty_ = 1;

@@ -1,4 +1,5 @@
 // The LED's project-file section (keys in write order) and its menu entry.
+#include "instruments/common/counted_entries.h"
 #include "instruments/common/instrument_registration.h"
 #include "instruments/common/section_entries.h"
 #include "instruments/led/led.h"
@@ -12,8 +13,8 @@ void Entries(TFLSetBuilder<TPXled>& b) {
         .Color("ledOff", &L::GetDarkColor, &L::SetDarkColor);
     for (int i = 1; i <= L::kColors; ++i) {
         b.Color("ledColor" + std::to_string(i), i, &L::GetLightColor, &L::SetLightColor);
-        L::colorEntries[size_t(i)] = &b.Last();
-        b.Last().SetSave(i == 1); // a new LED uses one light colour
+        if (i > 1)
+            b.SaveIf(WithinCount(i, &L::GetColorQty));
     }
     b.Font("font", &L::GetFont, &L::SetFont);
     Frame(b);

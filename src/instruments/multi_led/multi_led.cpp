@@ -117,10 +117,6 @@ TPXElement* TPXMultiLED::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXMultiLED::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 int32_t TPXMultiLED::Reduce(double value) {
     const double r = std::nearbyint(value); // halves to the even neighbour
     if (!(std::abs(r) < kReducible))

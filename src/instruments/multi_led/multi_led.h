@@ -57,7 +57,6 @@ public:
     void PanelResize(QObject* sender) override;
     void Trigger(int argument) override;
     void SetFrameColor(TColor color) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // led_listing.cpp
 
     void GetShowName(bool& v) const { v = showName_; }

@@ -115,10 +115,6 @@ void TPXNumericDisp::PanelResize(QObject*) {
     valueLabel_->setGeometry(valueLeft, f, valueSpace, h);
 }
 
-TPXElement* TPXNumericDisp::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 void TPXNumericDisp::SetUnit(std::string& v) {
     unit_ = v;
     CutToChars(unit_, kMaxUnit);

@@ -27,7 +27,6 @@ public:
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // numeric_display_listing.cpp
 
     void GetUnit(std::string& v) const { v = unit_; }

@@ -44,10 +44,6 @@ TPXElement* TPXNumericOut::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXNumericOut::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 bool TPXNumericOut::AcceptsKey(const QKeyEvent& key) const {
     if (key.key() == Qt::Key_Backspace)
         return true;

@@ -15,7 +15,6 @@ public:
 
     explicit TPXNumericOut(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
     void Send() override;
     void ResetValue() override; // value 0; the edit text stays

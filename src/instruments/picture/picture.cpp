@@ -2,7 +2,6 @@
 
 #include "codec/file_load.h"
 #include "codec/file_names.h"
-#include "instruments/common/counted_entries.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/property_editor.h"
 #include "panel/fl_font.h"
@@ -148,10 +147,6 @@ TPXElement* TPXPicture::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXPicture::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 int TPXPicture::PictureIndex(double value, int picQty) {
     const double x = value - kTolerance;
     for (int i = 0; i < picQty; ++i)
@@ -161,7 +156,6 @@ int TPXPicture::PictureIndex(double value, int picQty) {
 }
 
 void TPXPicture::UpdateDisplay() {
-    TPXElement::UpdateDisplay();
     const int index = PictureIndex(binding.currentValue, picQty_);
     if (index == 0)
         HideByValue();
@@ -334,14 +328,9 @@ void TPXPicture::SetViewMode(int& v) {
     emit EditMarksChanged();
 }
 
-void TPXPicture::SwitchFileEntries() const {
-    SaveEntriesUpTo(fileEntries, picQty_, 2);
-}
-
 void TPXPicture::GetPicQty(int& v) const {
     v = picQty_;
     // The writer reads the count before the files, so each picture writes exactly its own.
-    SwitchFileEntries();
 }
 
 void TPXPicture::SetPicQty(int& v) {
@@ -351,7 +340,6 @@ void TPXPicture::SetPicQty(int& v) {
         return;
     const int before = picQty_;
     picQty_ = v;
-    SwitchFileEntries();
     for (int i = std::min(before, v) + 1; i <= std::max(before, v); ++i)
         LoadPicture(i);
     if (current_ > picQty_)

@@ -57,7 +57,6 @@ public:
     static constexpr const char* kSection = "PXPICTURE";
     static inline TFLSet* entrySetOfClass = nullptr;
     // The file entries "picFile1".."picFile10" (index 0 unused), whose save flags follow picQty.
-    static inline std::array<TFLEintrag*, kPictures + 1> fileEntries{};
 
     explicit TPXPicture(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
@@ -67,7 +66,6 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     void SetInitValue(double value) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // picture_listing.cpp
 
     void GetViewMode(int& v) const;
@@ -101,7 +99,6 @@ private:
     void LoadPicture(int n);
     void SizeImage(int n);
     void AdjustSize();
-    void SwitchFileEntries() const;
     void UpdateSizeRow() const;
     QSize InnerSize() const;
 

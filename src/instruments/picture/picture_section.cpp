@@ -1,4 +1,5 @@
 // The picture's project-file section (keys in write order) and its menu entry.
+#include "instruments/common/counted_entries.h"
 #include "instruments/common/instrument_registration.h"
 #include "instruments/common/section_entries.h"
 #include "instruments/picture/picture.h"
@@ -13,8 +14,8 @@ void Entries(TFLSetBuilder<TPXPicture>& b) {
     Geometry(b).Integer("picQty", &P::GetPicQty, &P::SetPicQty);
     for (int i = 1; i <= P::kPictures; ++i) {
         b.String("picFile" + std::to_string(i), i, &P::GetFileName, &P::SetFileName);
-        P::fileEntries[size_t(i)] = &b.Last();
-        b.Last().SetSave(i == 1); // a new picture uses one file
+        if (i > 1)
+            b.SaveIf(WithinCount(i, &P::GetPicQty));
     }
     // After the files, so a loaded picture shows the picture of its initial value at once.
     b.Real("init", &TPXElement::GetInit, &TPXElement::SetInit).Font("font", &P::GetFont, &P::SetFont);

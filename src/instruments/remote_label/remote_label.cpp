@@ -81,10 +81,6 @@ void TPXRemoteLabel::PanelResize(QObject*) {
     label_->setGeometry(f, f, std::max(0, width() - 2 * f), std::max(0, height() - 2 * f));
 }
 
-TPXElement* TPXRemoteLabel::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 void TPXRemoteLabel::SetFont(QFont& v) {
     label_->setFont(v);
     PanelResize(this);

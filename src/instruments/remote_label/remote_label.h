@@ -22,7 +22,6 @@ public:
     void ResetValue() override;
     void LanguageChanged() override;
     void PanelResize(QObject* sender) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // remote_label_listing.cpp
 
     void GetFont(QFont& v) const { v = label_->font(); }

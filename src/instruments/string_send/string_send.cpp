@@ -51,10 +51,6 @@ TPXElement* TPXStringSend::Factory(TSheet* sheet) {
     return e;
 }
 
-TPXElement* TPXStringSend::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
-}
-
 void TPXStringSend::PlaceEdit(const QRect& area) {
     if (!editBack_)
         return;

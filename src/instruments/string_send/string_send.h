@@ -15,7 +15,6 @@ public:
 
     explicit TPXStringSend(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
     void Send() override;
 

@@ -1,7 +1,6 @@
 #include "instruments/switch_bar/switch_bar.h"
 
 #include "codec/entries.h"
-#include "instruments/common/counted_entries.h"
 #include "instruments/common/output_common.h"
 #include "panel/anim.h"
 #include "panel/fl_font.h"
@@ -36,7 +35,6 @@ QString SwitchText(std::string_view key) {
 }
 
 TFLSet* TPXSwitch::entrySetOfClass = nullptr;
-std::array<TFLEintrag*, TPXSwitch::kElements> TPXSwitch::captionEntries{};
 
 // ---- element ----
 
@@ -126,10 +124,6 @@ TPXElement* TPXSwitch::Factory(TSheet* sheet) {
     auto* e = new TPXSwitch(sheet);
     e->show();
     return e;
-}
-
-TPXElement* TPXSwitch::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
 }
 
 void TPXSwitch::UpdateCaption() {
@@ -258,14 +252,8 @@ void TPXSwitch::SetMode(int& v) {
     mode_ = v;
 }
 
-void TPXSwitch::SwitchCaptionEntries() const {
-    // Caption i belongs to switch i + 1; the first is always written.
-    SaveEntriesUpTo(captionEntries, switchQty_ - 1);
-}
-
 void TPXSwitch::GetSwitchQty(int& v) const {
     v = switchQty_;
-    SwitchCaptionEntries();
 }
 
 void TPXSwitch::SetSwitchQty(int& v) {
@@ -275,7 +263,6 @@ void TPXSwitch::SetSwitchQty(int& v) {
     switchQty_ = v;
     PanelResize(this);
     emit SelectionFrameFollow();
-    SwitchCaptionEntries();
 }
 
 void TPXSwitch::GetCaption(int index, std::string& v) const {

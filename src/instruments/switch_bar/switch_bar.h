@@ -51,7 +51,6 @@ public:
 
     void UpdateCaption() override;
     void PanelResize(QObject* sender) override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override;
 
     // A click on element i: changes the pressed states by the mode, then sends.
@@ -78,10 +77,8 @@ public:
     int PressedIndex() const { return pressedIndex_; }
 
     static TFLSet* entrySetOfClass;
-    static std::array<TFLEintrag*, kElements> captionEntries;
 
 private:
-    void SwitchCaptionEntries() const;
 
     std::array<TSwitch*, kElements> elements_{};
     QLabel* captionLabel_;

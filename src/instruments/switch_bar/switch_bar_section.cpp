@@ -1,4 +1,5 @@
 // The switch bar's project-file section (keys in write order) and its menu entry.
+#include "instruments/common/counted_entries.h"
 #include "instruments/common/instrument_registration.h"
 #include "instruments/common/section_entries.h"
 #include "instruments/switch_bar/switch_bar.h"
@@ -16,7 +17,8 @@ void Entries(TFLSetBuilder<TPXSwitch>& b) {
     Geometry(b).Integer("switchQty", &S::GetSwitchQty, &S::SetSwitchQty);
     for (int i = 0; i < S::kElements; ++i) {
         b.String("caption" + std::to_string(i), i, &S::GetCaption, &S::SetCaption);
-        S::captionEntries[size_t(i)] = &b.Last();
+        if (i > 0) // caption i belongs to switch i + 1; the first is always written
+            b.SaveIf(WithinCount(i, &S::GetSwitchQty, -1));
     }
     b.Font("font", &S::GetFont, &S::SetFont);
     Frame(BackColor(b), TFrameWidthFromFile::Any);

@@ -75,12 +75,12 @@ QString TimeChartText(std::string_view key) {
 }
 
 TPXTimeChart::TPXTimeChart(QWidget* owner)
-    : TPXChart(owner, {"PXTimeChrtCH", "PXTimeChCntrlCH", true, &entryTables}),
+    : TPXChart(owner, {"PXTimeChrtCH", "PXTimeChCntrlCH", true}),
       dateMarks_(new TChartDateTimeSource) {
     SetClassTag("PXTimeChart");
     entrySet = entrySetOfClass;
     connectNotification = true;
-    binding.changed = true;
+    refreshEveryPass = true; // the time axis moves on without new values
     AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedGraph(key, value); });
     axes_[0].marks->rangeMin = windowMin_;
     axes_[0].marks->rangeMax = windowMax_;
@@ -100,10 +100,6 @@ TPXElement* TPXTimeChart::Factory(TSheet* sheet) {
     auto* e = new TPXTimeChart(sheet);
     e->show();
     return e;
-}
-
-TPXElement* TPXTimeChart::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
 }
 
 void TPXTimeChart::SetTimeMarks() {
@@ -188,7 +184,6 @@ void TPXTimeChart::Page() {
 }
 
 void TPXTimeChart::UpdateDisplay() {
-    // The changed flag stays set: the chart drains at every refresh pass.
     Drain();
     for (int i = 1; i <= kCurves; ++i)
         TrimPoints(*Graph(i)->data());

@@ -19,7 +19,6 @@ public:
     static constexpr int kRows = 100;
     static constexpr const char* kSection = "PXTIMECHART";
     static inline TFLSet* entrySetOfClass = nullptr;
-    static inline TChartEntryTables entryTables{};
 
     explicit TPXTimeChart(QWidget* owner);
     ~TPXTimeChart() override;
@@ -30,7 +29,6 @@ public:
     void StreamStart() override;
     void StreamStop() override;
     void LanguageChanged() override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // time_chart_listing.cpp
 
     // ---- time base ----

@@ -57,7 +57,7 @@ QString XYChartText(std::string_view key) {
 }
 
 TPXXYChart::TPXXYChart(QWidget* owner)
-    : TPXChart(owner, {"PXXYChrtCH", "PXXYChControlCH", false, &entryTables}) {
+    : TPXChart(owner, {"PXXYChrtCH", "PXXYChControlCH", false}) {
     SetClassTag("PXXYChart");
     entrySet = entrySetOfClass;
     AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedCurve(key, value); });
@@ -70,10 +70,6 @@ TPXElement* TPXXYChart::Factory(TSheet* sheet) {
     auto* e = new TPXXYChart(sheet);
     e->show();
     return e;
-}
-
-TPXElement* TPXXYChart::Duplicate() {
-    return DuplicateInstrument(*this, &Factory);
 }
 
 // ---- points ----
@@ -110,7 +106,6 @@ void TPXXYChart::ClearData() {
 }
 
 void TPXXYChart::UpdateDisplay() {
-    TPXElement::UpdateDisplay();
     Drain();
     // A long run would otherwise grow without bound; the oldest points go as in the time chart.
     for (int i = 1; i <= kCurves; ++i)

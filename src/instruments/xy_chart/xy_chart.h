@@ -18,7 +18,6 @@ public:
     static constexpr int kRows = 100;
     static constexpr const char* kSection = "PXXYCHART";
     static inline TFLSet* entrySetOfClass = nullptr;
-    static inline TChartEntryTables entryTables{};
 
     explicit TPXXYChart(QWidget* owner);
     static TPXElement* Factory(TSheet* sheet);
@@ -26,7 +25,6 @@ public:
     void SetValue(double value) override; // receive thread, under the decoder lock
     void UpdateDisplay() override;
     void ResetValue() override;
-    TPXElement* Duplicate() override;
     TEEListing* GetListing() override; // xy_chart_listing.cpp
 
     void GetScaleXMin(double& v) const { v = scaleXMin_; }
