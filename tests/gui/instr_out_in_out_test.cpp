@@ -1,6 +1,7 @@
 #include "gui/instr_out_fixture.h"
 #include "instruments/in_out/in_out.h"
-#include "protocol/real_port_fixtures.h"
+#include "support/udp_peer.h"
+#include "support/wait_for.h"
 #include "protocol/udp_port.h"
 
 namespace {

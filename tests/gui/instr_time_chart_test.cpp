@@ -137,11 +137,13 @@ TEST_F(TimeChartTest, SamplingThreadRunsWhileConnected) {
     EXPECT_EQ(chart->SamplingTimer().Interval(), 10);
     EXPECT_TRUE(chart->SamplingTimer().Running());
     Receive("#1F7;");
-    for (int k = 0; k < 200 && Points(1).size() < 3; ++k) {
-        QTest::qWait(10);
-        page->Passes().Refresh();
-    }
-    ASSERT_GE(Points(1).size(), 3u);
+    // The sampling thread's rows reach the curve with each refresh pass.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            page->Passes().Refresh();
+            return Points(1).size() >= 3;
+        },
+        10000));
     EXPECT_EQ(Points(1).back().second, 7);
     Disconnect();
     EXPECT_FALSE(chart->SamplingTimer().Running());
@@ -490,7 +492,7 @@ TEST_F(TimeChartTest, DateTimeModeMarksFormatsAndRestartAtConnect) {
     page->Passes().Refresh();
     ASSERT_EQ(Points(1).size(), 1u);
     EXPECT_NEAR(Points(1).front().first, double(QDateTime::currentMSecsSinceEpoch()) / 1000, 2);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000 > start; }));
     Connect();
     EXPECT_GT(chart->StartTime(), start);
     Disconnect();
