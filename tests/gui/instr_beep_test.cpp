@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMediaDevices>
 #include <cmath>
 #include <limits>
 
@@ -319,8 +320,12 @@ TEST_F(BeepTest, MenuEntryAfterThePicture) {
     EXPECT_TRUE(e->isVisible());
 }
 
-// Without a sound device (as on CI) the real tone output stays silent: no crash, no hang.
-TEST(BeepTone, AudioOutputWorksWithoutADevice) {
+// The real tone output. Without a sound device (as on CI) it stays silent and says so once in
+// the trace, however often it is asked; with one it plays without reporting a fault.
+TEST(BeepTone, AudioOutputWithOrWithoutADevice) {
+    TTraceCapture trace;
+    trace.Install();
+    const bool noDevice = QMediaDevices::defaultAudioOutput().isNull();
     std::unique_ptr<TToneOutput> tone = NewAudioTone();
     tone->Start(500);
     tone->Start(15000);
@@ -328,7 +333,10 @@ TEST(BeepTone, AudioOutputWorksWithoutADevice) {
     tone->Stop();
     tone->Start(120);
     tone.reset();
-    SUCCEED();
+    TTraceCapture::Remove();
+    EXPECT_EQ(trace.Count("Beep: kein Tonausgabegerät"), noDevice ? 1 : 0);
+    EXPECT_EQ(trace.Count("Beep: kein passendes Tonformat"), 0);
+    EXPECT_EQ(trace.Count("Beep: Tonausgabe gestört"), 0);
 }
 
 using BeepListingTest = InstrumentListingTest;
