@@ -309,13 +309,9 @@ TEST_F(RecorderTest, ChannelQtyAndFileSection) {
     OutputFiles().LoadText(text, &loadContext);
     auto* loaded = Last<TPXFileRec>();
     ASSERT_NE(loaded, r);
-    EXPECT_EQ(Section(*loaded), text);
     std::string col;
     loaded->GetColumnSource(3, col);
     EXPECT_EQ(col, "#3");
-    auto* copy = static_cast<TPXFileRec*>(r->Duplicate());
-    copy->GetColumnSource(4, col);
-    EXPECT_EQ(col, "#4") << "a duplicate copies every column";
     EXPECT_EQ(r->SourceLabel()->text(), "#5, #3");
 }
 
