@@ -1,9 +1,9 @@
 // Faults while the real program runs: the serial device vanishes mid-stream, the recorder's
 // file can grow no further (the file size limit stands in for a full disk), and a project file
 // and a peer try to harm the user.
-#include "support/udp_peer.h"
 #include "program.h"
 #include "pty_device.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

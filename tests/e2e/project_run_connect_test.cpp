@@ -2,8 +2,8 @@
 // mode and connects its UDP port, so that commands from the configured peer reach the project's
 // instruments. No instrument of the project sends anything, so the deliveries are observed in
 // the program's trace lines ("Decoder:Instruction=", "Type:" of the receiving instrument).
-#include "support/udp_peer.h"
 #include "program.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 // the device obeying, and the simulator replays that file exactly.
 // The same over TCP (the simulator as a listening device and as a device reaching the program's
 // server).
-#include "support/udp_peer.h"
 #include "mqtt/mqtt_broker.h"
 #include "program.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QProcess>

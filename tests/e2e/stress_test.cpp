@@ -2,9 +2,9 @@
 // noise on a serial port (a pseudo-terminal), while an in/out forwards, a recorder writes and a
 // time chart on a second sheet samples. Afterwards the program still answers, its memory has not
 // grown beyond its bounded buffers, and the recorder's file holds every row it numbered.
-#include "support/udp_peer.h"
 #include "program.h"
 #include "pty_device.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

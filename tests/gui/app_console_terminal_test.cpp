@@ -14,9 +14,9 @@
 #include "document/settings.h"
 #include "panel/run_sheet.h"
 #include "protocol/fake_port.h"
-#include "support/udp_peer.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
+#include "support/udp_peer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -546,9 +546,9 @@ TEST_F(ConsoleTerminalTest, OnlyTheChosenUdpPortsBytesReachTheTerminal) {
     // The event loop runs meanwhile, and with it the connection loop.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-        return term->Box()->Count() == 10 && term->CommandList()->rowCount() == 1 &&
-               Lines().join("").contains("vonA");
-    },
+            return term->Box()->Count() == 10 && term->CommandList()->rowCount() == 1 &&
+                   Lines().join("").contains("vonA");
+        },
         10000));
     EXPECT_EQ(Row(0), "1 | '#0SvonB;' [x]"); // the console took it
     std::string shown;

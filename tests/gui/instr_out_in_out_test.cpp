@@ -1,8 +1,8 @@
 #include "gui/instr_out_fixture.h"
 #include "instruments/in_out/in_out.h"
+#include "protocol/udp_port.h"
 #include "support/udp_peer.h"
 #include "support/wait_for.h"
-#include "protocol/udp_port.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // panelyx-sim replaying recorder files and flooding in maximum rate mode, run as a process against a
 // test socket on loopback or through its pty.
-#include "support/udp_peer.h"
 #include "sim/sim_process.h"
+#include "support/udp_peer.h"
 
 #include <gtest/gtest.h>
 

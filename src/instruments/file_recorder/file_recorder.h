@@ -137,8 +137,8 @@ private:
     int64_t goodLines_ = 0;
     int64_t accumulated_ = 0;
     std::atomic<int64_t> startTick_{0}; // read by the deliveries
-    TClock clock_;
     std::string line_;                  // reused for every written line
+    TClock clock_;
 };
 
 // Built-in texts of the class ("upxfilerec.*", its menu caption).
