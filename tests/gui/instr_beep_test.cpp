@@ -5,6 +5,7 @@
 #include "gui/panel_property_fixture.h"
 #include "instruments/beep/beep.h"
 
+#include <QAudioDevice>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMediaDevices>
