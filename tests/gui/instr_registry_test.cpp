@@ -220,11 +220,6 @@ std::vector<std::string> RegisteredSections() {
 // every entry, also those a file does not hold, on the sheet that is shown, at 0,0. Twice per
 // class, with every entry one and two steps away from where the class starts.
 TEST_P(InstrumentClassTest, SectionRoundTripAndDuplicate) {
-    // A known fault of Duplicate, left out here until it is mended: the analog display's
-    // settings after "size" that change its captions (decimals, font, ...) resize the copy to
-    // keep the scale size it had, so a copy of a display whose captions grew is larger than the
-    // original. A load is exempt (the file's size wins); a copy is not.
-    const bool sizeFault = GetParam() == "PXANALOGDISP";
     const std::string fresh = Section(*cls->factory(page->CurrentSheet()));
     for (int step : {1, 2}) {
         SCOPED_TRACE(step);
@@ -257,18 +252,13 @@ TEST_P(InstrumentClassTest, SectionRoundTripAndDuplicate) {
         EXPECT_EQ(copy->pos(), QPoint(0, 0));
         for (size_t i = 0; i < e->entrySet->Count(); ++i) {
             const TFLEintrag& entry = e->entrySet->Entry(i);
-            if (entry.Key() != "position" && !(sizeFault && entry.Key() == "size")) {
+            if (entry.Key() != "position") {
                 EXPECT_EQ(Value(entry, *copy), Value(entry, *e)) << entry.Key() << " " << entry.Index();
             }
         }
         int x = e->x(), y = e->y();
         copy->SetLeft(x);
         copy->SetTop(y);
-        if (sizeFault) {
-            int w = e->width(), h = e->height();
-            copy->SetWidth(w);
-            copy->SetHeight(h);
-        }
         EXPECT_EQ(Section(*copy), text);
     }
 }
