@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them one after the other, starting from the
-# committed corpus under fuzz/corpus/<target>/ and the seeds, and merges what reached coverage
-# into a fresh, minimised corpus that replaces the committed one (files of at most 4 KB). Prints
-# executions, time, rate, coverage, corpus size and findings per target; a finding is kept as
-# build-fuzz/findings/<target>-crash-… and makes the script exit non-zero.
+# committed corpus (fuzz/corpus/<target>.tar.xz, unpacked into a scratch folder of the build), the
+# seeds and the crash reproducers (fuzz/reproducers/<target>/), and merges what reached coverage
+# into a fresh, minimised corpus that is packed back into the archive (files of at most 4 KB;
+# tools/fuzz-corpus.sh). Prints executions, time, rate, coverage, corpus size and findings per
+# target; a finding is kept as build-fuzz/findings/<target>-crash-… and makes the script exit
+# non-zero. Once fixed, its input goes to fuzz/reproducers/<target>/, which CTest replays.
 # Usage: tools/fuzz.sh [-runs=N] [seconds per target] [target …]
 #   seconds: time budget per target (default 300; 0 = no limit, then give -runs=N)
 #   -runs=N: stop each target after N executions (whichever of budget and runs comes first)
@@ -111,16 +113,19 @@ summary="$build/fuzz-summary.txt"
 printf '%-13s %11s %7s %7s %6s %6s %9s %s\n' target executions seconds exec/s cov ft corpus findings \
     >"$summary"
 for t in "${targets[@]}"; do
-    corpus="fuzz/corpus/$t"
+    corpus="$build/corpus-committed/$t"
+    tools/fuzz-corpus.sh unpack "$t" "$corpus"
     work="$build/corpus/$t"
-    mkdir -p "$corpus" "$work"
+    mkdir -p "$work"
     seeds="$(seeds_for "$t")"
+    reproducers=()
+    [ -d "fuzz/reproducers/$t" ] && reproducers=("fuzz/reproducers/$t")
     log="$build/$t.log"
     start=$(date +%s)
     set +e
     QT_QPA_PLATFORM=offscreen nice -n 10 "$build/fuzz/$t" -runs="$runs" -max_total_time="$budget" \
         -max_len="$(max_len "$t")" -dict="$(dict_for "$t")" -timeout=10 -rss_limit_mb=2048 \
-        -reload=0 "$(leak_flag "$t")" -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$work" "$corpus" "$seeds" \
+        -reload=0 "$(leak_flag "$t")" -print_final_stats=1 -artifact_prefix="$build/findings/$t-" "$work" "$corpus" "$seeds" "${reproducers[@]}" \
         >"$log" 2>&1
     rc=$?
     set -e
@@ -139,11 +144,11 @@ for t in "${targets[@]}"; do
     rm -rf "$fresh"
     mkdir -p "$fresh"
     QT_QPA_PLATFORM=offscreen nice -n 10 "$build/fuzz/$t" -merge=1 -max_len="$(max_len "$t")" \
-        "$fresh" "$corpus" "$work" "$seeds" >"$build/$t-merge.log" 2>&1 || true
+        "$fresh" "$corpus" "$work" "$seeds" "${reproducers[@]}" >"$build/$t-merge.log" 2>&1 || true
     find "$fresh" -type f -size +4k -delete
     if [ -n "$(ls -A "$fresh")" ]; then
-        rm -rf "$corpus"
-        cp -r "$fresh" "$corpus"
+        tools/fuzz-corpus.sh pack "$t" "$fresh"
+        corpus="$fresh"
     fi
     if [ "$(leak_flag "$t")" = -detect_leaks=0 ]; then
         QT_QPA_PLATFORM=offscreen nice -n 10 "$build/fuzz/$t" -runs=0 -detect_leaks=1 \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program as a Release build in build-release/ (no tests, no benchmarks) and packs it
-# into a Debian package there, then checks the package. Prints the package's path last.
+# into a Debian package there, then checks the package (lintian, metadata, a start of the program:
+# packaging/check_deb.sh). Prints the package's path last.
 # Install it with: sudo apt-get install ./build-release/panelyx_<version>_<arch>.deb
 # Arguments are passed on to cmake's configure step, e.g. -DPANELYX_WERROR=ON.
 set -euo pipefail

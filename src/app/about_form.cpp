@@ -2,17 +2,11 @@
 
 #include "app/app_texts.h"
 #include "panel/plain_text.h"
+#include "panelyx_version.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#ifndef PANELYX_VERSION
-#define PANELYX_VERSION "0.0.0"
-#endif
-#ifndef PANELYX_RELEASE_DATE
-#define PANELYX_RELEASE_DATE "-"
-#endif
 
 namespace {
 QPlainTextEdit* ReadOnlyArea(QWidget* parent, const QRect& r) {
@@ -44,12 +38,12 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
 QString TFormAbout::VersionLine() {
     // The pointer width names the build honestly instead of a fixed "Linux32".
     const QString platform = sizeof(void*) == 8 ? QStringLiteral(" (Linux64)") : QStringLiteral(" (Linux32)");
-    return Tx("uabout.saboutversion") + QStringLiteral(PANELYX_VERSION) + platform;
+    return Tx("uabout.saboutversion") + QLatin1String(kPanelyxVersion) + platform;
 }
 
 void TFormAbout::FillTexts() {
     version_->setPlainText(VersionLine() + "\n" + Tx("uabout.saboutdate") +
-                           QStringLiteral(PANELYX_RELEASE_DATE) + "\n" + Tx("uabout.saboutcopy"));
+                           QLatin1String(kPanelyxReleaseDate) + "\n" + Tx("uabout.saboutcopy"));
     libs_->setPlainText(Tx("uabout.saboutlibs"));
     licence_->setPlainText(Tx("uabout.saboutlizenz"));
 }

@@ -1,12 +1,28 @@
 // Panelyx: operator panels for small devices.
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/quit_signals.h"
 #include "app/trace_log.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong option are answered before a QApplication exists: they must
+    // work without a display, and a mistyped option must not open a window.
+    QStringList params;
+    for (int i = 1; i < argc; ++i)
+        params << QString::fromLocal8Bit(argv[i]);
+    const TCommandLineAnswer answer =
+        AnswerCommandLine(params, [](const char* name) { return qgetenv(name); });
+    if (!answer.run) {
+        std::fwrite(answer.out.constData(), 1, std::size_t(answer.out.size()), stdout);
+        std::fwrite(answer.err.constData(), 1, std::size_t(answer.err.size()), stderr);
+        // A help that could not be written (a full disk, a closed pipe) is no success.
+        return std::fflush(stdout) == 0 ? answer.exitCode : 1;
+    }
+
     QApplication::setApplicationName("Panelyx");
     QApplication::setOrganizationName("Panelyx");
     QApplication app(argc, argv);

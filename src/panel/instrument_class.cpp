@@ -56,6 +56,10 @@ TPXElement* TPXElement::Duplicate() {
     if (!copy)
         return nullptr;
     entrySet->ValueCopy(*this, *copy);
+    // Entries after "size" may resize as a side effect (the analog display keeps its scale's
+    // size when its captions change); the original's size is the one the copy must have.
+    if (TFLEintrag* size = entrySet->Find("size"))
+        size->ValueCopy(*this, *copy);
     int zero = 0;
     copy->SetLeft(zero);
     copy->SetTop(zero);

@@ -1,9 +1,9 @@
 // Faults while the real program runs: the serial device vanishes mid-stream, the recorder's
 // file can grow no further (the file size limit stands in for a full disk), and a project file
 // and a peer try to harm the user.
-#include "loopback_peer.h"
 #include "program.h"
 #include "pty_device.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,8 +66,8 @@ protected:
     std::string Errors() const { return program ? program->Errors().toStdString() : std::string(); }
 
     QTemporaryDir dir;
-    TLoopbackPeer peer;
-    int programPort = TLoopbackPeer::FreePort();
+    TUdpPeer peer;
+    int programPort = TUdpPeer::FreePort();
     std::unique_ptr<TProgram> program;
 };
 
@@ -86,7 +86,7 @@ TEST_F(FaultsE2E, SerialDeviceVanishingMidStreamDisconnectsAndTheProgramGoesOn) 
     bool forwarded = false;
     for (int i = 0; i < 100 && !forwarded; ++i) {
         stream();
-        forwarded = peer.Receive(50) == "#6F1;";
+        forwarded = peer.ReceiveOne(50) == "#6F1;";
     }
     ASSERT_TRUE(forwarded) << Errors();
 
@@ -96,7 +96,7 @@ TEST_F(FaultsE2E, SerialDeviceVanishingMidStreamDisconnectsAndTheProgramGoesOn) 
     EXPECT_TRUE(program->WaitForTrace("panelyx.trace: TTerminal.Disconnect", 5000)) << Errors();
     // Everything was disconnected: the peer's commands are no longer taken.
     peer.SendTo(programPort, "#5F2;");
-    EXPECT_TRUE(peer.Receive(500).empty());
+    EXPECT_TRUE(peer.ReceiveOne(500).empty());
     ExpectRunningThenStop();
 }
 
@@ -123,7 +123,7 @@ TEST_F(FaultsE2E, RecorderStopsCleanlyWhenItsFileCannotGrowAndKeepsItsRows) {
     ASSERT_TRUE(program->WaitForTrace("panelyx.trace: File write error", 10000)) << Errors();
     EXPECT_TRUE(program->WaitForTrace("panelyx.trace: File closed", 5000)) << Errors();
     // The program goes on: the in/out still answers.
-    while (!peer.Receive(200).empty()) {
+    while (!peer.ReceiveOne(200).empty()) {
     }
     peer.SendTo(programPort, "#5F-7;");
     bool answered = false;

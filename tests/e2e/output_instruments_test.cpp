@@ -1,8 +1,9 @@
 // The output and processing instruments in the real program: a project with one UDP port to a
 // loopback peer is opened with -runmode -connect; the peer sends commands and watches what the
 // program sends back and writes to files.
-#include "loopback_peer.h"
 #include "program.h"
+#include "support/udp_peer.h"
+#include "support/wait_for.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -70,8 +70,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    TLoopbackPeer peer;
-    int programPort = TLoopbackPeer::FreePort();
+    TUdpPeer peer;
+    int programPort = TUdpPeer::FreePort();
     std::unique_ptr<TProgram> program;
 };
 
@@ -110,10 +110,10 @@ TEST_F(OutputInstrumentsE2E, RecorderWritesCsvWithHeaderAndFlushesWhileRunning) 
     Send("#5F2,5;");
     // The refresh pass writes and flushes: the rows are in the file while the program runs.
     std::string text;
-    for (int i = 0; i < 100 && Lines(text).size() < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitFor([&] {
         text = ReadFile("rec.csv");
-    }
+        return Lines(text).size() >= 4;
+    });
     Stop();
     const std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 4u) << text;
@@ -131,11 +131,7 @@ TEST_F(OutputInstrumentsE2E, RecorderRowsSurviveAKill) {
     Start("PXFILEREC\nsource \"#5\"\nfile \"kill.dat\"\n");
     ASSERT_TRUE(program->WaitForTrace("panelyx.trace: File opened", 10000)) << Errors();
     Send("#5F7;");
-    std::string text;
-    for (int i = 0; i < 100 && Lines(text).size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        text = ReadFile("kill.dat");
-    }
+    WaitFor([&] { return Lines(ReadFile("kill.dat")).size() >= 2; });
     program->Process().kill();
     ASSERT_TRUE(program->Process().waitForFinished(10000));
     const std::vector<std::string> lines = Lines(ReadFile("kill.dat"));

@@ -2,8 +2,8 @@
 // mode and connects its UDP port, so that commands from the configured peer reach the project's
 // instruments. No instrument of the project sends anything, so the deliveries are observed in
 // the program's trace lines ("Decoder:Instruction=", "Type:" of the receiving instrument).
-#include "loopback_peer.h"
 #include "program.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,9 +18,9 @@ namespace {
 TEST(ProjectRunConnect, OpensRunsAndReceivesFromThePeer) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TLoopbackPeer peer;     // the device
-    TLoopbackPeer stranger; // any other sender on the machine
-    const int programPort = TLoopbackPeer::FreePort();
+    TUdpPeer peer;     // the device
+    TUdpPeer stranger; // any other sender on the machine
+    const int programPort = TUdpPeer::FreePort();
     ASSERT_GT(peer.Port(), 0);
     ASSERT_GT(programPort, 0);
 

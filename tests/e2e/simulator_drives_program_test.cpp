@@ -5,9 +5,9 @@
 // the device obeying, and the simulator replays that file exactly.
 // The same over TCP (the simulator as a listening device and as a device reaching the program's
 // server).
-#include "loopback_peer.h"
 #include "mqtt/mqtt_broker.h"
 #include "program.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QProcess>
@@ -138,8 +138,8 @@ protected:
 };
 
 TEST_F(SimulatorDrivesProgram, OverUdpValuesChangeAndTheDeviceObeysThePanel) {
-    const int programPort = TLoopbackPeer::FreePort();
-    const int simPort = TLoopbackPeer::FreePort();
+    const int programPort = TUdpPeer::FreePort();
+    const int simPort = TUdpPeer::FreePort();
     ASSERT_GT(programPort, 0);
     ASSERT_GT(simPort, 0);
     WriteProject(
@@ -163,7 +163,7 @@ TEST_F(SimulatorDrivesProgram, OverUdpValuesChangeAndTheDeviceObeysThePanel) {
     CheckObeyed(text);
 
     // The recorder's own file, replayed: the same values on the same channels, row by row.
-    TLoopbackPeer peer;
+    TUdpPeer peer;
     QProcess replay;
     replay.start(PANELYX_SIM_BINARY,
                  {"--local", "127.0.0.1:0", "--peer", QString("127.0.0.1:%1").arg(peer.Port()), "--replay",

@@ -2,9 +2,9 @@
 // noise on a serial port (a pseudo-terminal), while an in/out forwards, a recorder writes and a
 // time chart on a second sheet samples. Afterwards the program still answers, its memory has not
 // grown beyond its bounded buffers, and the recorder's file holds every row it numbered.
-#include "loopback_peer.h"
 #include "program.h"
 #include "pty_device.h"
+#include "support/udp_peer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,7 +52,7 @@ std::vector<std::string> Lines(const QString& path) {
 TEST(Stress, FourUdpSendersAndSerialNoiseLeaveTheProgramAnsweringWithinItsMemory) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::array<TLoopbackPeer, kSenders> peers;
+    std::array<TUdpPeer, kSenders> peers;
     std::array<int, kSenders> programPorts{};
     TPtyDevice device;
     ASSERT_FALSE(device.SlavePath().empty());
@@ -60,7 +60,7 @@ TEST(Stress, FourUdpSendersAndSerialNoiseLeaveTheProgramAnsweringWithinItsMemory
     QString project;
     for (int i = 0; i < kSenders; ++i) {
         ASSERT_GT(peers[size_t(i)].Port(), 0);
-        programPorts[size_t(i)] = TLoopbackPeer::FreePort();
+        programPorts[size_t(i)] = TUdpPeer::FreePort();
         project +=
             QString("PXUDPPORT\nip \"127.0.0.1\"\nport \"%1\"\nclientIp \"127.0.0.1\"\nclientPort \"%2\"\n")
                 .arg(programPorts[size_t(i)])
@@ -107,7 +107,7 @@ TEST(Stress, FourUdpSendersAndSerialNoiseLeaveTheProgramAnsweringWithinItsMemory
     std::vector<std::thread> threads;
     for (int i = 0; i < kSenders; ++i) {
         threads.emplace_back([&, i] {
-            const TLoopbackPeer& peer = peers[size_t(i)];
+            const TUdpPeer& peer = peers[size_t(i)];
             long n = 0;
             while (!stop.load(std::memory_order_relaxed)) {
                 const std::string s = std::to_string(++n);
@@ -115,7 +115,7 @@ TEST(Stress, FourUdpSendersAndSerialNoiseLeaveTheProgramAnsweringWithinItsMemory
                             "#51F" + s + ";#52F" + std::to_string(i) + ";#53F" + s + ";");
                 // What the program forwards is read and dropped, so the peer's queue never holds it up.
                 if (n % 64 == 0)
-                    while (!peer.Receive(0).empty()) {
+                    while (!peer.ReceiveOne(0).empty()) {
                     }
             }
             sent += n;

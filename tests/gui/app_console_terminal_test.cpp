@@ -14,9 +14,9 @@
 #include "document/settings.h"
 #include "panel/run_sheet.h"
 #include "protocol/fake_port.h"
-#include "protocol/real_port_fixtures.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
+#include "support/udp_peer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -523,13 +523,6 @@ TEST_F(ConsoleTerminalTest, ColoursAndFontFollowSettingsAndDialogs) {
 
 // ---- real ports ----
 
-// Waits, running the event loop (and so the connection loop), until cond holds.
-template <class TCond> bool Eventually(TCond cond) {
-    for (int i = 0; i < 300 && !cond(); ++i)
-        QTest::qWait(10);
-    return cond();
-}
-
 TEST_F(ConsoleTerminalTest, OnlyTheChosenUdpPortsBytesReachTheTerminal) {
     TUdpPeer peerA, peerB;
     auto udp = [&](const TUdpPeer& peer) {
@@ -550,10 +543,13 @@ TEST_F(ConsoleTerminalTest, OnlyTheChosenUdpPortsBytesReachTheTerminal) {
 
     peerA.SendTo(a->BoundPort(), "#0SvonA;");
     peerB.SendTo(b->BoundPort(), "#0SvonB;\r");
-    ASSERT_TRUE(Eventually([&] {
-        return term->Box()->Count() == 10 && term->CommandList()->rowCount() == 1 &&
-               Lines().join("").contains("vonA");
-    }));
+    // The event loop runs meanwhile, and with it the connection loop.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return term->Box()->Count() == 10 && term->CommandList()->rowCount() == 1 &&
+                   Lines().join("").contains("vonA");
+        },
+        10000));
     EXPECT_EQ(Row(0), "1 | '#0SvonB;' [x]"); // the console took it
     std::string shown;
     for (int i = 0; i < term->Box()->Count(); ++i)

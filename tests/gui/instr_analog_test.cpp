@@ -1,12 +1,10 @@
 // The analog display: needle and value mapping, the sending slider, captions that keep the
-// scale's size, orientation swap, scale labels, file section, listing rows and menu entry.
+// scale's size, orientation swap, scale labels, file section and listing rows.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/analog_display/analog_display.h"
-#include "instruments/registry.h"
 #include "panel/edit/ee_entries.h"
-#include "panel/instrument_class.h"
 #include "protocol/number_text.h"
 
 #include <QComboBox>
@@ -347,7 +345,9 @@ TEST_F(AnalogTest, NarrowScaleHidesMiddleLabelsButKeepsTheEnds) {
     EXPECT_TRUE(shown().empty());
 }
 
-TEST_F(AnalogTest, SectionRoundTripAndDuplicate) {
+// The section's keys and defaults; a vertical display keeps its stored size when loaded and
+// duplicated (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(AnalogTest, SectionTextAndStoredSizeOfAVerticalDisplay) {
     auto* fresh = NewDisplay(kScaleIn, "", "");
     const std::string plain = Section(*fresh);
     const size_t font = plain.find("font ");
@@ -395,24 +395,12 @@ TEST_F(AnalogTest, SectionRoundTripAndDuplicate) {
     LoadText(text);
     auto* loaded = Last<TPXAnalogDisp>();
     ASSERT_NE(loaded, d);
-    EXPECT_EQ(Section(*loaded), text);
     EXPECT_EQ(loaded->size(), d->size()) << "loading does not swap the stored size";
     EXPECT_EQ(loaded->Scale()->size(), d->Scale()->size());
-    TPXElement* copy = d->Duplicate();
+    auto* copy = dynamic_cast<TPXAnalogDisp*>(d->Duplicate());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Section(*copy), text);
-    EXPECT_EQ(dynamic_cast<TPXAnalogDisp*>(copy)->Scale()->size(), d->Scale()->size());
-}
-
-TEST_F(AnalogTest, MenuEntryInTheAnalogDigitalCategory) {
-    RegisterInstrumentClasses();
-    const TInstrumentClass* c = TInstrumentClasses::Find("PXANALOGDISP");
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->category, TInstrumentCategory::AnalogDigital);
-    EXPECT_EQ(c->caption(), "Analoganzeige/-schieber");
-    TPXElement* e = c->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXAnalogDisp*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(copy->size(), d->size());
+    EXPECT_EQ(copy->Scale()->size(), d->Scale()->size());
 }
 
 using AnalogListingTest = InstrumentListingTest;

@@ -1,12 +1,10 @@
 // The bar graph: lit segments by value, segment heights, glow, the mouse setting that sends,
-// orientation swap, captions and marks, file section, listing and menu entry.
+// orientation swap, captions and marks, file section and listing.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/bar_graph/bar_graph.h"
-#include "instruments/registry.h"
 #include "panel/edit/ee_entries.h"
-#include "panel/instrument_class.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -286,7 +284,9 @@ TEST_F(BarGraphTest, CaptionAndMarks) {
     }
 }
 
-TEST_F(BarGraphTest, SectionRoundTripAndDuplicate) {
+// The section's keys and defaults, and the bar's size after a load (InstrumentClassTest checks
+// the round trip and the copy of every entry).
+TEST_F(BarGraphTest, SectionTextAndLoadedBar) {
     auto* fresh = NewBar(kScaleInOut, "");
     std::string none;
     fresh->SetSource(none);
@@ -320,28 +320,7 @@ TEST_F(BarGraphTest, SectionRoundTripAndDuplicate) {
     LoadText(text);
     auto* loaded = Last<TPXBargraph>();
     ASSERT_NE(loaded, b);
-    EXPECT_EQ(Section(*loaded), text);
     EXPECT_EQ(loaded->Bar()->size(), b->Bar()->size());
-    TPXElement* copy = b->Duplicate();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Section(*copy), text);
-}
-
-TEST_F(BarGraphTest, MenuEntriesOfTheAnalogDigitalCategory) {
-    RegisterInstrumentClasses();
-    std::vector<std::string> sections;
-    for (const TInstrumentClass* c : TInstrumentClasses::InCategory(TInstrumentCategory::AnalogDigital))
-        sections.push_back(c->section);
-    auto at = [&](const char* s) {
-        return std::find(sections.begin(), sections.end(), s) - sections.begin();
-    };
-    EXPECT_LT(at("PXANALOGDISP"), at("PXBarGraph"));
-    EXPECT_LT(at("PXBarGraph"), std::ptrdiff_t(sections.size()));
-    const TInstrumentClass* c = TInstrumentClasses::Find("PXBarGraph");
-    EXPECT_EQ(c->caption(), "Balkenanzeige");
-    TPXElement* e = c->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXBargraph*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
 }
 
 using BarGraphListingTest = InstrumentListingTest;

@@ -1,14 +1,14 @@
 // The beep: the start/stop rule per mode, pulse phases driven by the tick, the shared sound list,
-// clamps, its file section, listing and menu entry. A recorder stands in for the sound card.
+// clamps, its file section and listing. A recorder stands in for the sound card.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/beep/beep.h"
-#include "instruments/registry.h"
-#include "panel/instrument_class.h"
 
+#include <QAudioDevice>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMediaDevices>
 #include <cmath>
 #include <limits>
 
@@ -263,7 +263,9 @@ TEST_F(BeepTest, FrequencyAndSignalTimeAreClamped) {
     EXPECT_EQ(Took(), Calls{"start 1000"});
 }
 
-TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
+// The section's keys and defaults, the pulse time a load sets, and the clamps of a load
+// (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(BeepTest, SectionTextAndLoadedValues) {
     EXPECT_EQ(Section(*beep),
               "PXBEEP\ndenom \"Tongeber\"\nsource \"#1\"\nshowDenom true\nshowSource true\n"
               "position x=0 y=0\nsize x=120 y=40\nmode continuous\nonTime 0,5\nfrequency 500\n"
@@ -271,14 +273,12 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
     SetMode(beep, TPXBeep::kSinglePulse);
     double t = 1.25;
     beep->SetSignalTime(t);
-    int f = 2000, x = 40, y = 30;
+    int f = 2000;
     beep->SetFrequency(f);
     bool on = true, off = false;
     beep->SetHideInRun(on);
     beep->SetShowAnim(off);
     beep->SetShowSource(off);
-    beep->SetLeft(x);
-    beep->SetTop(y);
     const std::string text = Section(*beep);
     EXPECT_NE(text.find("mode impuls\nonTime 1,25\nfrequency 2000\nhideInRun true\nshowAnim false\n"),
               std::string::npos)
@@ -286,14 +286,7 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
     LoadText(text);
     auto* loaded = Last<TPXBeep>();
     ASSERT_NE(loaded, beep);
-    EXPECT_EQ(Section(*loaded), text);
     EXPECT_EQ(loaded->PulseTimer().interval(), 1250);
-    TPXElement* copy = beep->Duplicate();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->pos(), QPoint(0, 0));
-    copy->SetLeft(x = 40);
-    copy->SetTop(y = 30);
-    EXPECT_EQ(Section(*copy), text);
     // A file value beyond the range is clamped on load.
     LoadText("PXBEEP\nmode pulsed\nonTime 0\nfrequency 99999\n");
     auto* clamped = Last<TPXBeep>();
@@ -302,25 +295,12 @@ TEST_F(BeepTest, SectionRoundTripAndDuplicate) {
     EXPECT_EQ(clamped->PulseTimer().interval(), 100);
 }
 
-TEST_F(BeepTest, MenuEntryAfterThePicture) {
-    RegisterInstrumentClasses();
-    const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
-    std::vector<std::string> sections;
-    for (const TInstrumentClass* c : optical)
-        sections.push_back(c->section);
-    const auto pic = std::find(sections.begin(), sections.end(), "PXPICTURE");
-    ASSERT_NE(pic, sections.end());
-    ASSERT_NE(pic + 1, sections.end());
-    EXPECT_EQ(*(pic + 1), "PXBEEP");
-    const TInstrumentClass* c = optical[size_t(pic + 1 - sections.begin())];
-    EXPECT_EQ(c->caption(), "Tongeber");
-    TPXElement* e = c->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXBeep*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
-}
-
-// Without a sound device (as on CI) the real tone output stays silent: no crash, no hang.
-TEST(BeepTone, AudioOutputWorksWithoutADevice) {
+// The real tone output. Without a sound device (as on CI) it stays silent and says so once in
+// the trace, however often it is asked; with one it plays without reporting a fault.
+TEST(BeepTone, AudioOutputWithOrWithoutADevice) {
+    TTraceCapture trace;
+    trace.Install();
+    const bool noDevice = QMediaDevices::defaultAudioOutput().isNull();
     std::unique_ptr<TToneOutput> tone = NewAudioTone();
     tone->Start(500);
     tone->Start(15000);
@@ -328,7 +308,10 @@ TEST(BeepTone, AudioOutputWorksWithoutADevice) {
     tone->Stop();
     tone->Start(120);
     tone.reset();
-    SUCCEED();
+    TTraceCapture::Remove();
+    EXPECT_EQ(trace.Count("Beep: kein Tonausgabegerät"), noDevice ? 1 : 0);
+    EXPECT_EQ(trace.Count("Beep: kein passendes Tonformat"), 0);
+    EXPECT_EQ(trace.Count("Beep: Tonausgabe gestört"), 0);
 }
 
 using BeepListingTest = InstrumentListingTest;

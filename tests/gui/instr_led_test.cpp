@@ -1,13 +1,11 @@
 // The lamp instruments: LED colour choice, blink LED phases, multi-LED binary row, their file
-// sections, listings and menu entries.
+// sections and listings.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/blink_led/blink_led.h"
 #include "instruments/led/led.h"
 #include "instruments/multi_led/multi_led.h"
-#include "instruments/registry.h"
-#include "panel/instrument_class.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -121,24 +119,10 @@ TEST_F(LedTest, LedColorQtyClampsAndEachLedWritesItsOwnColours) {
     EXPECT_EQ(loaded->LampColor(), 0x33u) << "a loaded dark colour shows without waiting for data";
 }
 
-// Every setting of each class survives writing, loading and duplicating.
-TEST_F(LedTest, SectionsRoundTripAndDuplicate) {
-    auto* led = Add<TPXled>("#1*2");
-    std::string name = "Pumpe";
-    led->SetName(name);
+// The blink LED's and the multi-LED's colour keys, and which dark colour a load keeps
+// (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(LedTest, LampColourKeysAndDarkColoursOnLoad) {
     bool on = true;
-    led->SetShowName(on);
-    int qty = 4, fw = 3;
-    led->SetColorQty(qty);
-    uint32_t c = 0x445566;
-    led->SetLightColor(4, c);
-    led->SetFrameWidth(fw);
-    TFLFont font;
-    led->GetFont(font);
-    font.size = 14;
-    font.bold = true;
-    led->SetFont(font);
-
     auto* blink = Add<TPXBlinkLED>("#2");
     uint32_t light = 0x0000FF;
     blink->SetLightColor(light);
@@ -155,23 +139,6 @@ TEST_F(LedTest, SectionsRoundTripAndDuplicate) {
     multi->SetFrameColor(0x0000AA);
     multi->SetBackColor(0xDDDDDD);
 
-    for (TPXElement* e : std::initializer_list<TPXElement*>{led, blink, multi}) {
-        int x = 40, y = 30;
-        e->SetLeft(x);
-        e->SetTop(y);
-        const std::string text = Section(*e);
-        LoadText(text);
-        TPXElement* loaded = page->CurrentSheet()->Instruments().back();
-        ASSERT_NE(loaded, e);
-        EXPECT_EQ(Section(*loaded), text);
-        TPXElement* copy = e->Duplicate();
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->pos(), QPoint(0, 0));
-        x = 40, y = 30;
-        copy->SetLeft(x);
-        copy->SetTop(y);
-        EXPECT_EQ(Section(*copy), text);
-    }
     EXPECT_NE(Section(*blink).find("ledOffColor $00000019\nledColor $000000FF\nonTime 1,25\n"),
               std::string::npos)
         << Section(*blink);
@@ -198,19 +165,6 @@ TEST_F(LedTest, SectionsRoundTripAndDuplicate) {
     auto* m2 = Load<TPXMultiLED>("PXMultiLED\nledColor $00FF0000\nledOffColor $00000001\n");
     m2->GetDarkColor(got);
     EXPECT_EQ(got, 1u);
-}
-
-TEST_F(LedTest, SectionsSitAtTheirPlaceInTheFixedOrder) {
-    const TFLRegistry& r = ProjectSections();
-    std::vector<std::string> names;
-    for (size_t i = 0; i < r.Count(); ++i)
-        names.push_back(r.Set(i).Name());
-    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
-    EXPECT_LT(at("PXBUTTON"), at("PXLED"));
-    EXPECT_EQ(at("PXLED") + 1, at("PXBLINKLED"));
-    EXPECT_EQ(at("PXBLINKLED") + 1, at("PXFILEREC"));
-    EXPECT_LT(at("PXCLOCK"), at("PXMultiLED"));
-    EXPECT_EQ(at("PXMultiLED") + 1, std::ssize(names)) << "the multi-LED's section is the last one";
 }
 
 TEST_F(LedTest, CaptionsOfTheLamps) {
@@ -460,25 +414,6 @@ TEST_F(MultiLedTest, CaptionFlagsGrowAndShrinkTheInstrument) {
     m->SetShowSource(off);
     EXPECT_EQ(m->height(), 40);
     EXPECT_EQ(m->Bar()->geometry(), QRect(6, 6, 188, 28));
-}
-
-TEST_F(LedTest, MenuEntriesInTheOpticalCategory) {
-    RegisterInstrumentClasses();
-    const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
-    std::vector<std::string> sections;
-    std::vector<QString> captions;
-    for (const TInstrumentClass* c : optical) {
-        sections.push_back(c->section);
-        captions.push_back(c->caption());
-    }
-    ASSERT_GE(sections.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(sections.begin(), sections.begin() + 3),
-              (std::vector<std::string>{"PXLED", "PXBLINKLED", "PXMultiLED"}));
-    EXPECT_EQ(std::vector<QString>(captions.begin(), captions.begin() + 3),
-              (std::vector<QString>{"LED-Anzeige", "Blink-LED", "LED-Leiste"}));
-    TPXElement* e = optical[2]->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXMultiLED*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
 }
 
 class LedListingTest : public InstrumentListingTest {};

@@ -6,6 +6,8 @@
 #include "panel/format_decimals.h"
 #include "panel/instrument_class.h"
 
+#include <set>
+
 TEST(FormatDecimals, Table) {
     struct Case {
         const char* text;
@@ -231,19 +233,16 @@ TEST_F(PanelTest, NumericDisplayLayoutAtExtremeValues) {
     }
 }
 
-TEST_F(PanelTest, RegisteredDisplayClassesCreateOnSheet) {
+// A menu entry puts its instrument into the content of the sheet that is shown (the captions and
+// places of all entries: InstrumentRegistry.InsertMenusOfEveryCategory).
+TEST_F(PanelTest, RegisteredClassesCreateOnTheShownSheet) {
     RegisterInstrumentClasses();
     RegisterInstrumentClasses(); // registering twice keeps one entry each
+    std::set<std::string> sections;
+    for (const TInstrumentClass& c : TInstrumentClasses::All())
+        EXPECT_TRUE(sections.insert(c.section).second) << c.section << " twice";
     const TInstrumentClass* num = TInstrumentClasses::Find("PXNUMERICDISP");
     ASSERT_NE(num, nullptr);
-    EXPECT_EQ(num->caption(), "Numerische Anzeige");
-    int labels = 0;
-    for (const TInstrumentClass* c : TInstrumentClasses::InCategory(TInstrumentCategory::Text))
-        if (c->section == "PXREMOTELABEL") {
-            ++labels;
-            EXPECT_EQ(c->caption(), "Fernanzeige");
-        }
-    EXPECT_EQ(labels, 1);
 
     page->AppendSheet();
     page->SelectSheet(1);

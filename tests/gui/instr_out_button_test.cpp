@@ -135,7 +135,9 @@ TEST_F(ButtonTest, FileSectionCarriesOnlyTheEntryOfItsMode) {
         << n;
 }
 
-TEST_F(ButtonTest, LoadAndDuplicateKeepEverySetting) {
+// A loaded button shows what the file holds, and its copy sends what it sends
+// (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(ButtonTest, LoadedButtonShowsItsSettingsAndItsCopySends) {
     OutputFiles().LoadText("PXBUTTON\ndenom \"Pumpe\"\nsource \"#9\"\nshowDenom true\nshowSource true\n"
                            "position x=20 y=30\nsize x=140 y=60\nmode freeText\nfreeText \"go\"\n"
                            "frameColor $000000FF\nframewidth 3\n",
@@ -146,9 +148,6 @@ TEST_F(ButtonTest, LoadAndDuplicateKeepEverySetting) {
     EXPECT_EQ(b->geometry(), QRect(20, 30, 140, 60));
     EXPECT_EQ(b->Mode(), TPXButton::kFreeText);
     auto* copy = static_cast<TPXButton*>(b->Duplicate());
-    EXPECT_EQ(copy->geometry(), QRect(0, 0, 140, 60));
-    EXPECT_EQ(Section(*copy).substr(Section(*copy).find("size")),
-              Section(*b).substr(Section(*b).find("size")));
     Connect();
     QTest::mouseClick(copy->Button(), Qt::LeftButton);
     EXPECT_EQ(Sent(), std::vector<std::string>{"#9Sgo;"});

@@ -151,7 +151,9 @@ TEST_F(EditSendTest, CaptionAndUnitRows) {
     EXPECT_EQ(back, 0xF0F0F0u);
 }
 
-TEST_F(EditSendTest, FileSectionsRoundTrip) {
+// The sections of both in their key order (InstrumentClassTest checks the round trip and the
+// copy of every entry).
+TEST_F(EditSendTest, FileSectionsInTheirKeyOrder) {
     auto* s = Add<TPXStringSend>("#5");
     s->Edit()->setText("Hallo");
     TColor c = 0x123456;
@@ -176,18 +178,6 @@ TEST_F(EditSendTest, FileSectionsRoundTrip) {
                        "font "))
         << nt;
     EXPECT_TRUE(nt.ends_with("edittext \"12\"\n")) << nt;
-
-    OutputFiles().LoadText(st + nt, &loadContext);
-    auto* s2 = Last<TPXStringSend>();
-    auto* n2 = Last<TPXNumericOut>();
-    ASSERT_TRUE(s2 && n2 && s2 != s && n2 != n);
-    EXPECT_EQ(Section(*s2), st);
-    EXPECT_EQ(Section(*n2), nt);
-    auto* dup = static_cast<TPXNumericOut*>(n2->Duplicate());
-    bool intOnly = false;
-    dup->GetIntOnly(intOnly);
-    EXPECT_TRUE(intOnly);
-    EXPECT_EQ(dup->Edit()->text(), "12");
 }
 
 } // namespace

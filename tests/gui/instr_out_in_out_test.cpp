@@ -1,7 +1,8 @@
 #include "gui/instr_out_fixture.h"
 #include "instruments/in_out/in_out.h"
-#include "protocol/real_port_fixtures.h"
 #include "protocol/udp_port.h"
+#include "support/udp_peer.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -138,8 +139,7 @@ TEST_F(InOutTest, LabelsDefaultsAndFileSection) {
     ASSERT_NE(loaded, e);
     EXPECT_EQ(Section(*loaded), "PXINOUT\ndenom \"X\"\ninSource \"#1\"\noutSource \"#2\"\nshowDenom true\n"
                                 "position x=5 y=6\nsize x=150 y=70\nhideInRun true\nshowAnim true\n");
-    auto* copy = static_cast<TPXInOut*>(loaded->Duplicate());
-    EXPECT_EQ(copy->OutputLabel()->text(), "#2");
+    EXPECT_EQ(loaded->OutputLabel()->text(), "#2");
 }
 
 // The real thing: a UDP port's receive thread delivers, and the in/out answers from inside

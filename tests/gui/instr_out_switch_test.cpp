@@ -193,19 +193,4 @@ TEST_F(SwitchTest, FileSectionWritesUsedCaptionsAndSwappedShowKeys) {
     EXPECT_EQ(Pressed(loaded), (std::vector<bool>{true, false, false}));
 }
 
-TEST_F(SwitchTest, DuplicateCopiesCaptionsAndCount) {
-    auto* s = NewSwitch(TPXSwitch::kSwitchBar, 4);
-    std::string c3 = "Vier";
-    s->SetCaption(3, c3);
-    int left = 50;
-    s->SetLeft(left);
-    auto* copy = static_cast<TPXSwitch*>(s->Duplicate());
-    EXPECT_EQ(copy->pos(), QPoint(0, 0));
-    EXPECT_EQ(copy->SwitchQty(), 4);
-    EXPECT_EQ(copy->Element(3)->Caption(), "Vier");
-    int mode;
-    copy->GetMode(mode);
-    EXPECT_EQ(mode, TPXSwitch::kSwitchBar);
-}
-
 } // namespace

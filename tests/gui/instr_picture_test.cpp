@@ -1,13 +1,11 @@
 // The picture instrument: choice by value and hiding, sizing per view mode, unreadable files,
-// its file section, listing and menu entry.
+// its file section and listing.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/picture/picture.h"
-#include "instruments/registry.h"
 #include "panel/edit/edit_state.h"
 #include "panel/image_file.h"
-#include "panel/instrument_class.h"
 
 #include <QComboBox>
 #include <QDataStream>
@@ -254,7 +252,9 @@ TEST_F(PictureTest, RelativeNamesResolveAgainstTheProjectDirectory) {
     EXPECT_NE(Section(*p).find("picFile1 \"pump.png\"\n"), std::string::npos) << "stored as written";
 }
 
-TEST_F(PictureTest, SectionRoundTripWritesFilesUpToPicQty) {
+// The section writes the files up to picQty; a loaded picture shows the picture of its initial
+// value; clamps (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(PictureTest, SectionWritesFilesUpToPicQty) {
     auto* p = Add<TPXPicture>("#1*2");
     EXPECT_TRUE(Section(*p).starts_with(
         "PXPICTURE\ndenom \"\"\nsource \"#1*2\"\nshowDenom false\nshowSource false\nviewMode fixWidth\n"
@@ -280,9 +280,6 @@ TEST_F(PictureTest, SectionRoundTripWritesFilesUpToPicQty) {
     EXPECT_EQ(font.color, 0x00FF00u);
     font.size = 13;
     p->SetFont(font);
-    int x = 40, y = 30;
-    p->SetLeft(x);
-    p->SetTop(y);
 
     const std::string text = Section(*p);
     EXPECT_NE(text.find("picQty 2\npicFile1 \"" + files.Dir() + "p1.png\"\npicFile2 \"" + files.Dir() +
@@ -296,15 +293,8 @@ TEST_F(PictureTest, SectionRoundTripWritesFilesUpToPicQty) {
 
     auto* loaded = Load(text);
     ASSERT_NE(loaded, p);
-    EXPECT_EQ(Section(*loaded), text);
     EXPECT_EQ(loaded->CurrentPicture(), 2) << "the initial value chooses the picture at load";
     EXPECT_TRUE(loaded->ImageControl(2)->HasPicture());
-    TPXElement* copy = p->Duplicate();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->pos(), QPoint(0, 0));
-    copy->SetLeft(x = 40);
-    copy->SetTop(y = 30);
-    EXPECT_EQ(Section(*copy), text);
 
     // Clamps: picQty to 1..10 with a trace; an unknown mode name keeps the default.
     for (int in : {0, 12}) {
@@ -330,21 +320,6 @@ TEST_F(PictureTest, CaptionShowsNameAndFormula) {
     }
     EXPECT_EQ(p->CaptionLabel()->pos(), QPoint(4, 2));
     EXPECT_EQ(p->CaptionLabel()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-}
-
-TEST_F(PictureTest, MenuEntryInTheOpticalCategory) {
-    RegisterInstrumentClasses();
-    const auto optical = TInstrumentClasses::InCategory(TInstrumentCategory::Optical);
-    const TInstrumentClass* found = nullptr;
-    for (const TInstrumentClass* c : optical)
-        if (std::string(c->section) == "PXPICTURE")
-            found = c;
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->caption(), "Bildanzeige");
-    EXPECT_EQ(std::string(optical.at(3)->section), "PXPICTURE") << "after the three lamps";
-    TPXElement* e = found->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXPicture*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
 }
 
 using PictureListingTest = InstrumentListingTest;

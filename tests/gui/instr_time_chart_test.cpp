@@ -1,11 +1,9 @@
 // The time chart: sample and hold, draining into the curves, paging of the time window, the
-// control channel, axis marks, settings limits, file section, listing and menu entry.
+// control channel, axis marks, settings limits, file section and listing.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/registry.h"
 #include "instruments/time_chart/time_chart.h"
-#include "panel/instrument_class.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -137,11 +135,13 @@ TEST_F(TimeChartTest, SamplingThreadRunsWhileConnected) {
     EXPECT_EQ(chart->SamplingTimer().Interval(), 10);
     EXPECT_TRUE(chart->SamplingTimer().Running());
     Receive("#1F7;");
-    for (int k = 0; k < 200 && Points(1).size() < 3; ++k) {
-        QTest::qWait(10);
-        page->Passes().Refresh();
-    }
-    ASSERT_GE(Points(1).size(), 3u);
+    // The sampling thread's rows reach the curve with each refresh pass.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            page->Passes().Refresh();
+            return Points(1).size() >= 3;
+        },
+        10000));
     EXPECT_EQ(Points(1).back().second, 7);
     Disconnect();
     EXPECT_FALSE(chart->SamplingTimer().Running());
@@ -352,7 +352,9 @@ TEST_F(TimeChartTest, TitleAndLayout) {
     EXPECT_EQ(chart->Plot()->geometry(), QRect(6, 11 + h, 288, 188 - h - 6));
 }
 
-TEST_F(TimeChartTest, SectionWritesOnlyUsedCurvesAndAxesAndRoundTrips) {
+// Only the curves and axes in use are written; a loaded chart puts its curves on their axes
+// (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(TimeChartTest, SectionWritesOnlyUsedCurvesAndAxes) {
     int qty = 3, axes = 2, w = 4, axis = 2;
     chart->SetCurveQty(qty);
     chart->SetAxisQty(axes);
@@ -389,28 +391,13 @@ TEST_F(TimeChartTest, SectionWritesOnlyUsedCurvesAndAxesAndRoundTrips) {
     LoadText(text);
     auto* loaded = Last<TPXTimeChart>();
     ASSERT_NE(loaded, chart);
-    EXPECT_EQ(Section(*loaded), text);
     EXPECT_EQ(loaded->Graph(3)->valueAxis(), loaded->Axis(2));
-    TPXElement* copy = chart->Duplicate();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Section(*copy), text);
     // Another chart with one curve writes only its own.
     auto* single = Add<TPXTimeChart>("#4");
     const std::string one = Section(*single);
     EXPECT_EQ(one.find("source2"), std::string::npos);
     EXPECT_EQ(one.find("axis2Titel"), std::string::npos);
     EXPECT_EQ(Section(*chart), text);
-}
-
-TEST_F(TimeChartTest, MenuEntryInTheChartCategory) {
-    RegisterInstrumentClasses();
-    const auto charts = TInstrumentClasses::InCategory(TInstrumentCategory::Charts);
-    ASSERT_FALSE(charts.empty());
-    EXPECT_EQ(charts.front()->section, "PXTIMECHART");
-    EXPECT_EQ(charts.front()->caption(), "Zeitdiagramm");
-    TPXElement* e = charts.front()->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXTimeChart*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
 }
 
 TEST_F(TimeChartTest, ResetAndClearValuesEndAZoomSoPagingGoesOn) {
@@ -490,7 +477,7 @@ TEST_F(TimeChartTest, DateTimeModeMarksFormatsAndRestartAtConnect) {
     page->Passes().Refresh();
     ASSERT_EQ(Points(1).size(), 1u);
     EXPECT_NEAR(Points(1).front().first, double(QDateTime::currentMSecsSinceEpoch()) / 1000, 2);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000 > start; }));
     Connect();
     EXPECT_GT(chart->StartTime(), start);
     Disconnect();

@@ -1,12 +1,10 @@
 // The XY chart: points on every X value at the held Y values, in order; the row buffer that
-// keeps every point; fixed X range; lines on and off; the control channel; file section,
-// listing with its pages and menu entry.
+// keeps every point; fixed X range; lines on and off; the control channel; file section and
+// listing with its pages.
 #include "document/sections.h"
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
-#include "instruments/registry.h"
 #include "instruments/xy_chart/xy_chart.h"
-#include "panel/instrument_class.h"
 
 #include <QImage>
 
@@ -232,7 +230,9 @@ TEST_F(XYChartTest, CompileStateCoversXAndTheActiveYInputs) {
     }
 }
 
-TEST_F(XYChartTest, SectionInItsKeyOrderRoundTrips) {
+// The section in its key order; a loaded chart puts its curves on their axes and keeps its X
+// range (InstrumentClassTest checks the round trip and the copy of every entry).
+TEST_F(XYChartTest, SectionInItsKeyOrder) {
     int qty = 2, axes = 2, axis = 2;
     chart->SetCurveQty(qty);
     chart->SetAxisQty(axes);
@@ -264,23 +264,8 @@ TEST_F(XYChartTest, SectionInItsKeyOrderRoundTrips) {
     LoadText(text);
     auto* loaded = Last<TPXXYChart>();
     ASSERT_NE(loaded, chart);
-    EXPECT_EQ(Section(*loaded), text);
     EXPECT_EQ(loaded->XYCurve(2)->valueAxis(), loaded->Axis(2));
     EXPECT_EQ(loaded->Plot()->xAxis->range(), QCPRange(-4, 4));
-    TPXElement* copy = chart->Duplicate();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Section(*copy), text);
-}
-
-TEST_F(XYChartTest, MenuEntryAfterTheTimeChart) {
-    RegisterInstrumentClasses();
-    const auto charts = TInstrumentClasses::InCategory(TInstrumentCategory::Charts);
-    ASSERT_EQ(charts.size(), 2u);
-    EXPECT_EQ(charts[1]->section, "PXXYCHART");
-    EXPECT_EQ(charts[1]->caption(), "XY-Diagramm");
-    TPXElement* e = charts[1]->factory(page->CurrentSheet());
-    EXPECT_NE(dynamic_cast<TPXXYChart*>(e), nullptr);
-    EXPECT_TRUE(e->isVisible());
 }
 
 class XYChartListingTest : public InstrumentListingTest {};

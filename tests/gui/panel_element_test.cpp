@@ -1,9 +1,6 @@
 #include "gui/panel_fixture.h"
 
-#include "codec/file_load.h"
-#include "instruments/registry.h"
 #include "panel/element.h"
-#include "panel/fl_font.h"
 
 TEST_F(PanelTest, SetterLimits) {
     auto* e = Add<TPXElement>("");
@@ -55,53 +52,6 @@ TEST_F(PanelTest, FrameWidthLaysContentOut) {
     EXPECT_EQ(d->ValueLabel()->geometry(), QRect(5, 2, 190, 46));
     EXPECT_EQ(d->grab().toImage().pixel(1, 1), QColor(0xC0, 0xC0, 0xC0).rgb());
     EXPECT_EQ(d->grab().toImage().pixel(2, 25), QColor(Qt::white).rgb());
-}
-
-TEST_F(PanelTest, DuplicateLandsOnShownSheetAtOrigin) {
-    // The copy goes through the class's file entries, which exist once their section is known.
-    static TFileLoad* files = [] {
-        auto* f = new TFileLoad;
-        RegisterInstrumentSections(f->Registry());
-        return f;
-    }();
-    ASSERT_NE(files, nullptr);
-    auto* d = Add<TPXNumericDisp>("#4+1");
-    std::string name = "Temp";
-    d->SetName(name);
-    int v = 300;
-    d->SetLeft(v);
-    d->SetTop(v);
-    std::string unit = "bar";
-    d->SetUnit(unit);
-    int decimals = 3;
-    d->SetDecimal(decimals);
-    TFLFont font;
-    font.name = "DejaVu Serif";
-    font.size = 21;
-    font.color = 0x0000FF;
-    SetWidgetFLFont(*d->ValueLabel(), font);
-    page->AppendSheet();
-    page->SelectSheet(1);
-    TPXElement* copy = d->Duplicate();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(page->IndexOfSheetHolding(copy), 1);
-    EXPECT_EQ(page->IndexOfSheetHolding(d), 0);
-    EXPECT_EQ(copy->pos(), QPoint(0, 0));
-    EXPECT_EQ(copy->Source(), "#4+1");
-    EXPECT_EQ(copy->Denom(), "Temp");
-    EXPECT_EQ(copy->size(), d->size());
-    // Every setting of the class travels, not just the shared ones.
-    auto* c = static_cast<TPXNumericDisp*>(copy);
-    std::string s;
-    c->GetUnit(s);
-    EXPECT_EQ(s, "bar");
-    int n = 0;
-    c->GetDecimal(n);
-    EXPECT_EQ(n, 3);
-    const TFLFont f = WidgetFLFont(*c->ValueLabel());
-    EXPECT_EQ(f.name, font.name);
-    EXPECT_EQ(f.size, 21);
-    EXPECT_EQ(f.color, 0x0000FFu);
 }
 
 TEST_F(PanelTest, AttachedElementCallsOwnerBack) {

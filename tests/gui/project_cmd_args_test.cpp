@@ -51,6 +51,10 @@ TEST(ProjectCmdArgs, StepsInTheirOrder) {
         {{"-FullScreen"}, {"fullscreen"}},
         {{"-runmodex", "-connected"}, {}},
         {{"x.pnlx", "-runmodex"}, {"open:x.pnlx", "page:0"}}, // "begins with" is enough
+        // Two dashes work as one.
+        {{"tank.pnlx", "--runmode", "--LANG=en", "--fullscreen"},
+         {"lang:en", "fullscreen", "open:tank.pnlx", "page:0"}},
+        {{"--connect", "tank.pnlx"}, {}},
     };
     for (const TCmdCase& c : cases)
         EXPECT_EQ(CallsOf(c.params), c.calls) << c.params.join(' ').toStdString();
@@ -62,6 +66,8 @@ TEST(ProjectCmdArgs, PresentComparesTheStartWithoutCase) {
     EXPECT_FALSE(TCmdArgs::Present({"", "connect"}, "-connect"));
     EXPECT_FALSE(TCmdArgs::Present({"-con"}, "-connect"));
     EXPECT_FALSE(TCmdArgs::Present({""}, ""));
+    EXPECT_TRUE(TCmdArgs::Present({"--Connect"}, "-connect"));
+    EXPECT_FALSE(TCmdArgs::Present({"---connect"}, "-connect"));
 }
 
 TEST(ProjectCmdArgs, MissingHostFunctionsAreSkipped) {

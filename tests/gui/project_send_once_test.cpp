@@ -11,69 +11,25 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "protocol/terminal.h"
+#include "support/udp_peer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <arpa/inet.h>
 #include <functional>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-// A UDP socket on the loopback address at a port the system picks.
-class TLoopbackPeer {
-public:
-    TLoopbackPeer() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~TLoopbackPeer() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    TLoopbackPeer(const TLoopbackPeer&) = delete;
-    TLoopbackPeer& operator=(const TLoopbackPeer&) = delete;
-
-    int Port() const { return port_; }
-
-    // Every datagram that arrives within a short while.
-    std::vector<QByteArray> Received() const {
-        std::vector<QByteArray> got;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 300) {
-            QApplication::processEvents();
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0)
-                continue;
-            char buf[512];
-            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-            if (n >= 0)
-                got.emplace_back(buf, int(n));
-        }
-        return got;
-    }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
+// Every datagram that reaches peer within a short while, the program's events handled meanwhile.
+std::vector<std::string> Received(const TUdpPeer& peer) {
+    return peer.ReceiveFor(300, [] { QApplication::processEvents(); });
+}
 
 TEST_F(ProjectTest, OneClickSendsOneCommandAfterReopeningAndSwitching) {
-    TLoopbackPeer peer;
+    TUdpPeer peer;
     ASSERT_NE(peer.Port(), 0);
     // The program's own end: a port that was free a moment ago.
-    const int local = TLoopbackPeer().Port();
+    const int local = TUdpPeer::FreePort();
     ASSERT_NE(local, 0);
     const QByteArray project = "PXGENERAL\n"
                                "PXUDPPORT\n"
@@ -113,7 +69,7 @@ TEST_F(ProjectTest, OneClickSendsOneCommandAfterReopeningAndSwitching) {
     struct TCase {
         const char* name;
         std::function<void()> click;
-        QByteArray expected;
+        std::string expected;
     };
     TRibbon* ribbon = form->Ribbon();
     const TCase cases[] = {
@@ -126,11 +82,11 @@ TEST_F(ProjectTest, OneClickSendsOneCommandAfterReopeningAndSwitching) {
         {"Enter in the run page's send field",
          [&] { QTest::keyClick(ribbon->run.editSimulateSend, Qt::Key_Return); }, "#25STest;"},
     };
-    peer.Received(); // nothing left over
+    Received(peer); // nothing left over
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.click();
-        EXPECT_EQ(peer.Received(), std::vector<QByteArray>{c.expected});
+        EXPECT_EQ(Received(peer), std::vector<std::string>{c.expected});
     }
     form->Connection()->Disconnect();
 }

@@ -7,7 +7,6 @@
 #include "protocol/trace.h"
 
 #include <asm/termbits.h>
-#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <filesystem>
@@ -100,11 +99,17 @@ TEST_F(ComPortTest, SendsWholeCommandsWhileReceivingWithoutDeadlock) {
     terminal.AddReceiver(11, &echo);
     Open();
 
+    // The device reads until the last command of each kind has come (or a generous time-out),
+    // then once more until the line is quiet, so that anything sent after them is seen too.
+    const std::string lastA = "#100SA" + std::to_string(kCount - 1) + ";",
+                      lastEcho = "#12F" + std::to_string(kCount - 1) + ";";
     std::string output;
-    std::atomic<bool> done{false};
     std::thread reader([&] {
-        while (!done.load())
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((output.find(lastA) == std::string::npos || output.find(lastEcho) == std::string::npos) &&
+               std::chrono::steady_clock::now() < end)
             output += pty.Read(20);
+        output += pty.Read(50);
     });
     std::thread device([&] {
         for (int i = 0; i < kCount; ++i)
@@ -113,14 +118,11 @@ TEST_F(ComPortTest, SendsWholeCommandsWhileReceivingWithoutDeadlock) {
     for (int i = 0; i < kCount; ++i)
         port.Send("#100SA" + std::to_string(i) + ";");
     device.join();
-    auto complete = [&] {
-        std::lock_guard<TDecoderMutex> g(terminal.Lock());
-        return terminal.Value(11) == kCount - 1;
-    };
-    EXPECT_TRUE(WaitFor(complete));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    done = true;
     reader.join();
+    {
+        std::lock_guard<TDecoderMutex> g(terminal.Lock());
+        EXPECT_EQ(terminal.Value(11), kCount - 1);
+    }
     terminal.ClearReceivers();
 
     int nextA = 0;

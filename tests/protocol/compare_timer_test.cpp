@@ -1,4 +1,5 @@
 #include "protocol/compare_timer.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -78,16 +79,18 @@ struct TTickLog {
 TEST(CompareTimer, TicksOnlyWhileRunningAndLeavesPausesOut) {
     TTickLog log;
     TCompareTimer timer([&](int64_t e) { log.Add(e); }, 20);
-    std::this_thread::sleep_for(60ms);
-    EXPECT_TRUE(log.Copy().empty()); // created stopped
+    std::this_thread::sleep_for(60ms); // three intervals in which a running timer would tick
+    EXPECT_TRUE(log.Copy().empty());   // created stopped
 
     timer.SetRunning(true);
     ASSERT_TRUE(log.WaitFor(3));
     timer.SetRunning(false);
-    std::this_thread::sleep_for(50ms); // let a tick that was under way finish
-    const auto beforePause = log.Copy();
+    // A tick whose handler was under way when the timer stopped may still land, no other: the
+    // thread looks at the flag before each tick. The pause is the time under test, not a wait.
+    const size_t atStop = log.Copy().size();
     std::this_thread::sleep_for(1000ms);
-    EXPECT_EQ(log.Copy().size(), beforePause.size()); // no ticks while stopped
+    const auto beforePause = log.Copy();
+    EXPECT_LE(beforePause.size(), atStop + 1); // no ticks while stopped (50 if it ran on)
 
     timer.SetRunning(true);
     ASSERT_TRUE(log.WaitFor(beforePause.size() + 1));
@@ -114,9 +117,7 @@ TEST(CompareTimer, UsesAnInjectedClockAndEndsItsThreadWhenDestroyed) {
         EXPECT_EQ(timer.Interval(), 1000);
         timer.SetRunning(true);
         // Wait until the thread took its start time and polled once, all at 5000.
-        for (int i = 0; i < 10000 && reads.load() < 2; ++i)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_GE(reads.load(), 2);
+        ASSERT_TRUE(WaitFor([&] { return reads.load() >= 2; }));
         now = 6000;
         ASSERT_TRUE(log.WaitFor(1));
         now = 7500;

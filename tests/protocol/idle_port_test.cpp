@@ -40,6 +40,16 @@ long VoluntarySwitches(int tid) {
     return -1;
 }
 
+// The scheduler state of task tid ('R' running, 'S' asleep in a blocking call, ...), 0 if it is
+// gone.
+char TaskState(int tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')'); // the name in parentheses may hold blanks
+    return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
 bool Alive(int tid) {
     const auto ids = TaskIds();
     return std::find(ids.begin(), ids.end(), tid) != ids.end();
@@ -74,9 +84,9 @@ protected:
         ASSERT_NE(tid, 0);
         send("#5F1;");
         ASSERT_TRUE(WaitFor([&] { return r5.Seen().size() == 1; }));
-        // Let the thread settle into its wait, then watch it for half a second: a 10 ms time-out
-        // would wake it about 50 times.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Once the thread is back in its wait, watch it for half a second: a 10 ms time-out would
+        // wake it about 50 times.
+        ASSERT_TRUE(WaitFor([&] { return TaskState(tid) == 'S'; }));
         const long before = VoluntarySwitches(tid);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const long after = VoluntarySwitches(tid);
@@ -84,8 +94,8 @@ protected:
         EXPECT_LE(after - before, 2) << "the idle receive thread woke up";
         send("#5F2;");
         ASSERT_TRUE(WaitFor([&] { return r5.Seen().size() == 2; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        port.Disconnect(); // joins the thread
+        ASSERT_TRUE(WaitFor([&] { return TaskState(tid) == 'S'; }));
+        port.Disconnect(); // ends the thread blocked in its wait, and joins it
         // The kernel drops the joined task from the list a moment after the join returns.
         EXPECT_TRUE(WaitFor([&] { return !Alive(tid); })) << "the receive thread did not end";
         EXPECT_FALSE(port.connected());

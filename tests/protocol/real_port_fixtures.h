@@ -1,38 +1,27 @@
 #pragma once
 // Fixtures for tests of the real ports: a pseudo-terminal pair standing in for a serial device,
-// a UDP peer socket on loopback, and thread-safe recorders for what the receive threads deliver.
+// the UDP peer socket on loopback (support/udp_peer.h), and thread-safe recorders for what the
+// receive threads deliver.
 #include "protocol/monitor.h"
 #include "protocol/number_text.h"
 #include "protocol/port.h"
 #include "protocol/receiver.h"
 #include "protocol/terminal.h"
+#include "support/udp_peer.h"
+#include "support/wait_for.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// Polls cond every millisecond until it holds or the time is up; returns its last result.
-template <class TCond> bool WaitFor(TCond cond, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return cond();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Reads whatever arrives on fd within waitMs of quiet.
 inline std::string ReadQuiet(int fd, int waitMs) {
@@ -91,56 +80,6 @@ public:
 private:
     int master_ = -1;
     std::string slave_;
-};
-
-// A UDP socket on 127.0.0.1 with a port chosen by the kernel.
-class TUdpPeer {
-public:
-    TUdpPeer() {
-        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("no loopback socket");
-        port_ = ntohs(a.sin_port);
-    }
-    ~TUdpPeer() { close(fd_); }
-    TUdpPeer(const TUdpPeer&) = delete;
-    TUdpPeer& operator=(const TUdpPeer&) = delete;
-
-    int Port() const { return port_; }
-    std::string PortText() const { return std::to_string(port_); }
-    int Fd() const { return fd_; }
-    void SendTo(int port, std::string_view datagram) const {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        if (sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) !=
-            static_cast<ssize_t>(datagram.size()))
-            throw std::runtime_error("sendto failed");
-    }
-    // The datagrams that arrive within quietMs of quiet, one string each.
-    std::vector<std::string> Receive(int quietMs = 50) const {
-        std::vector<std::string> got;
-        char buf[2048];
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, quietMs) <= 0)
-                return got;
-            ssize_t n = recv(fd_, buf, sizeof buf, 0);
-            if (n < 0)
-                return got;
-            got.emplace_back(buf, static_cast<size_t>(n));
-        }
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 // An instrument stand-in on one channel: records each delivery as "F:<number>" or "S:<text>".

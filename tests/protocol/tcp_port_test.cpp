@@ -15,14 +15,6 @@ namespace {
 using Seen = std::vector<std::string>;
 using Step = TPXPort::TFaultStep;
 
-// Writes each piece as a segment of its own: the receiver may see them apart.
-void WritePieces(const TSocket& s, const std::vector<std::string>& pieces) {
-    for (const std::string& p : pieces) {
-        s.Write(p);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 class TcpClientTest : public RealPortTest {
 protected:
     void SetUp() override {
@@ -42,6 +34,17 @@ protected:
     }
     void Sync() {
         SyncThrough([&](const std::string& c) { device.Write(c); });
+    }
+    // Makes the port the monitored one, so that a test sees what its receive thread has read.
+    void Monitor() {
+        terminal.SetMonitorSink(&monitor);
+        MonitorPort(port);
+    }
+    // Writes text and waits until the receive thread has read it (the port is monitored).
+    void WriteRead(const std::string& text) {
+        const size_t before = monitor.Chars().size();
+        device.Write(text);
+        ASSERT_TRUE(WaitFor([&] { return monitor.Chars().size() >= before + text.size(); }));
     }
 
     TTcpListener server;
@@ -73,13 +76,16 @@ TEST_F(TcpClientTest, CommandsSplitAcrossSegmentsAreAssembled) {
          {"F:9"},
          0},
     };
+    Monitor();
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FreshCase();
         auto& r1 = Record(1);
         auto& r2 = Record(2);
-        WritePieces(device, c.pieces);
+        // Each piece is read before the next is written: the port sees them apart.
+        for (const std::string& piece : c.pieces)
+            WriteRead(piece);
         Sync();
         EXPECT_EQ(r1.Seen(), c.ch1);
         EXPECT_EQ(r2.Seen(), c.ch2);
@@ -107,10 +113,10 @@ TEST_F(TcpClientTest, PeerThatClosesOrResetsMakesThePortLost) {
         SCOPED_TRACE(reset ? "reset" : "orderly close");
         FreshCase();
         auto& r1 = Record(1);
+        Monitor();
         Open();
-        device.Write("#1F5");
         // The half command arrives before the end of the stream.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WriteRead("#1F5");
         EXPECT_FALSE(port.IsLost());
         if (reset)
             device.Reset();
@@ -205,6 +211,13 @@ protected:
         ASSERT_GT(port.BoundPort(), 0);
         port.StartReceiving();
     }
+    // Writes text on device s and waits until the receive thread has read it (with the port
+    // monitored), so the next write from another device comes after it.
+    void WriteRead(const TSocket& s, const std::string& text) {
+        const size_t before = monitor.Chars().size();
+        s.Write(text);
+        ASSERT_TRUE(WaitFor([&] { return monitor.Chars().size() >= before + text.size(); }));
+    }
     TSocket& Join(int family = AF_INET) {
         const int before = port.Clients();
         TSocket& s = devices.emplace_back(ConnectLoopback(port.BoundPort(), family));
@@ -221,15 +234,15 @@ protected:
 TEST_F(TcpServerTest, EachDevicesStreamIsAssembledOnItsOwn) {
     auto& r1 = Record(1);
     auto& r2 = Record(2);
+    terminal.SetMonitorSink(&monitor);
+    MonitorPort(port);
     Open();
     TSocket& a = Join();
     TSocket& b = Join();
-    a.Write("#1F1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    b.Write("#2F2;x/");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    a.Write("2;#3F5;");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WriteRead(a, "#1F1");
+    WriteRead(b, "#2F2;x/");
+    WriteRead(a, "2;#3F5;");
+    EXPECT_EQ(monitor.Chars(), "#1F1#2F2;x/2;#3F5;") << "read in the order written";
     b.Write("#3F6;");
     SyncThrough([&](const std::string& c) { a.Write(c); });
     SyncThrough([&](const std::string& c) { b.Write(c); });
@@ -254,11 +267,12 @@ TEST_F(TcpServerTest, SendReachesEveryConnectedDevice) {
 // A device that leaves ends its half command; the port goes on listening and serving the rest.
 TEST_F(TcpServerTest, ADeviceLeavingIsNotALostPort) {
     auto& r1 = Record(1);
+    terminal.SetMonitorSink(&monitor);
+    MonitorPort(port);
     Open();
     TSocket& a = Join();
     TSocket& b = Join();
-    a.Write("#1F7");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteRead(a, "#1F7"); // the half command is read before the device leaves
     a.Close();
     ASSERT_TRUE(WaitFor([&] { return port.Clients() == 1; }));
     EXPECT_EQ(r1.Seen(), Seen{"F:7"});

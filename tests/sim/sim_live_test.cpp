@@ -1,7 +1,8 @@
 // panelyx-sim in live mode, run as a process against a test socket on loopback: the value sets, the
 // answers to the panel's commands, the pty, and how it ends.
-#include "e2e/loopback_peer.h"
 #include "sim/sim_process.h"
+#include "support/udp_peer.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,18 @@
 #include <regex>
 #include <set>
 #include <termios.h>
-#include <thread>
 
 namespace {
 
 using TSet = std::map<int, TSimCommand>;
 
 // Datagrams until the simulator has ended and nothing more arrives.
-std::vector<std::string> ReceiveUntilEnd(const TLoopbackPeer& peer, TSimProcess& sim, int& exitCode) {
+std::vector<std::string> ReceiveUntilEnd(const TUdpPeer& peer, TSimProcess& sim, int& exitCode) {
     std::vector<std::string> got;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     exitCode = -1;
     while (std::chrono::steady_clock::now() < end) {
-        std::string d = peer.Receive(100);
+        std::string d = peer.ReceiveOne(100);
         if (!d.empty()) {
             got.push_back(std::move(d));
             continue;
@@ -32,7 +32,7 @@ std::vector<std::string> ReceiveUntilEnd(const TLoopbackPeer& peer, TSimProcess&
             break;
     }
     while (true) {
-        std::string d = peer.Receive(100);
+        std::string d = peer.ReceiveOne(100);
         if (d.empty())
             break;
         got.push_back(std::move(d));
@@ -40,7 +40,7 @@ std::vector<std::string> ReceiveUntilEnd(const TLoopbackPeer& peer, TSimProcess&
     return got;
 }
 
-std::vector<std::string> Args(const TLoopbackPeer& peer, std::vector<std::string> more) {
+std::vector<std::string> Args(const TUdpPeer& peer, std::vector<std::string> more) {
     std::vector<std::string> args{"--local", "127.0.0.1:0", "--peer",
                                   "127.0.0.1:" + std::to_string(peer.Port())};
     args.insert(args.end(), more.begin(), more.end());
@@ -56,10 +56,10 @@ TSet ToSet(const std::string& datagram) {
 }
 
 // The next datagram that holds a command on channel, within limitMs.
-std::string ReceiveWith(const TLoopbackPeer& peer, const std::string& command, int limitMs = 3000) {
+std::string ReceiveWith(const TUdpPeer& peer, const std::string& command, int limitMs = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (std::chrono::steady_clock::now() < end) {
-        std::string d = peer.Receive(100);
+        std::string d = peer.ReceiveOne(100);
         if (d.find(command) != std::string::npos)
             return d;
     }
@@ -67,7 +67,7 @@ std::string ReceiveWith(const TLoopbackPeer& peer, const std::string& command, i
 }
 
 TEST(SimLive, SendsValueSetsAtTheRateAndEachFollowsItsGenerator) {
-    TLoopbackPeer peer;
+    TUdpPeer peer;
     TSimProcess sim(
         Args(peer, {"--duration", "1", "--rate", "50", "--demo", "--ramp", "30", "--counter", "31", "--sine",
                     "32:2:50", "--walk", "33:5:0.5", "--text", "34:AN,AUS", "--seed", "7"}));
@@ -127,8 +127,8 @@ TEST(SimLive, SendsValueSetsAtTheRateAndEachFollowsItsGenerator) {
 }
 
 TEST(SimLive, AnswersThePanelLikeFirmware) {
-    TLoopbackPeer peer;
-    TLoopbackPeer stranger;
+    TUdpPeer peer;
+    TUdpPeer stranger;
     TSimProcess sim(Args(peer, {"--rate", "20", "--seed", "1"}));
     const int port = BoundPort(sim.ReadLine());
     ASSERT_GT(port, 0);
@@ -219,10 +219,10 @@ TEST(SimLive, PtyCarriesValuesAndAnswers) {
 
 TEST(SimLive, EndsCleanlyOnEachEndingSignal) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        TLoopbackPeer peer;
+        TUdpPeer peer;
         TSimProcess sim(Args(peer, {"--rate", "1"}));
         ASSERT_GT(BoundPort(sim.ReadLine()), 0);
-        ASSERT_FALSE(peer.Receive(5000).empty());
+        ASSERT_FALSE(peer.ReceiveOne(5000).empty());
         // The simulator sleeps until the next second's value set; the signal must end that wait.
         sim.Signal(signal);
         EXPECT_EQ(sim.Wait(3000), 0) << "signal " << signal;
@@ -233,7 +233,7 @@ TEST(SimLive, EndsCleanlyOnEachEndingSignal) {
 }
 
 TEST(SimLive, EndsAfterCountAndWithItsParent) {
-    TLoopbackPeer peer;
+    TUdpPeer peer;
     {
         TSimProcess sim(Args(peer, {"--count", "3", "--rate", "100", "--counter", "40"}));
         int exitCode = -1;
@@ -250,26 +250,22 @@ TEST(SimLive, EndsAfterCountAndWithItsParent) {
     ASSERT_NE(shell, nullptr);
     int pid = 0;
     ASSERT_EQ(std::fscanf(shell, "%d", &pid), 1);
-    ASSERT_FALSE(peer.Receive(5000).empty()) << "the simulator runs while its parent does";
+    ASSERT_FALSE(peer.ReceiveOne(5000).empty()) << "the simulator runs while its parent does";
     ::pclose(shell);
     // Gone, or a zombie waiting for a reaper: either way it has stopped.
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
+    EXPECT_TRUE(WaitFor([pid] {
         FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
         char state = 'Z';
         if (stat) {
             std::fscanf(stat, "%*d (%*[^)]) %c", &state);
             std::fclose(stat);
         }
-        ended = state == 'Z' || state == 'X';
-        if (!ended)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(ended);
+        return state == 'Z' || state == 'X';
+    }));
     // What was on its way is drained (a bounded number: a simulator that lives on sends forever).
-    for (int i = 0; i < 20 && !peer.Receive(200).empty(); ++i) {
+    for (int i = 0; i < 20 && !peer.ReceiveOne(200).empty(); ++i) {
     }
-    EXPECT_TRUE(peer.Receive(300).empty()) << "nothing more after the parent ended";
+    EXPECT_TRUE(peer.ReceiveOne(300).empty()) << "nothing more after the parent ended";
 }
 
 TEST(SimLive, HelpExplainsEveryOptionAndBadLinesAreRefused) {

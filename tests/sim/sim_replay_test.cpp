@@ -1,7 +1,7 @@
 // panelyx-sim replaying recorder files and flooding in maximum rate mode, run as a process against a
 // test socket on loopback or through its pty.
-#include "e2e/loopback_peer.h"
 #include "sim/sim_process.h"
+#include "support/udp_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,10 @@ protected:
         TSimProcess sim(args);
         exitCode = sim.Wait(20000);
         output = sim.Output();
-        std::vector<std::string> got;
-        for (std::string d = peer.Receive(300); !d.empty(); d = peer.Receive(300))
-            got.push_back(d);
-        return got;
+        return peer.Receive(300);
     }
 
-    TLoopbackPeer peer;
+    TUdpPeer peer;
     std::string output;
 
 private:
@@ -102,7 +99,7 @@ TEST_F(SimReplay, KeepsTheRecordedPaceScaledBySpeed) {
     for (const char* speed : {"1", "2"}) {
         TSimProcess sim({"--local", "127.0.0.1:0", "--peer", "127.0.0.1:" + std::to_string(peer.Port()),
                          "--replay", file, "--speed", speed});
-        ASSERT_EQ(peer.Receive(5000), "#1F1;");
+        ASSERT_EQ(peer.ReceiveOne(5000), "#1F1;");
         const auto first = std::chrono::steady_clock::now();
         EXPECT_EQ(peer.ReceiveSome(2, 5000), (TDatagrams{"#1F2;", "#1F3;"}));
         const auto spread = std::chrono::steady_clock::now() - first;

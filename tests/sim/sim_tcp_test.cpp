@@ -45,14 +45,21 @@ TEST(SimTcp, ListensForOneProgramAfterAnother) {
         ASSERT_TRUE(ReadUntil(program, "#22F150;", got)) << got;
         got.clear();
         ASSERT_TRUE(ReadUntil(program, "#3F", got));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        got += program.Read(20);
+        // The value sets go on arriving: read on until ten counter values have come.
         TCommandCutter cut;
         std::vector<double> counts;
-        for (const TSimCommand& c : cut.Cut(got.substr(got.find("#3F"))))
-            if (c.channel == 3)
-                counts.push_back(c.number);
-        ASSERT_GE(counts.size(), 3u) << got;
+        std::string more = got.substr(got.find("#3F"));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            for (const TSimCommand& c : cut.Cut(more))
+                if (c.channel == 3)
+                    counts.push_back(c.number);
+            if (counts.size() >= 10 || std::chrono::steady_clock::now() > end)
+                break;
+            more = program.Read(20);
+            got += more;
+        }
+        ASSERT_GE(counts.size(), 10u) << got;
         for (size_t i = 1; i < counts.size(); ++i)
             EXPECT_EQ(counts[i], counts[i - 1] + 1) << "no value set lost or split";
         program.Close();

@@ -1,4 +1,5 @@
 // panelyx-sim: a simulated device for Panelyx over UDP, TCP, a pseudo-terminal or MQTT. See --help.
+#include "panelyx_version.h"
 #include "sim_device.h"
 #include "sim_link.h"
 #include "sim_options.h"
@@ -48,9 +49,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "panelyx-sim: %s (see --help)\n", error.c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(SimHelpText().c_str(), stdout);
-        return 0;
+    if (options.help || options.version) {
+        if (options.help)
+            std::fputs(SimHelpText().c_str(), stdout);
+        else
+            std::printf("panelyx-sim %s\n", kPanelyxVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const sigset_t waitMask = InstallEndSignals();
     if (options.exitWithParent) {

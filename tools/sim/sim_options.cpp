@@ -173,6 +173,8 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
         {"--verbose", [&] { o.verbose = true; }},
         {"--help", [&] { o.help = true; }},
         {"-h", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
+        {"-v", [&] { o.version = true; }},
     };
     bool replay = false;
     bool maxRate = false;
@@ -187,6 +189,9 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
         }
         if (auto f = flags.find(name); f != flags.end() && !inlineValue) {
             f->second();
+            // The help and the version answer at once, whatever follows, as in the program.
+            if (o.help || o.version)
+                return true;
             maxRate |= name == "--max-rate";
             continue;
         }
@@ -208,8 +213,6 @@ bool ParseSimOptions(int argc, char** argv, TSimOptions& o, std::string& error) 
         }
         replay |= name == "--replay";
     }
-    if (o.help)
-        return true;
     if (replay && maxRate) {
         error = "--replay and --max-rate cannot be combined";
         return false;
@@ -338,7 +341,8 @@ Limits and ending:
   --exit-with-parent   end when the process that started the simulator ends
   Ctrl+C or SIGTERM end the simulator cleanly. At the end one line tells how many commands were
   sent and received.
-  --help               this text
+  -h, --help           this text
+  -v, --version        the version
 
 Examples:
   panelyx-sim                                   demo values at 10 Hz to the demo project

@@ -46,6 +46,7 @@ struct TSimOptions {
     bool seeded = false;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Reads argv into options. Returns false with a one-line reason in error for a bad command line.

@@ -97,7 +97,9 @@ TPXElement* TPXFileRec::Column(int index) const {
     return nullptr;
 }
 
-int64_t TPXFileRec::NowMs() {
+int64_t TPXFileRec::NowMs() const {
+    if (clock_)
+        return clock_();
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -67,6 +68,11 @@ public:
     void GetCsvFile(bool& v) const { v = csv_; }
     void SetCsvFile(bool& v) { csv_ = v; }
 
+    // Where the time stamps come from: milliseconds of a monotonic clock. Empty (the default) is
+    // the steady clock; a test sets a clock of its own before it connects.
+    using TClock = std::function<int64_t()>;
+    void SetClock(TClock clock) { clock_ = std::move(clock); }
+
     // The element holding the formula of column index (1..10).
     TPXElement* Column(int index) const;
     int ChannelQty() const { return channelQty_; }
@@ -99,7 +105,7 @@ private:
     // Writes everything collected so far: the rows taken over, then the rest.
     void WriteRows();
     void StopAfterWriteError();
-    static int64_t NowMs();
+    int64_t NowMs() const;
 
     std::array<TSubElement*, kColumns - 1> columns_{};
     QLabel* nameLabel_;
@@ -129,6 +135,7 @@ private:
     int64_t accumulated_ = 0;
     std::atomic<int64_t> startTick_{0}; // read by the deliveries
     std::string line_;                  // reused for every written line
+    TClock clock_;
 };
 
 // Built-in texts of the class ("upxfilerec.*", its menu caption).
