@@ -18,6 +18,7 @@
 #include "document/project_files.h"
 #include "document/project_history.h"
 #include "document/settings.h"
+#include "instruments/file_recorder/file_recorder.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
 #include "panel/edit/background_listing.h"
@@ -238,6 +239,11 @@ void TMainForm::StartUp() {
     };
     writes.refused = [this](const QString& path) { ShowMessage(Tx("ufilewrite.srefused").arg(path)); };
     console_->SetWriteGuard(&writes);
+    // Recorders say on the status line and in the console what became of their files.
+    TPXFileRec::SetNotice([this](const QString& text) {
+        ShowMessage(text);
+        console_->Note(text);
+    });
     editor_->SetWriteChosen([this](const std::string& path) { run_->Writes().Chosen(path); });
     // The program starts with one serial port with its defaults.
     interface_->AddPort(SerialPortKind());
