@@ -17,7 +17,6 @@
 #include "document/project_files.h"
 #include "document/project_history.h"
 #include "document/settings.h"
-#include "instruments/file_recorder/file_recorder.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
 #include "panel/edit/background_listing.h"
@@ -78,7 +77,6 @@ TMainForm::~TMainForm() {
     if (connection_) {
         connection_->Disconnect();
     }
-    TPXFileRec::SetNotice({});
     // The pages go with the window's children, after the decoder: it must not reach them.
     terminal_->SetMonitorSink(nullptr);
     terminal_->SetConsoleSink(nullptr);

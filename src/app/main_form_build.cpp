@@ -18,7 +18,6 @@
 #include "document/project_files.h"
 #include "document/project_history.h"
 #include "document/settings.h"
-#include "instruments/file_recorder/file_recorder.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
 #include "panel/edit/background_listing.h"
@@ -240,7 +239,7 @@ void TMainForm::StartUp() {
     writes.refused = [this](const QString& path) { ShowMessage(Tx("ufilewrite.srefused").arg(path)); };
     console_->SetWriteGuard(&writes);
     // Recorders say on the status line and in the console what became of their files.
-    TPXFileRec::SetNotice([this](const QString& text) {
+    run_->SetTell([this](const QString& text) {
         ShowMessage(text);
         console_->Note(text);
     });

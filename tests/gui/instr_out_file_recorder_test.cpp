@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override {
         OutputTest::TearDown();
-        TPXFileRec::SetNotice({});
         project.SetProjectDirectory(savedDirectory);
     }
 
@@ -74,7 +73,7 @@ protected:
     }
     // What the recorders tell the user, collected instead of shown.
     void CollectNotices() {
-        TPXFileRec::SetNotice([this](const QString& text) { told.push_back(text.toStdString()); });
+        page->SetTell([this](const QString& text) { told.push_back(text.toStdString()); });
     }
     static std::string SystemText(int error) { return std::system_category().message(error); }
 

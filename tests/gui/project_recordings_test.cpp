@@ -8,6 +8,9 @@
 #include "app/message_line.h"
 #include "app/sheet_select.h"
 #include "instruments/file_recorder/file_recorder.h"
+#include "instruments/numeric_display/numeric_display.h"
+#include "instruments/time_chart/time_chart.h"
+#include "instruments/xy_chart/xy_chart.h"
 #include "panel/colors.h"
 #include "panel/plain_text.h"
 #include "panel/sheet.h"
@@ -28,12 +31,14 @@ protected:
         Write(Path("rec.pnlx"), "PXSHEET\nname \"s\"\nPXFILEREC\nsource \"#5\"\nfile \"" + file + "\"\n");
         OpenFile(Path("rec.pnlx"));
     }
-    TPXFileRec* Recorder() const {
+    // The n-th instrument of class T on the sheet shown (0 is the first).
+    template <class T> T* Find(int n = 0) const {
         for (TPXElement* e : form->RunPage()->CurrentSheet()->Instruments())
-            if (auto* r = dynamic_cast<TPXFileRec*>(e))
-                return r;
+            if (auto* t = dynamic_cast<T*>(e); t && n-- == 0)
+                return t;
         return nullptr;
     }
+    TPXFileRec* Recorder() const { return Find<TPXFileRec>(); }
     void ConnectInRunMode() {
         form->PageBar()->SetIndex(TSheetSelect::kRun);
         ASSERT_TRUE(form->Connection()->Connect());
@@ -136,4 +141,42 @@ TEST_F(RecordingsTest, ARecorderThatCannotWriteIsMarkedAndSaysWhichFileAndWhy) {
     Send(2);
     form->Connection()->Disconnect();
     EXPECT_EQ(Rows("rec.csv"), QStringList{"1 2"});
+}
+
+TEST_F(RecordingsTest, UndoKeepsWhatTheInstrumentsTheEditDidNotTouchShow) {
+    Write(Path("p.pnlx"), "PXSHEET\nname \"s\"\n"
+                          "PXNUMERICDISP\ndenom \"a\"\nsource \"#5\"\n"
+                          "PXNUMERICDISP\ndenom \"b\"\nsource \"#5\"\npos 0 100\n"
+                          "PXTIMECHART\ncurveQty 1\nsource1 \"#5\"\npos 200 0\n"
+                          "PXXYCHART\nsourceX \"#5\"\ncurveQty 1\nsourceY1 \"#5\"\npos 200 300\n");
+    OpenFile(Path("p.pnlx"));
+    ConnectInRunMode();
+    Send(7);
+    form->Connection()->Disconnect();
+    // What the charts collected: a sample 1.5 s into the connection, and the time reached.
+    Find<TPXTimeChart>()->Sample(1500);
+    Find<TPXTimeChart>()->SamplingTimer().SetStoppedElapsed(1500);
+    Find<TPXXYChart>()->XYCurve(1)->data()->add(QCPCurveData(1, 7, 7));
+
+    form->PageBar()->SetIndex(TSheetSelect::kEdit);
+    std::string name = "renamed";
+    Find<TPXNumericDisp>(1)->SetName(name);
+    form->ProjectFiles()->History().Capture();
+    form->UndoAction()->trigger();
+
+    TPXNumericDisp* untouched = Find<TPXNumericDisp>(0);
+    TPXNumericDisp* edited = Find<TPXNumericDisp>(1);
+    ASSERT_TRUE(untouched && edited);
+    ASSERT_EQ(edited->Denom(), "b") << "undone";
+    EXPECT_EQ(untouched->binding.currentValue, 7);
+    EXPECT_TRUE(untouched->ValueLabel()->text().startsWith("7"))
+        << untouched->ValueLabel()->text().toStdString();
+    EXPECT_EQ(edited->binding.currentValue, 0) << "the edited instrument starts afresh";
+    ASSERT_EQ(Find<TPXTimeChart>()->Graph(1)->data()->size(), 1);
+    EXPECT_EQ(Find<TPXTimeChart>()->Graph(1)->data()->constBegin()->key, 1.5);
+    EXPECT_EQ(Find<TPXTimeChart>()->Graph(1)->data()->constBegin()->value, 7);
+    EXPECT_EQ(Find<TPXXYChart>()->XYCurve(1)->data()->size(), 1);
+    // The next connection goes on from the time reached, not from 0.
+    EXPECT_GT(Find<TPXTimeChart>()->Elapsed(), 0);
+    EXPECT_EQ(Find<TPXTimeChart>()->SamplingTimer().StoppedElapsed(), 1500);
 }

@@ -383,8 +383,10 @@ QString TPXFileRec::FaultText(const char* key, const std::string& path, int erro
 }
 
 void TPXFileRec::Tell(const QString& text) const {
-    if (notice_ && !closing_)
-        notice_(text);
+    if (closing_)
+        return;
+    if (TRunSheet* page = RunPage())
+        page->Tell(text);
 }
 
 void TPXFileRec::ShowFault(const QString& text, bool tell) {

@@ -50,6 +50,8 @@ public:
     void HideCompileState() override; // a file fault stays marked
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
+    // Its recording is in the file: a value given again would be a row never received.
+    std::unique_ptr<TRunData> TakeRunData() override { return nullptr; }
     void PanelResize(QObject* sender) override;
     TEEListing* GetListing() override;
 
@@ -88,11 +90,6 @@ public:
     // (also the tooltip, and the frame is marked); empty when it could.
     const QString& Fault() const { return fault_; }
 
-    // Where recorders tell the user what became of their files (the previous file kept aside,
-    // a file that cannot be opened or written): the main window's status line and console.
-    // Unset, only the trace and the recorder's own mark say it.
-    using TNotice = std::function<void(const QString& text)>;
-    static void SetNotice(TNotice notice) { notice_ = std::move(notice); }
     QLabel* NameLabel() const { return nameLabel_; }
     QLabel* SourceLabel() const { return sourceLabel_; }
 
@@ -128,6 +125,7 @@ private:
     void ClearFault();
     // The text of key with the recorder's name, the file and the reason.
     QString FaultText(const char* key, const std::string& path, int error) const;
+    // What became of the file (kept aside, cannot be written), told through the run page.
     void Tell(const QString& text) const;
     int64_t NowMs() const;
 
@@ -162,7 +160,6 @@ private:
     std::atomic<int64_t> startTick_{0}; // read by the deliveries
     std::string line_;                  // reused for every written line
     TClock clock_;
-    static inline TNotice notice_;
 };
 
 // Built-in texts of the class ("upxfilerec.*", its menu caption).
