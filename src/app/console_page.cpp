@@ -22,6 +22,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 constexpr int kMargin = 16;
@@ -315,6 +317,17 @@ void TConsoleSheet::NewLine() {
     c.movePosition(QTextCursor::End);
     c.insertBlock();
     cons_.EndLine();
+}
+
+void TConsoleSheet::Note(const QString& text) {
+    QTextCursor c(memo_->document());
+    c.movePosition(QTextCursor::End);
+    if (!c.block().text().isEmpty())
+        c.insertBlock();
+    c.insertText(text);
+    c.insertBlock();
+    memo_->moveCursor(QTextCursor::End);
+    memo_->ensureCursorVisible();
 }
 
 void TConsoleSheet::Retranslate() {

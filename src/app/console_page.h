@@ -94,6 +94,9 @@ public:
     void Retranslate();
     // The connect or disconnect took effect: the record file opens or closes.
     void ConnectionChanged(bool connected);
+    // A line of the program's own (what became of a recorder's file), on a line of its own
+    // between the device's texts; not written to the record file.
+    void Note(const QString& text);
 
     // Ribbon commands.
     void ChooseRecordFile();

@@ -238,6 +238,11 @@ void TMainForm::StartUp() {
     };
     writes.refused = [this](const QString& path) { ShowMessage(Tx("ufilewrite.srefused").arg(path)); };
     console_->SetWriteGuard(&writes);
+    // Recorders say on the status line and in the console what became of their files.
+    run_->SetTell([this](const QString& text) {
+        ShowMessage(text);
+        console_->Note(text);
+    });
     editor_->SetWriteChosen([this](const std::string& path) { run_->Writes().Chosen(path); });
     // The program starts with one serial port with its defaults.
     interface_->AddPort(SerialPortKind());

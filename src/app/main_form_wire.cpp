@@ -72,10 +72,12 @@ void TMainForm::Wire() {
         ShowMessage(why);
     });
     connect(connection_, &TConnection::StateChanged, this, [this](TConnection::TState s) {
-        if (s == TConnection::TState::Connected) {
-            statusField_->setToolTip(QString());
+        // Cleared as the connect begins, so that what the connect itself has to say (a recorder's
+        // file) stays on the line.
+        if (s == TConnection::TState::Connecting)
             ShowMessage(QString());
-        }
+        if (s == TConnection::TState::Connected)
+            statusField_->setToolTip(QString());
     });
     connect(interface_, &TInterfaceSheet::Refused, this, &TMainForm::ShowMessage);
     connect(&passes, &TInstrumentPasses::RefreshTick, this, &TMainForm::ToggleAlive);

@@ -9,6 +9,7 @@
 #include "panel/colors.h"
 #include "panel/image_file.h"
 #include "panel/plain_text.h"
+#include "panel/run_carry.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -140,9 +141,17 @@ void TFileHandling::NewProject() {
 void TFileHandling::RestoreText(const std::string& text, int sheet) {
     if (history_)
         history_->SetPaused(true);
+    // Undo and redo read the whole project in anew; what the instruments an edit did not touch
+    // show and collected stays. Taken once disconnected, so nothing arrives meanwhile.
+    if (host_.disconnect)
+        host_.disconnect();
+    TRunCarry carry;
+    if (context_.run)
+        carry.Take(*context_.run);
     ClearProject();
     fileLoad_.LoadText(text, &context_);
     if (context_.run) {
+        carry.Give(*context_.run);
         context_.run->SelectSheet(sheet);
         if (context_.run->EditMode() && context_.run->CurrentSheet())
             context_.run->CurrentSheet()->setFocus();

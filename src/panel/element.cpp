@@ -106,6 +106,25 @@ void TPXElement::ResetValue() {
     UpdateDisplay();
 }
 
+std::unique_ptr<TRunData> TPXElement::TakeRunData() {
+    // Nothing received yet: the copy shows its initial value as it is.
+    if (!receiver || subElement || (!binding.numeric && binding.currentText.empty()))
+        return nullptr;
+    auto data = std::make_unique<TRunData>();
+    data->value = binding.currentValue;
+    data->text = binding.currentText;
+    data->numeric = binding.numeric;
+    return data;
+}
+
+void TPXElement::GiveRunData(TRunData& data) {
+    if (data.numeric)
+        SetValue(data.value);
+    else
+        SetValueStr(data.text);
+    UpdateDisplay();
+}
+
 void TPXElement::PanelResize(QObject*) {}
 
 void TPXElement::Trigger(int) {}

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 
 class TFLSet;     // project-file entry set of the class (project files)
@@ -19,6 +20,16 @@ class TSheet;
 class TSheetHost;
 class TRunSheet;
 class TTerminal;
+
+// What an instrument shows and collected while connected, kept for the same instrument when the
+// project is read in again around it (undo, redo): the last value here, more in the classes
+// that collect more (a chart's curves).
+struct TRunData {
+    virtual ~TRunData() = default;
+    double value = 0;
+    std::string text;
+    bool numeric = true;
+};
 
 // The base of every instrument ("PX element": the panel's word for an instrument on a sheet).
 class TPXElement : public QFrame, public TValueSink, public TFLObject {
@@ -71,6 +82,10 @@ public:
     virtual void GetFrameColor(TColor& color) const;
     virtual void SetFrameColor(TColor color);
     virtual void SetInitValue(double value);
+    // Hands what the instrument shows over to its copy read in anew (null: nothing to keep;
+    // only instruments that show received values keep anything), and takes it on.
+    virtual std::unique_ptr<TRunData> TakeRunData();
+    virtual void GiveRunData(TRunData& data);
 
     // ---- property accessors: getter fills an out parameter, setter takes an in-out one ----
     void GetLeft(int& v) const { v = x(); }

@@ -40,6 +40,12 @@ public:
     std::string ProjectDirectory() const override;
     TWriteGuard& Writes() override { return writes_; }
     bool Loading() const override;
+    // Where Tell goes; unset, nobody is told (the trace and the instrument's own mark remain).
+    void SetTell(std::function<void(const QString&)> tell) { tell_ = std::move(tell); }
+    void Tell(const QString& text) override {
+        if (tell_)
+            tell_(text);
+    }
     // The project's pictures take their memory from here: each sheet and instrument of the
     // project lives on this page, and a page without project files is limited all the same.
     TImageBudget& ImageBudget() override { return imageBudget_; }
@@ -116,6 +122,7 @@ private:
 
     TTerminal& terminal_;
     TWriteGuard writes_;
+    std::function<void(const QString&)> tell_;
     const TFileLoad* project_ = nullptr;
     // Before the sheets, which the destructor deletes first anyway.
     TImageBudget imageBudget_;

@@ -1,6 +1,7 @@
 #pragma once
 // What a sheet, and through it the instruments on it, need from the run page. The run page
 // implements it, so the sheet and the instrument base need no run page header.
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     virtual TWriteGuard& Writes() = 0;
     // True while a project is read into the page.
     virtual bool Loading() const = 0;
+    // Tells the user something an instrument found out of sight (a recording kept aside, a file
+    // that cannot be written): the window's status line and console, where it set them.
+    virtual void Tell(const QString& text) = 0;
     // The memory the project's pictures and sheet backgrounds may take decoded, shared by all.
     virtual TImageBudget& ImageBudget() = 0;
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +111,9 @@ bool TComPort::Connect() {
         ClearFault();
     }
     if (LastFault().step == TFaultStep::None) {
+        // What the device sent before the port opened waited in the driver; read now it would
+        // arrive as one burst of old values stamped with the time of the connect.
+        tcflush(fd, TCIFLUSH);
         std::this_thread::sleep_for(kSettle);
         Opened(fd);
         Trace("ComPort: Verbindung erfolgreich");

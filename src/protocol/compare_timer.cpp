@@ -34,6 +34,16 @@ void TCompareTimer::Reset() {
     schedule_.Reset(Now());
 }
 
+int64_t TCompareTimer::StoppedElapsed() {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    return schedule_.pausedElapsed;
+}
+
+void TCompareTimer::SetStoppedElapsed(int64_t ms) {
+    std::lock_guard<std::mutex> guard(stateLock_);
+    schedule_.pausedElapsed = ms;
+}
+
 void TCompareTimer::SetTickHandler(TTickHandler handler) {
     std::lock_guard<std::mutex> guard(handlerLock_);
     handler_ = std::move(handler);

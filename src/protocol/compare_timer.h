@@ -53,6 +53,10 @@ public:
     bool Running() const { return running_.load(); }
     // Elapsed time back to 0.
     void Reset();
+    // The running time accumulated while stopped, and setting it (a chart read in anew goes on
+    // where the one it replaces stood).
+    int64_t StoppedElapsed();
+    void SetStoppedElapsed(int64_t ms);
     // Intervals below 1 ms count as 1 ms.
     void SetInterval(int ms) { interval_.store(ms); }
     int Interval() const { return interval_.load(); }

@@ -1,9 +1,10 @@
 // Project files on disk: saving that never destroys the previous file, and loading of missing,
-// wrong and damaged files.
+// wrong and damaged files. Files written anew (recordings) keep the earlier file beside them.
 #include "codec_test_util.h"
 
 #include "codec/line_reader.h"
 #include "codec/regular_file.h"
+#include "codec/write_target.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utime.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -113,6 +115,73 @@ TEST_F(CodecFiles, SaveToAnImpossiblePathFails) {
     EXPECT_FALSE(p.load.SaveProject(Path("missing/tank.pnlx"), write));
     EXPECT_FALSE(p.load.SaveProject("", write));
     EXPECT_EQ(FileCount(), 1u);
+}
+
+// 18:37:49 on 16 December 2026, local time.
+std::time_t LocalTime() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 16;
+    t.tm_hour = 18;
+    t.tm_min = 37;
+    t.tm_sec = 49;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+TEST(AsideName, PutsTheTimeBetweenStemAndExtensionSoThatNamesSortByTime) {
+    const std::time_t when = LocalTime();
+    const struct {
+        const char* path;
+        int attempt;
+        const char* kept;
+    } cases[] = {
+        {"/p/rec.csv", 1, "/p/rec.2026-12-16T18-37-49.csv"},
+        {"/p/rec.csv", 2, "/p/rec.2026-12-16T18-37-49_02.csv"},
+        {"/p/record", 1, "/p/record.2026-12-16T18-37-49"},
+        {"/p/.rec", 1, "/p/.rec.2026-12-16T18-37-49"},
+        {"/p.d/rec", 1, "/p.d/rec.2026-12-16T18-37-49"},
+        {"log.tar.gz", 1, "log.tar.2026-12-16T18-37-49.gz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsideName(c.path, when, c.attempt), c.kept) << c.path << " " << c.attempt;
+    // A second file of the same second sorts after the first and before the next second's.
+    EXPECT_LT(AsideName("rec.csv", when, 1), AsideName("rec.csv", when, 2));
+    EXPECT_LT(AsideName("rec.csv", when, 2), AsideName("rec.csv", when + 1, 1));
+    EXPECT_LT(AsideName("rec.csv", when + 59, 1), AsideName("rec.csv", when + 61, 1));
+}
+
+TEST_F(CodecFiles, KeepAsideKeepsEveryEarlierFileAndReplacesNone) {
+    const std::time_t when = LocalTime();
+    const std::string rec = Path("rec.csv");
+    auto writeAt = [&](const std::string& text) {
+        Write(rec, text);
+        const utimbuf times{when, when};
+        ASSERT_EQ(::utime(rec.c_str(), &times), 0);
+    };
+    std::string kept;
+    writeAt("first\n");
+    ASSERT_EQ(KeepAside(rec, kept), 0);
+    EXPECT_EQ(kept, AsideName(rec, when)) << "named by the time it was last written";
+    // Another file of the same time does not replace the first one kept.
+    writeAt("second\n");
+    ASSERT_EQ(KeepAside(rec, kept), 0);
+    EXPECT_EQ(kept, AsideName(rec, when, 2));
+    EXPECT_EQ(Read(AsideName(rec, when)), "first\n");
+    EXPECT_EQ(Read(AsideName(rec, when, 2)), "second\n");
+    EXPECT_FALSE(fs::exists(rec));
+
+    // Nothing to keep: no file, an empty one, none that is regular, a folder that is a file.
+    Write(Path("empty.csv"), "");
+    ASSERT_EQ(::mkfifo(Path("pipe.csv").c_str(), 0600), 0);
+    for (const std::string& name :
+         {rec, Path("empty.csv"), Path("pipe.csv"), Path("empty.csv") + "/rec.csv"}) {
+        kept = "x";
+        EXPECT_EQ(KeepAside(name, kept), 0) << name;
+        EXPECT_EQ(kept, "") << name;
+    }
+    EXPECT_EQ(FileCount(), 4u) << "the two kept, the empty file and the pipe";
 }
 
 TEST_F(CodecFiles, LoadRefusesWhatIsNoReadableFile) {

@@ -1,13 +1,18 @@
 #include "gui/instr_out_fixture.h"
 #include "instruments/file_recorder/file_recorder.h"
+#include "panel/plain_text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +40,10 @@ protected:
         return r;
     }
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    // The path as the recorder names it: with the folder's links resolved.
+    std::string RealPath(const std::string& name) const {
+        return QFileInfo(dir.path()).canonicalFilePath().toStdString() + "/" + name;
+    }
     std::string Read(const std::string& name) const {
         std::ifstream in(Path(name), std::ios::binary);
         std::stringstream s;
@@ -55,18 +64,40 @@ protected:
         r->SetTimestamp(timestamp);
         r->SetCsvFile(csv);
     }
+    // The files kept beside stem.ext when a recording started anew, in name order.
+    std::vector<std::string> Kept(const QString& stem, const QString& ext) const {
+        std::vector<std::string> names;
+        for (const QString& n : QDir(dir.path()).entryList({stem + ".*." + ext}, QDir::Files, QDir::Name))
+            names.push_back(n.toStdString());
+        return names;
+    }
+    // What the recorders tell the user, collected instead of shown.
+    void CollectNotices() {
+        page->SetTell([this](const QString& text) { told.push_back(text.toStdString()); });
+    }
+    static std::string SystemText(int error) { return std::system_category().message(error); }
 
     QTemporaryDir dir;
     std::string savedDirectory;
+    std::vector<std::string> told;
 };
 
 using Lines = std::vector<std::string>;
 
-TEST_F(RecorderTest, ReplacesOnFirstConnectAppendsLaterAndRestartsAfterClearValues) {
+TEST_F(RecorderTest, StartsAFileOnFirstConnectAppendsLaterAndStartsAgainAfterClearValues) {
+    CollectNotices();
     std::ofstream(Path("rec.csv")) << "old content\n";
     auto* r = NewRecorder({"#5", "#6"}, "rec.csv");
     Set(r, true, false, true);
     Connect();
+    // The file that was there is kept beside the new one, under a name with its date and time.
+    std::vector<std::string> kept = Kept("rec", "csv");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::regex_match(kept[0], std::regex(R"(rec\.\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.csv)")))
+        << kept[0];
+    EXPECT_EQ(Read(kept[0]), "old content\n");
+    ASSERT_EQ(told.size(), 1u) << "said once";
+    EXPECT_NE(told[0].find(kept[0]), std::string::npos) << told[0];
     EXPECT_TRUE(r->FileOpen());
     EXPECT_EQ(r->OpenPath(), Path("rec.csv"));
     Receive("#6SHallo;");
@@ -81,14 +112,21 @@ TEST_F(RecorderTest, ReplacesOnFirstConnectAppendsLaterAndRestartsAfterClearValu
     for (const char* c : {"#5SText;", "#6F2;", "#5F-1E-7;"})
         Receive(c);
     Disconnect();
-    EXPECT_EQ(FileLines("rec.csv"),
-              (Lines{"sep=;", "HEADER", "1;12.3;Hallo", "HEADER", "2;Text;Hallo", "3;-1E-7;2"}));
+    const Lines first{"sep=;", "HEADER", "1;12.3;Hallo", "HEADER", "2;Text;Hallo", "3;-1E-7;2"};
+    EXPECT_EQ(FileLines("rec.csv"), first);
+    EXPECT_EQ(Kept("rec", "csv").size(), 1u) << "appending keeps nothing aside";
 
     page->Passes().ClearValues();
     Connect();
     Receive("#5F7;");
     Disconnect();
-    EXPECT_EQ(FileLines("rec.csv"), (Lines{"sep=;", "HEADER", "1;7;0"})) << "replaced, numbering from 1";
+    EXPECT_EQ(FileLines("rec.csv"), (Lines{"sep=;", "HEADER", "1;7;0"})) << "a new file, numbering from 1";
+    // Both earlier files are kept, in the order they were written.
+    kept = Kept("rec", "csv");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(Read(kept[0]), "old content\n");
+    EXPECT_EQ(FileLines(kept[1]), first);
+    EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(TraceCount("File opened"), 3);
     EXPECT_EQ(TraceCount("File closed"), 3);
 }
@@ -170,25 +208,90 @@ TEST_F(RecorderTest, FileNamesResolveAgainstTheProjectDirectory) {
     EXPECT_EQ(FileLines("record.dat"), Lines{"HEADER"});
 }
 
-TEST_F(RecorderTest, AFileThatCannotBeCreatedIsTracedAndTheProgramGoesOn) {
-    auto* r = NewRecorder({"#5"}, "missing/dir/rec.dat");
+// A file that cannot be opened marks the recorder as a formula that does not compile would, and its
+// tooltip and the notice name the file and the reason, once per connection.
+TEST_F(RecorderTest, AFileThatCannotBeOpenedIsMarkedAndSaidAndTheProgramGoesOn) {
+    CollectNotices();
+    // A folder in the name that is a regular file stops the write even for root.
+    std::ofstream(Path("blocker")) << "x";
+    const struct {
+        const char* file;
+        int error;
+    } cases[] = {{"missing/dir/rec.dat", ENOENT}, {"blocker/rec.dat", ENOTDIR}};
+    auto* r = NewRecorder({"#5"});
     NewRecorder({"#5"}, "good.dat");
-    Connect();
-    EXPECT_FALSE(r->FileOpen());
-    EXPECT_EQ(TraceCount("File open error"), 1);
-    for (int i = 0; i < 50; ++i)
-        Receive("#5F1;");
-    Disconnect();
-    EXPECT_EQ(FileLines("good.dat").size(), 51u) << "other recorders go on";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string file = c.file;
+        r->SetFile(file);
+        told.clear();
+        Connect();
+        EXPECT_FALSE(r->FileOpen());
+        const std::string fault = r->Fault().toStdString();
+        EXPECT_NE(fault.find(c.file), std::string::npos) << fault;
+        EXPECT_NE(fault.find(SystemText(c.error)), std::string::npos) << fault;
+        EXPECT_EQ(r->PenColor(), px_color::kCompileInvalid);
+        EXPECT_EQ(r->toolTip(), PlainTip(r->Fault()));
+        EXPECT_EQ(told, std::vector<std::string>{fault});
+        for (int i = 0; i < 50; ++i)
+            Receive("#5F1;");
+        Disconnect();
+        EXPECT_EQ(r->PenColor(), px_color::kCompileInvalid) << "the mark stays after the connection";
+    }
+    EXPECT_EQ(TraceCount("File open error"), 2);
+    EXPECT_EQ(FileLines("good.dat").size(), 102u) << "other recorders go on";
+
     // A named pipe is not a record file: refused at once, without waiting for a reader.
     ASSERT_EQ(mkfifo(Path("pipe.dat").c_str(), 0600), 0);
     std::string pipe = "pipe.dat";
     r->SetFile(pipe);
     Connect();
     EXPECT_FALSE(r->FileOpen());
-    EXPECT_EQ(TraceCount("File open error"), 2);
+    EXPECT_NE(r->Fault().toStdString().find("pipe.dat"), std::string::npos);
+    EXPECT_EQ(TraceCount("File open error"), 3);
     Receive("#5F1;");
     Disconnect();
+    // Mended, the next connection writes, and the mark and the words go.
+    ASSERT_EQ(::unlink(Path("pipe.dat").c_str()), 0);
+    Connect();
+    EXPECT_TRUE(r->FileOpen());
+    EXPECT_EQ(r->Fault(), "");
+    EXPECT_EQ(r->toolTip(), "");
+    EXPECT_EQ(r->PenColor(), r->FrameColor());
+    Disconnect();
+}
+
+// The disk fills up (here: the file size limit) while recording: the recorder stops, is marked
+// and says which file and why.
+TEST_F(RecorderTest, AWriteThatFailsWhileRecordingIsMarkedAndSaid) {
+    CollectNotices();
+    auto* r = NewRecorder({"#5"}, "full.dat");
+    Connect();
+    ASSERT_TRUE(r->FileOpen());
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("full.dat").c_str(), &st), 0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(st.st_size) + 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 100 && r->FileOpen(); ++i)
+        Receive("#5F123456789;");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(r->FileOpen());
+    EXPECT_EQ(TraceCount("File write error"), 1);
+    const std::string fault = r->Fault().toStdString();
+    EXPECT_NE(fault.find(RealPath("full.dat")), std::string::npos) << fault;
+    EXPECT_NE(fault.find(SystemText(EFBIG)), std::string::npos) << fault;
+    EXPECT_EQ(told, std::vector<std::string>{fault});
+    EXPECT_EQ(r->PenColor(), px_color::kCompileInvalid);
+    EXPECT_EQ(r->toolTip(), PlainTip(r->Fault()));
+    Receive("#5F1;");
+    Disconnect();
+    EXPECT_EQ(told.size(), 1u) << "said once";
 }
 
 // A project file names the recorder's file. Inside the project's folder it is written as before;

@@ -142,6 +142,19 @@ TEST_F(ComPortTest, SendsWholeCommandsWhileReceivingWithoutDeadlock) {
     EXPECT_EQ(nextEcho, kCount);
 }
 
+// A device that talks before the port opens: what waited in the driver is not read, so no burst
+// of old values, and no half command joins what comes after the connect.
+TEST_F(ComPortTest, WhatTheDeviceSentBeforeTheConnectIsNotRead) {
+    auto& r5 = Record(5);
+    auto& r6 = Record(6);
+    pty.Write("#5F1;\r\n#5F2;\r\n#5F");
+    Open();
+    pty.Write("3;#6F4;");
+    Sync();
+    EXPECT_EQ(r5.Seen(), Seen{});
+    EXPECT_EQ(r6.Seen(), (Seen{"F:4"}));
+}
+
 TEST_F(ComPortTest, HalfCommandIsCompletedAtDisconnect) {
     auto& r5 = Record(5);
     terminal.SetMonitorSink(&monitor);

@@ -4,6 +4,7 @@
 #include "codec/file_names.h"
 #include "codec/write_target.h"
 #include "instruments/common/output_common.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/texts.h"
@@ -16,6 +17,7 @@
 #include <charconv>
 #include <chrono>
 #include <mutex>
+#include <system_error>
 #include <unistd.h>
 
 TFLSet* TPXFileRec::entrySetOfClass = nullptr;
@@ -23,21 +25,33 @@ TFLSet* TPXFileRec::entrySetOfClass = nullptr;
 namespace {
 constexpr TTextEntry kTexts[] = {
     {"tmainform.menuitem_pxfilerec.caption", "Dateirekorder"},
-    {"upxfilerec.srectitel", "Dateirekorder"},
-    {"upxfilerec.srecdenom", "Rekorder"},
+    {"upxfilerec.sasidefault",
+     "Der Rekorder „%1“ kann die bisherige Datei %2 nicht beiseitelegen: %3. Sie bleibt unverändert; es "
+     "wird nichts aufgezeichnet."},
+    {"upxfilerec.skept", "Rekorder „%1“: die bisherige Datei %2 bleibt als %3 erhalten; die Aufzeichnung "
+                         "beginnt neu."},
+    {"upxfilerec.sopenfault", "Der Rekorder „%1“ kann die Datei %2 nicht öffnen: %3. Es wird nichts "
+                              "aufgezeichnet."},
     {"upxfilerec.srecchqty", "Anzahl Kanäle"},
-    {"upxfilerec.srecinputs", "Eingang Spalte"},
-    {"upxfilerec.srecfilename", "Dateiname"},
-    {"upxfilerec.srecenum", "Nummerierung"},
-    {"upxfilerec.srecrecord", "Aufzeichnen"},
-    {"upxfilerec.srectimestamp", "Zeitstempel"},
-    {"upxfilerec.srecformat", "Dateiformat"},
     {"upxfilerec.sreccsv", "csv-kompatibel"},
+    {"upxfilerec.srecdenom", "Rekorder"},
     {"upxfilerec.srecdescr",
      "Schreibt eingehende Werte, Zahlenwerte und Zeichenketten, in die Datei; wahlweise mit Nummerierung "
-     "und Zeitstempel. Nach dem Öffnen des Projekts oder \"Werte löschen\" wird die Datei ersetzt, sonst "
-     "werden die Werte mehrerer Verbindungen angehängt. Mit der csv-Option lassen sich die Spalten in einer "
-     "Tabellenkalkulation trennen."},
+     "und Zeitstempel. Nach dem Öffnen des Projekts oder \"Werte löschen\" beginnt eine neue Datei; eine "
+     "vorhandene bleibt mit Datum und Uhrzeit im Namen erhalten. Sonst werden die Werte mehrerer "
+     "Verbindungen angehängt. Mit der csv-Option lassen sich die Spalten in einer Tabellenkalkulation "
+     "trennen."},
+    {"upxfilerec.srecenum", "Nummerierung"},
+    {"upxfilerec.srecfilename", "Dateiname"},
+    {"upxfilerec.srecformat", "Dateiformat"},
+    {"upxfilerec.srecinputs", "Eingang Spalte"},
+    {"upxfilerec.srecrecord", "Aufzeichnen"},
+    {"upxfilerec.srectimestamp", "Zeitstempel"},
+    {"upxfilerec.srectitel", "Dateirekorder"},
+    {"upxfilerec.srefused", "Der Rekorder „%1“ schreibt nicht in %2: dem Schreiben außerhalb des "
+                            "Projektordners wurde nicht zugestimmt."},
+    {"upxfilerec.swritefault", "Der Rekorder „%1“ kann nicht in die Datei %2 schreiben: %3. Die Aufzeichnung "
+                               "ist bis zur nächsten Verbindung angehalten."},
 };
 
 constexpr int kLineHeight = 16;
@@ -80,6 +94,7 @@ TPXFileRec::TPXFileRec(QWidget* owner)
 }
 
 TPXFileRec::~TPXFileRec() {
+    closing_ = true;
     CloseFile();
 }
 
@@ -172,6 +187,7 @@ void TPXFileRec::WriteTakenRows() {
         return;
     }
     const char sep = csv_ ? ';' : ' ';
+    int error = 0;
     while (rows_.Next()) {
         ++lineCounter_;
         line_.clear();
@@ -194,7 +210,8 @@ void TPXFileRec::WriteTakenRows() {
             line_.push_back(sep);
         }
         line_.back() = '\n'; // the trailing separator goes
-        std::fwrite(line_.data(), 1, line_.size(), out_);
+        if (std::fwrite(line_.data(), 1, line_.size(), out_) != line_.size() && error == 0)
+            error = errno;
     }
     // At every pass the rows reach the file, so a killed program loses at most one period.
     if (std::fflush(out_) == 0 && !std::ferror(out_)) {
@@ -202,10 +219,10 @@ void TPXFileRec::WriteTakenRows() {
         goodLines_ = lineCounter_;
         return;
     }
-    StopAfterWriteError();
+    StopAfterWriteError(error != 0 ? error : errno);
 }
 
-void TPXFileRec::StopAfterWriteError() {
+void TPXFileRec::StopAfterWriteError(int error) {
     // Disk full or file size limit: recording stops until the next connection. The file keeps
     // the rows of the passes that reached it, without a torn last line, and numbering goes on
     // after the last row that is in the file. Closing would try the buffered rest again, so the
@@ -221,13 +238,12 @@ void TPXFileRec::StopAfterWriteError() {
     }
     lineCounter_ = goodLines_;
     Trace("File closed");
+    ShowFault(FaultText("upxfilerec.swritefault", openPath_, error), true);
 }
 
 bool TPXFileRec::OpenFile(const std::string& path, bool append) {
     // A named pipe cannot stall the program, a link cannot redirect the write: only the regular
     // file the guard permitted is written.
-    if (path.empty())
-        return false;
     out_ = OpenRegularForWriting(path, append);
     if (!out_)
         return false;
@@ -235,16 +251,27 @@ bool TPXFileRec::OpenFile(const std::string& path, bool append) {
     return true;
 }
 
-std::string TPXFileRec::PermittedPath() {
+TPXFileRec::TTarget TPXFileRec::Target() {
     TRunSheet* page = RunPage();
+    const std::string dir = page ? page->ProjectDirectory() : std::string();
+    const std::string wanted = ResolveFileName(file_, dir);
+    // A name that leads nowhere (a folder missing) is said with its reason; the guard would only
+    // answer that it is not permitted.
+    const std::string real = RealWriteTarget(wanted);
+    if (real.empty()) {
+        const int error = errno;
+        return {wanted, error != 0 ? error : ENOENT, false};
+    }
     if (!page)
-        return {};
-    const std::string dir = page->ProjectDirectory();
-    return page->Writes().Permit(ResolveFileName(file_, dir), dir);
+        return {real, 0, true};
+    std::string permitted = page->Writes().Permit(wanted, dir);
+    if (permitted.empty())
+        return {real, 0, true};
+    return {std::move(permitted), 0, false};
 }
 
 void TPXFileRec::PrepareStream() {
-    prepared_ = PermittedPath();
+    prepared_ = Target();
 }
 
 void TPXFileRec::CloseFile() {
@@ -259,12 +286,35 @@ void TPXFileRec::CloseFile() {
 void TPXFileRec::StreamStart() {
     Trace("Filerec:StreamStart");
     CloseFile();
-    const std::string path = prepared_ ? *prepared_ : PermittedPath();
+    const TTarget target = prepared_ ? *prepared_ : Target();
     prepared_.reset();
-    Trace("Filename:", path);
-    openPath_ = path;
+    const bool permitted = target.error == 0 && !target.refused;
+    openPath_ = permitted ? target.path : std::string();
+    Trace("Filename:", openPath_);
     const bool append = started_;
-    bool ok = OpenFile(path, append);
+    QString fault;
+    bool tell = true;
+    if (target.refused) {
+        // The guard has told the user already.
+        fault = FaultText("upxfilerec.srefused", target.path, 0);
+        tell = false;
+    } else if (target.error != 0) {
+        fault = FaultText("upxfilerec.sopenfault", target.path, target.error);
+    } else if (!append) {
+        // A new recording never destroys an earlier one.
+        std::string keptAs;
+        if (const int error = KeepAside(openPath_, keptAs); error != 0) {
+            fault = FaultText("upxfilerec.sasidefault", openPath_, error);
+        } else if (!keptAs.empty()) {
+            Trace("File kept as ", keptAs);
+            Tell(FileRecText("upxfilerec.skept")
+                     .arg(QString::fromStdString(Denom()), QString::fromStdString(openPath_),
+                          QString::fromStdString(keptAs.substr(keptAs.rfind('/') + 1))));
+        }
+    }
+    bool ok = fault.isEmpty() && OpenFile(openPath_, append);
+    if (fault.isEmpty() && !ok)
+        fault = FaultText("upxfilerec.sopenfault", openPath_, errno);
     {
         // Deliveries may already run: restart the rows and the clock between two of them.
         std::unique_lock<TDecoderMutex> lock;
@@ -285,17 +335,21 @@ void TPXFileRec::StreamStart() {
         std::string head = !append && csv_ ? "sep=;\n" : "";
         head += HeaderLine();
         ok = std::fputs(head.c_str(), out_) >= 0 && std::fflush(out_) == 0;
+        if (!ok)
+            fault = FaultText("upxfilerec.swritefault", openPath_, errno);
         goodSize_ = ok ? ::ftello(out_) : -1;
         goodLines_ = lineCounter_;
     }
     if (ok) {
         Trace("File opened");
+        ClearFault();
     } else {
         Trace("File open error");
         if (out_) {
             std::fclose(out_);
             out_ = nullptr;
         }
+        ShowFault(fault, tell);
     }
 }
 
@@ -318,6 +372,45 @@ void TPXFileRec::ResetValue() {
     started_ = false;
 }
 
+// ---- file faults ----
+
+QString TPXFileRec::FaultText(const char* key, const std::string& path, int error) const {
+    // One arg call each: a "%3" in a name or path stays as it is.
+    const QString name = QString::fromStdString(Denom()), file = QString::fromStdString(path);
+    if (error == 0)
+        return FileRecText(key).arg(name, file);
+    return FileRecText(key).arg(name, file, QString::fromStdString(std::system_category().message(error)));
+}
+
+void TPXFileRec::Tell(const QString& text) const {
+    if (closing_)
+        return;
+    if (TRunSheet* page = RunPage())
+        page->Tell(text);
+}
+
+void TPXFileRec::ShowFault(const QString& text, bool tell) {
+    fault_ = text;
+    SetPenColor(px_color::kCompileInvalid);
+    setToolTip(PlainTip(text));
+    if (closing_)
+        return;
+    // Hidden in run mode, the mark would say nothing.
+    if (isHidden())
+        show();
+    if (tell)
+        Tell(text);
+}
+
+void TPXFileRec::ClearFault() {
+    if (fault_.isEmpty())
+        return;
+    if (toolTip() == PlainTip(fault_))
+        setToolTip(QString());
+    fault_.clear();
+    SetPenColor(FrameColor());
+}
+
 // ---- display ----
 
 void TPXFileRec::ShowCompileState() {
@@ -331,9 +424,18 @@ void TPXFileRec::ShowCompileState() {
     }
     // An invalid extra column stops the recorder from collecting until the next compile pass.
     binding.formulaValid = allRight;
-    SetPenColor(allEmpty   ? px_color::kSilver
-                : allRight ? px_color::kCompileValid
-                           : px_color::kCompileInvalid);
+    if (!fault_.isEmpty())
+        SetPenColor(px_color::kCompileInvalid);
+    else
+        SetPenColor(allEmpty   ? px_color::kSilver
+                    : allRight ? px_color::kCompileValid
+                               : px_color::kCompileInvalid);
+}
+
+void TPXFileRec::HideCompileState() {
+    TPXElement::HideCompileState();
+    if (!fault_.isEmpty())
+        SetPenColor(px_color::kCompileInvalid);
 }
 
 void TPXFileRec::UpdateCaption() {
@@ -380,6 +482,12 @@ void TPXFileRec::SetColumnSource(int index, std::string& v) {
     if (TPXElement* column = Column(index))
         column->SetSource(v);
     UpdateCaption();
+}
+
+void TPXFileRec::SetFile(std::string& v) {
+    if (v != file_)
+        ClearFault();
+    file_ = v;
 }
 
 void TPXFileRec::SetShowDenom(bool& v) {

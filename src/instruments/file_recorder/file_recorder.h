@@ -1,10 +1,13 @@
 #pragma once
 // The file recorder: writes one line per value of its first input into a text file, with up to
 // ten columns, an optional running number and time stamp, optionally in csv form. Rows are
-// collected in the delivery and written (and flushed) by the refresh pass.
+// collected in the delivery and written (and flushed) by the refresh pass. A file that a new
+// recording would replace is kept beside it under a name with its date and time; a file that
+// cannot be opened or written marks the recorder and is said in words.
 #include "panel/element.h"
 #include "protocol/buffers.h"
 #include <QLabel>
+#include <QString>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -44,8 +47,11 @@ public:
     void StreamStart() override;
     void StreamStop() override;
     void ShowCompileState() override;
+    void HideCompileState() override; // a file fault stays marked
     void UpdateCaption() override;
     void SourceChanged() override { UpdateCaption(); }
+    // Its recording is in the file: a value given again would be a row never received.
+    std::unique_ptr<TRunData> TakeRunData() override { return nullptr; }
     void PanelResize(QObject* sender) override;
     TEEListing* GetListing() override;
 
@@ -60,7 +66,7 @@ public:
     void GetShowSource(bool& v) const { v = showSource_; }
     void SetShowSource(bool& v);
     void GetFile(std::string& v) const { v = file_; }
-    void SetFile(std::string& v) { file_ = v; }
+    void SetFile(std::string& v); // another name clears a file fault
     void GetOrdinal(bool& v) const { v = ordinal_; }
     void SetOrdinal(bool& v) { ordinal_ = v; }
     void GetTimestamp(bool& v) const { v = timestamp_; }
@@ -80,6 +86,10 @@ public:
     bool Started() const { return started_; }
     // The path the file was last opened under.
     const std::string& OpenPath() const { return openPath_; }
+    // Why the file could not be opened or written at the last connection, in the user's words
+    // (also the tooltip, and the frame is marked); empty when it could.
+    const QString& Fault() const { return fault_; }
+
     QLabel* NameLabel() const { return nameLabel_; }
     QLabel* SourceLabel() const { return sourceLabel_; }
 
@@ -93,10 +103,15 @@ public:
     // The file entries source2 .. source10 (index 2..10), switched by the column count.
 
 private:
+    // The file StreamStart is to write, as the page's write guard permits it.
+    struct TTarget {
+        std::string path;     // the real file; when it cannot be resolved, the name as resolved
+        int error = 0;        // errno why the name leads to no file, 0 if it does
+        bool refused = false; // the user did not agree to write outside the project folder
+    };
     void CollectRow();
     bool OpenFile(const std::string& path, bool append);
-    // The file to write, as the page's write guard permits it (empty: not permitted).
-    std::string PermittedPath();
+    TTarget Target();
     void CloseFile();
     // Takes the collected rows over for writing (a cheap swap of the buffer halves).
     void TakeRows();
@@ -104,7 +119,14 @@ private:
     void WriteTakenRows();
     // Writes everything collected so far: the rows taken over, then the rest.
     void WriteRows();
-    void StopAfterWriteError();
+    void StopAfterWriteError(int error);
+    // The file fault: marked, in the tooltip and (when tell) told to the user.
+    void ShowFault(const QString& text, bool tell);
+    void ClearFault();
+    // The text of key with the recorder's name, the file and the reason.
+    QString FaultText(const char* key, const std::string& path, int error) const;
+    // What became of the file (kept aside, cannot be written), told through the run page.
+    void Tell(const QString& text) const;
     int64_t NowMs() const;
 
     std::array<TSubElement*, kColumns - 1> columns_{};
@@ -125,7 +147,9 @@ private:
     std::FILE* out_ = nullptr;
     std::string openPath_;
     // What PrepareStream settled for the next StreamStart; unset outside a connect.
-    std::optional<std::string> prepared_;
+    std::optional<TTarget> prepared_;
+    QString fault_;
+    bool closing_ = false; // in the destructor: nobody is told any more
     bool started_ = false;
     bool streaming_ = false; // between StreamStart and StreamStop
     int64_t lineCounter_ = 0;

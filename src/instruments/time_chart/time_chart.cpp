@@ -75,8 +75,7 @@ QString TimeChartText(std::string_view key) {
 }
 
 TPXTimeChart::TPXTimeChart(QWidget* owner)
-    : TPXChart(owner, {"PXTimeChrtCH", "PXTimeChCntrlCH", true}),
-      dateMarks_(new TChartDateTimeSource) {
+    : TPXChart(owner, {"PXTimeChrtCH", "PXTimeChCntrlCH", true}), dateMarks_(new TChartDateTimeSource) {
     SetClassTag("PXTimeChart");
     entrySet = entrySetOfClass;
     connectNotification = true;
@@ -202,6 +201,40 @@ void TPXTimeChart::ResetValue() {
     pendingShift_ = 0;
     RestartTimeBase();
     ApplyTransformations();
+}
+
+namespace {
+struct TTimeChartRun : TRunData {
+    std::array<QSharedPointer<QCPGraphDataContainer>, TPXChart::kCurves + 1> curves;
+    double elapsed = 0, windowMin = 0, windowMax = 0, startTime = 0;
+    int64_t timerElapsed = 0;
+};
+} // namespace
+
+std::unique_ptr<TRunData> TPXTimeChart::TakeRunData() {
+    // Disconnected (the project is read in anew only then): the sampling thread is still.
+    Drain();
+    auto run = std::make_unique<TTimeChartRun>();
+    for (int i = 1; i <= kCurves; ++i)
+        run->curves[size_t(i)] = Graph(i)->data();
+    run->elapsed = elapsed_.load();
+    run->windowMin = windowMin_;
+    run->windowMax = windowMax_;
+    run->startTime = startTime_;
+    run->timerElapsed = timer_->StoppedElapsed();
+    return run;
+}
+
+void TPXTimeChart::GiveRunData(TRunData& data) {
+    auto* run = dynamic_cast<TTimeChartRun*>(&data);
+    if (!run)
+        return;
+    for (int i = 1; i <= kCurves; ++i)
+        Graph(i)->setData(run->curves[size_t(i)]);
+    elapsed_.store(run->elapsed);
+    startTime_ = run->startTime;
+    timer_->SetStoppedElapsed(run->timerElapsed);
+    ShowWindow(run->windowMin, run->windowMax);
 }
 
 void TPXTimeChart::StreamStart() {

@@ -30,6 +30,9 @@ public:
     void StreamStop() override;
     void LanguageChanged() override;
     TEEListing* GetListing() override; // time_chart_listing.cpp
+    // The curves, the time reached and the window shown go over to the chart read in anew.
+    std::unique_ptr<TRunData> TakeRunData() override;
+    void GiveRunData(TRunData& data) override;
 
     // ---- time base ----
     void GetScaleTMin(double& v) const { v = scaleTMin_; }

@@ -56,8 +56,7 @@ QString XYChartText(std::string_view key) {
     return LookupText(kTexts, key);
 }
 
-TPXXYChart::TPXXYChart(QWidget* owner)
-    : TPXChart(owner, {"PXXYChrtCH", "PXXYChControlCH", false}) {
+TPXXYChart::TPXXYChart(QWidget* owner) : TPXChart(owner, {"PXXYChrtCH", "PXXYChControlCH", false}) {
     SetClassTag("PXXYChart");
     entrySet = entrySetOfClass;
     AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedCurve(key, value); });
@@ -98,6 +97,32 @@ void TPXXYChart::Drain() {
     for (int i = 1; i <= qty; ++i)
         if (!points[size_t(i)].isEmpty())
             XYCurve(i)->data()->add(points[size_t(i)], true);
+}
+
+namespace {
+struct TXYChartRun : TRunData {
+    std::array<QSharedPointer<QCPCurveDataContainer>, TPXChart::kCurves + 1> curves;
+    double nextIndex = 0;
+};
+} // namespace
+
+std::unique_ptr<TRunData> TPXXYChart::TakeRunData() {
+    Drain();
+    auto run = std::make_unique<TXYChartRun>();
+    for (int i = 1; i <= kCurves; ++i)
+        run->curves[size_t(i)] = XYCurve(i)->data();
+    run->nextIndex = nextIndex_;
+    return run;
+}
+
+void TPXXYChart::GiveRunData(TRunData& data) {
+    auto* run = dynamic_cast<TXYChartRun*>(&data);
+    if (!run)
+        return;
+    for (int i = 1; i <= kCurves; ++i)
+        XYCurve(i)->setData(run->curves[size_t(i)]);
+    nextIndex_ = run->nextIndex;
+    Replot();
 }
 
 void TPXXYChart::ClearData() {

@@ -26,6 +26,9 @@ public:
     void UpdateDisplay() override;
     void ResetValue() override;
     TEEListing* GetListing() override; // xy_chart_listing.cpp
+    // The curves go over to the chart read in anew.
+    std::unique_ptr<TRunData> TakeRunData() override;
+    void GiveRunData(TRunData& data) override;
 
     void GetScaleXMin(double& v) const { v = scaleXMin_; }
     void SetScaleXMin(double& v);
