@@ -18,6 +18,7 @@
 #include "panel/po_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
+#include "panel/sheet_tab_bar.h"
 #include "panel/texts.h"
 #include "ports/serial/serial_kind.h"
 #include "protocol/com_port.h"
