@@ -223,7 +223,8 @@ TEST_F(LanguageTest, EnglishReachesRibbonStatusPagesAndTheRunPage) {
     EXPECT_EQ(form->StatusLabel()->text(), "Disconnected");
     EXPECT_EQ(form->Ribbon()->run.connect->Caption(), "Connect");
     EXPECT_EQ(form->ExtrasMenu()->actions()[0]->text(), "Sprache / Language / 语言");
-    EXPECT_EQ(form->windowTitle(), "Panelyx");
+    // The clock placed above is an edit, recorded before the switch: the title marks it.
+    EXPECT_EQ(form->windowTitle(), "*Panelyx");
     EXPECT_EQ(clock->Denom(), "Taktausgabe");
     QStringList clockHints;
     for (QWidget* w : clock->findChildren<QWidget*>())
@@ -272,6 +273,8 @@ TEST_F(LanguageTest, GermanAfterEnglishRestoresEveryText) {
         form->PropertyEditor().Clear();
         return texts;
     };
+    // Placing them is an edit; recorded now, the title marks it in every snapshot.
+    form->ProjectFiles()->History().Capture();
     snapshot(); // builds every listing, so each snapshot walks the same widgets
     const QStringList builtIn = snapshot();
     Choose(1);
@@ -365,6 +368,7 @@ TEST_F(LanguageTest, StartsInTheLanguageChosenBeforeElseInTheDesktops) {
     auto start = [&file](const TEnvironment& environment) {
         auto window = std::make_unique<TMainForm>();
         window->Terminal().Ports().Clear();
+        window->ProjectFiles()->History().Restart();
         window->UseUserSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
         window->UseEnvironment(environment);
         EXPECT_TRUE(QTest::qWaitFor([&window] { return window->SecondInitDone(); }, 5000));
