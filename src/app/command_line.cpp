@@ -24,7 +24,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
      "  -connect         die Seite Ausführen zeigen und verbinden (nur mit Projekt)\n"
      "  -fullwindow      Vollfenster: ohne Menüband\n"
      "  -fullscreen      Vollbild ohne Fensterrahmen\n"
-     "  -lang=de|en|zh   Texte auf Deutsch, Englisch oder Chinesisch (sonst Deutsch)\n"
+     "  -lang=de|en|zh   Texte auf Deutsch, Englisch oder Chinesisch (sonst die zuletzt\n"
+     "                   im Menü gewählte Sprache, die des Desktops oder Deutsch)\n"
      "  -h, --help       diese Hilfe zeigen und beenden\n"
      "  -v, --version    die Version zeigen und beenden\n"
      "\n"
@@ -36,8 +37,8 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
      "                     MQTT-Port des Projekts nennt (nur Namen, die mit PANELYX_ beginnen)\n"
      "  QT_LOGGING_RULES   \"panelyx.trace=true\" schreibt die Ablaufmeldungen nach stderr\n"
      "  QT_QPA_PLATFORM    die Anzeige von Qt; \"offscreen\" läuft ohne Bildschirm\n"
-     "  LC_ALL, LC_MESSAGES, LANG\n"
-     "                     die Sprache dieser Hilfe, wenn -lang= fehlt\n"
+     "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
+     "                     die Sprache, wenn -lang= fehlt und im Menü keine gewählt wurde\n"
      "  XDG_CONFIG_HOME    der Ort der Einstellungen (~/.config/Panelyx/Panelyx.conf)\n"
      "\n"
      "Handbuch: man panelyx\n"},
@@ -69,19 +70,34 @@ private:
 
 } // namespace
 
+QString DesktopLanguage(const TEnvironment& env) {
+    const auto known = [](const QByteArray& tag) -> QString {
+        for (const char* code : {"de", "en", "zh"})
+            if (tag.startsWith(code))
+                return QString::fromLatin1(code);
+        return {};
+    };
+    QByteArray locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (locale = env(name); !locale.isEmpty())
+            break;
+    // As with gettext, LANGUAGE does not override a locale set to C or POSIX: "LC_ALL=C" in a
+    // script asks for the plain texts.
+    const bool plain = locale == "C" || locale.startsWith("C.") || locale == "POSIX";
+    if (const QByteArray preferences = env("LANGUAGE"); !plain && !preferences.isEmpty()) {
+        for (const QByteArray& tag : preferences.split(':'))
+            if (QString code = known(tag); !code.isEmpty())
+                return code;
+        return {};
+    }
+    return known(locale);
+}
+
 QString CommandLineLanguage(const QStringList& params, const TEnvironment& env) {
     if (QString chosen = TCmdArgs::Language(params); !chosen.isEmpty())
         return chosen;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray value = env(name);
-        if (value.isEmpty())
-            continue;
-        if (value.startsWith("de"))
-            return QStringLiteral("de");
-        if (value.startsWith("zh"))
-            return QStringLiteral("zh");
-        break;
-    }
+    if (QString desktop = DesktopLanguage(env); !desktop.isEmpty())
+        return desktop;
     return QStringLiteral("en");
 }
 

@@ -17,8 +17,13 @@ struct TCommandLineAnswer {
 // The value of an environment variable, empty when it is not set.
 using TEnvironment = std::function<QByteArray(const char* name)>;
 
-// The language of the answers: -lang= if given, else the first of LC_ALL, LC_MESSAGES and LANG that
-// is set and not empty ("de..." German, "zh..." Chinese), else English.
+// The desktop's language as the program knows it ("de", "en" or "zh"), or an empty text for any
+// other: the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set and not empty decides.
+// LANGUAGE is a list of preferences ("fr:en"), and its first known language counts; as with
+// gettext it is passed over while the locale is C or POSIX.
+QString DesktopLanguage(const TEnvironment& env);
+
+// The language of the answers: -lang= if given, else the desktop's, else English.
 QString CommandLineLanguage(const QStringList& params, const TEnvironment& env);
 
 // The answer to params (without the program name). poDirectory is where the PO texts are looked up,

@@ -1,6 +1,7 @@
 #include "app/connection.h"
 
 #include "panel/passes.h"
+#include "ports/common/port_fault.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
@@ -75,9 +76,9 @@ void TConnection::LoopTick() {
     }
     if (const TPXPort* lost = terminal_.Ports().FirstLost()) {
         // Said before the ports close, while the lost one still describes itself.
-        const std::string which = lost->GetDescription();
-        Trace("Port lost:", which);
+        Trace("Port lost:", lost->GetDescription());
+        const QString words = PortLostText(*lost);
         Disconnect();
-        emit PortLost(QString::fromStdString(which));
+        emit PortLost(words);
     }
 }

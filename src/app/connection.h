@@ -40,8 +40,9 @@ signals:
     void ConnectionNoted(bool connected);
     // A connect attempt failed (the main window then shows the interface page).
     void ConnectFailed();
-    // A port's device failed while connected (unplugged); everything was disconnected.
-    void PortLost(const QString& description);
+    // A port's device failed while connected (unplugged, a broker gone); everything was
+    // disconnected. words say which port and what probably happened.
+    void PortLost(const QString& words);
 
 private:
     void SetState(TState s);

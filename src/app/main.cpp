@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
     QStringList params;
     for (int i = 1; i < argc; ++i)
         params << QString::fromLocal8Bit(argv[i]);
-    const TCommandLineAnswer answer =
-        AnswerCommandLine(params, [](const char* name) { return qgetenv(name); });
+    const TEnvironment environment = [](const char* name) { return qgetenv(name); };
+    const TCommandLineAnswer answer = AnswerCommandLine(params, environment);
     if (!answer.run) {
         std::fwrite(answer.out.constData(), 1, std::size_t(answer.out.size()), stdout);
         std::fwrite(answer.err.constData(), 1, std::size_t(answer.err.size()), stderr);
@@ -40,6 +40,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication::quit();
     });
     form.UseUserSettings(std::make_unique<QSettings>());
+    form.UseEnvironment(environment);
     form.show();
     return QApplication::exec();
 }

@@ -103,6 +103,7 @@ void TMainForm::Retranslate() {
     for (int i = 0; i < 3; ++i) {
         languageActions_[i]->setText(Tx(kLanguages[i]));
     }
+    TickLanguage();
     refreshMenu_->setTitle(Tx("tmainform.menuitemrefresh.caption"));
     for (QAction* a : refreshActions_)
         a->setText(Tx("tmainform.menuitemrefreshperiod.caption").arg(a->data().toInt()));
@@ -298,6 +299,22 @@ void TMainForm::CloseUnasked() {
     askOnClose_ = false;
     close();
     askOnClose_ = true;
+}
+
+void TMainForm::TickLanguage() {
+    const QString& current = language_->Current();
+    // Before any choice the texts are the built-in German ones.
+    const int index = current == "en" ? 1 : current == "zh" ? 2 : 0;
+    languageActions_[index]->setChecked(true);
+}
+
+QString TMainForm::StartLanguage() const {
+    if (userSettings_) {
+        const QString chosen = userSettings_->value(kLanguageKey).toString();
+        if (chosen == "de" || chosen == "en" || chosen == "zh")
+            return chosen;
+    }
+    return environment_ ? DesktopLanguage(environment_) : QString();
 }
 
 void TMainForm::UseUserSettings(std::unique_ptr<QSettings> settings) {

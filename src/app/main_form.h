@@ -2,6 +2,7 @@
 // The main window: ribbon (file buttons, page bar, status field, Extras), page area with the run
 // page and the tool pages, and the full-view icon bars. It builds and wires; the work is done by
 // TConnection (ports), TSheetSelect (modes), TViewMode (views) and the run page's passes.
+#include "app/command_line.h"
 #include "app/connection.h"
 #include "document/cmd_args.h"
 #include <QWidget>
@@ -68,6 +69,11 @@ public:
     // stored again when the window closes, and the files outside a project's folder the user
     // agreed to have written.
     void UseUserSettings(std::unique_ptr<QSettings> settings);
+    // The desktop's variables, from which the language comes when neither the command line nor
+    // an earlier choice in the menu names one. Without them (tests) the program starts in German.
+    void UseEnvironment(TEnvironment environment) { environment_ = std::move(environment); }
+    // The user's settings key of the language last chosen in the menu.
+    static constexpr const char* kLanguageKey = "ui/language";
     // Closes without the question about unsaved changes (the program is told to end).
     void CloseUnasked();
 
@@ -132,6 +138,11 @@ private:
     void ShowState(TConnection::TState state);
     void ToggleAlive();
     void PopupBelow(QMenu* menu, QWidget* button);
+    // The language to start in without -lang=: the one last chosen in the menu, else the
+    // desktop's; empty for the built-in German texts.
+    QString StartLanguage() const;
+    // Ticks the language entry of the current language.
+    void TickLanguage();
     QWidget* NewIconBar(int width, QWidget* parent);
 
     std::unique_ptr<TTerminal> terminal_;
@@ -182,4 +193,5 @@ private:
     bool shownOnce_ = false;
     bool askOnClose_ = true;
     std::unique_ptr<QSettings> userSettings_;
+    TEnvironment environment_;
 };

@@ -87,8 +87,11 @@ void TMainForm::BuildRibbonPanel() {
     extras_->SetPicture(AppIcon(TIconId::Extras, 22));
     extrasMenu_ = new QMenu(this);
     languageMenu_ = extrasMenu_->addMenu(QString());
+    auto* languageGroup = new QActionGroup(languageMenu_);
     for (int i = 0; i < 3; ++i) {
         languageActions_[i] = languageMenu_->addAction(QString());
+        languageActions_[i]->setCheckable(true);
+        languageGroup->addAction(languageActions_[i]);
     }
     refreshMenu_ = extrasMenu_->addMenu(QString());
     auto* refreshGroup = new QActionGroup(refreshMenu_);
@@ -278,7 +281,17 @@ void TMainForm::StartUp() {
     about_ = new TFormAbout(this);
     TLanguage::THost lang;
     lang.hideProperties = [this] { editor_->Clear(); };
-    lang.refreshTexts = [this] { Retranslate(); };
+    lang.refreshTexts = [this] {
+        // Names nobody gave (the first sheet's "Blatt 1") follow the language, which is no edit:
+        // edits made before are recorded first, the renaming is taken without an undo step.
+        TProjectHistory& history = projectFiles_->History();
+        const bool recorded = !terminal_->Connected();
+        if (recorded)
+            history.Capture();
+        Retranslate();
+        if (recorded)
+            history.Rebase();
+    };
     language_ = std::make_unique<TLanguage>(std::move(lang));
     QTimer::singleShot(0, this, &TMainForm::SecondInit);
 }
@@ -289,7 +302,11 @@ void TMainForm::SecondInit() {
         sheet->setFocus();
     }
     about_->FillTexts();
-    projectFiles_->ApplyCommandLine(QCoreApplication::arguments().mid(1), CommandLineHost());
+    const QStringList params = QCoreApplication::arguments().mid(1);
+    if (TCmdArgs::Language(params).isEmpty())
+        if (const QString code = StartLanguage(); !code.isEmpty())
+            language_->SetLanguage(code);
+    projectFiles_->ApplyCommandLine(params, CommandLineHost());
     ribbon_->AdjustFonts();
     QFont f = statusLabel_->font();
     f.setPointSize(10);

@@ -66,8 +66,7 @@ void TMainForm::Wire() {
         statusField_->setToolTip(PlainTip(why));
         ShowMessage(why);
     });
-    connect(connection_, &TConnection::PortLost, this, [this](const QString& which) {
-        const QString why = Tx("uportfault.slost").arg(which);
+    connect(connection_, &TConnection::PortLost, this, [this](const QString& why) {
         statusField_->setToolTip(PlainTip(why));
         ShowMessage(why);
     });
@@ -152,8 +151,14 @@ void TMainForm::Wire() {
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
     static constexpr const char* kCodes[3] = {"de", "en", "zh"};
     for (int i = 0; i < 3; ++i) {
-        connect(languageActions_[i], &QAction::triggered, this,
-                [this, code = QString(kCodes[i])] { language_->SetLanguage(code); });
+        connect(languageActions_[i], &QAction::triggered, this, [this, code = QString(kCodes[i])] {
+            language_->SetLanguage(code);
+            // The user's choice, not the project's: the next start begins in it.
+            if (userSettings_) {
+                userSettings_->setValue(kLanguageKey, code);
+                userSettings_->sync();
+            }
+        });
     }
     for (QAction* a : refreshActions_)
         connect(a, &QAction::triggered, this, [this, a] {

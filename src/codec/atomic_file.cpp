@@ -15,6 +15,8 @@ bool WriteAll(int fd, std::string_view data) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         data.remove_prefix(static_cast<size_t>(n));
@@ -51,13 +53,17 @@ void SyncDirectory(const std::string& dir) {
 } // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view content) {
-    if (path.empty())
+    if (path.empty()) {
+        errno = ENOENT;
         return false;
+    }
     const std::string target = ResolveTarget(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
 
     const std::string dir = DirectoryOf(target);
     static std::atomic<unsigned> counter{0};
@@ -69,8 +75,10 @@ bool ReplaceFileContents(const std::string& path, std::string_view content) {
         if (fd < 0 && errno != EEXIST)
             return false;
     }
-    if (fd < 0)
+    if (fd < 0) {
+        errno = EEXIST;
         return false;
+    }
     if (exists)
         ::fchmod(fd, old.st_mode & 07777);
 
@@ -79,7 +87,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view content) {
     if (ok)
         ok = ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = errno;
         ::unlink(tmp.c_str());
+        errno = error;
         return false;
     }
     SyncDirectory(dir);

@@ -5,6 +5,7 @@
 #include "codec/regular_file.h"
 #include "protocol/trace.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +99,7 @@ bool TFileLoad::SaveProject(const std::string& path, const std::function<void(TF
     TFLWriter writer(std::move(saveBuffer_));
     writeProject(writer);
     bool ok = ReplaceFileContents(path, writer.Text());
+    saveError_ = ok ? 0 : errno;
     saveBuffer_ = writer.Take();
     return ok;
 }

@@ -82,8 +82,10 @@ public:
     bool HasProjectSection(const std::string& path) const;
 
     // Builds the file text with writeProject and replaces the file with it (ReplaceFileContents).
-    // False, with the old file untouched, if it cannot be written.
+    // False, with the old file untouched, if it cannot be written; SaveError then says why.
     bool SaveProject(const std::string& path, const std::function<void(TFLWriter&)>& writeProject);
+    // The errno of the last SaveProject that failed; 0 after one that succeeded.
+    int SaveError() const { return saveError_; }
 
     // True while a project is read; objects may consult it in their setters.
     bool Loading() const { return loading_; }
@@ -110,6 +112,7 @@ private:
 
     TFLRegistry ownRegistry_;
     TFLRegistry& registry_;
+    int saveError_ = 0;
     std::string saveBuffer_; // kept between saves: growing a fresh buffer costs more than writing
     std::string fileName_;
     std::string projectDirectory_;

@@ -12,6 +12,7 @@
 #include "panel/run_carry.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
+#include "panel/sheet_tab_bar.h"
 #include "panel/texts.h"
 #include "protocol/port.h"
 #include "protocol/terminal.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QWidget>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace {
 constexpr TTextEntry kTexts[] = {
@@ -30,7 +32,7 @@ constexpr TTextEntry kTexts[] = {
     {"ufilehandling.sfilesave", "Speichern unter"},
     {"ufilehandling.sfilter", "Panelyx Projekt"},
     {"ufilehandling.sfilemsgopenerror", "Fehler beim Öffnen der Datei."},
-    {"ufilehandling.sfilemsgsaveerror", "Fehler beim Speichern: Datei kann nicht geöffnet werden."},
+    {"ufilehandling.sfilemsgsaveerror", "Fehler beim Speichern: „%1“ kann nicht geschrieben werden: %2"},
     {"ufilehandling.swindowtitle", "Panelyx"},
     {"ufilehandling.scmdopenerror", "Fehler beim Öffnen der Datei "},
     {"ufilehandling.sfilemsgsavechanges",
@@ -208,9 +210,17 @@ bool TFileHandling::SaveAs() {
     bool saved = false;
     if (!chosen.isEmpty()) {
         const std::string name = chosen.toStdString();
+        // The project is written for its new place (names relative to its folder); when that
+        // fails it stays what it was, under its old name and title.
+        const std::string oldName = fileLoad_.FileName(), oldDirectory = fileLoad_.ProjectDirectory();
         fileLoad_.SetFileName(name);
         fileLoad_.SetProjectDirectory(DirectoryPart(name));
         saved = SaveShown();
+        if (!saved) {
+            fileLoad_.SetFileName(oldName);
+            fileLoad_.SetProjectDirectory(oldDirectory);
+            Retitle();
+        }
     }
     if (host_.clearPropertyEditor)
         host_.clearPropertyEditor();
@@ -340,14 +350,20 @@ bool TFileHandling::SaveShown() {
     }
     const bool ok = fileLoad_.SaveProject(fileLoad_.FileName(),
                                           [this](TFLWriter& writer) { WriteProject(writer, context_); });
-    if (ok && history_)
+    if (!ok) {
+        ShowMessage(Text("ufilehandling.sfilemsgsaveerror")
+                        .arg(FromStd(fileLoad_.FileName()),
+                             QString::fromStdString(std::generic_category().message(fileLoad_.SaveError()))));
+        return false;
+    }
+    // The file now says the sheets' names: they are no longer defaults that follow the language.
+    if (context_.run)
+        context_.run->TabBar()->KeepNames();
+    if (history_)
         history_->Saved();
-    if (ok)
-        StampFile(true);
+    StampFile(true);
     WindowTitleWithFile();
-    if (!ok)
-        ShowMessage(Text("ufilehandling.sfilemsgsaveerror"));
-    return ok;
+    return true;
 }
 
 // ---- titles and names ----
@@ -357,6 +373,10 @@ void TFileHandling::LanguageChanged() {
         openDialog_->setWindowTitle(Text("ufilehandling.sfileopen"));
     if (saveDialog_)
         saveDialog_->setWindowTitle(Text("ufilehandling.sfilesave"));
+    Retitle();
+}
+
+void TFileHandling::Retitle() {
     if (fileLoad_.FileName().empty())
         WindowTitleWithoutFile();
     else

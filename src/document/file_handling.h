@@ -76,6 +76,8 @@ public:
     void LanguageChanged();
     void WindowTitleWithFile();
     void WindowTitleWithoutFile();
+    // The title with the file, or without one when the project has no file name.
+    void Retitle();
     // The task-bar text: the title base and " - Panelyx", or "Panelyx".
     const QString& ApplicationTitle() const { return appTitle_; }
 

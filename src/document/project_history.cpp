@@ -97,6 +97,16 @@ void TProjectHistory::Saved() {
     SetModified(false);
 }
 
+void TProjectHistory::Rebase() {
+    if (paused_ || restoring_)
+        return;
+    const bool unmodified = last_ && !damaged_ && *last_ == saved_;
+    last_ = std::make_shared<const std::string>(write_());
+    if (unmodified)
+        saved_ = *last_;
+    SetModified(damaged_ || *last_ != saved_);
+}
+
 bool TProjectHistory::Modified() {
     Capture();
     return modified_;

@@ -54,6 +54,9 @@ public:
     void Restart(bool damaged = false);
     // The project was saved: its current text is the unmodified state; the history stays.
     void Saved();
+    // The project's text changed by no edit of the user (names nobody gave followed a language
+    // switch): the new text is taken without an undo step, and an unmodified project stays so.
+    void Rebase();
 
     // Captures first, so an edit of the current event counts.
     bool Modified();

@@ -137,6 +137,7 @@ TSheetTabBar::TSheetTabBar(QWidget* parent)
     connect(rightArrow_, &TTabArrow::Clicked, this, &TSheetTabBar::ScrollRight);
 
     auto* first = new TTab(DefaultCaption(1), this);
+    first->defaultNumber = 1;
     connect(first, &TTab::Clicked, this, &TSheetTabBar::OnTabClicked);
     connect(first, &TTab::Pressed, this, [this] { renameField_->hide(); });
     first->active = true;
@@ -234,6 +235,7 @@ void TSheetTabBar::paintEvent(QPaintEvent*) {
 
 void TSheetTabBar::AppendTab() {
     auto* tab = new TTab(DefaultCaption(Count() + 1), this);
+    tab->defaultNumber = Count() + 1;
     connect(tab, &TTab::Clicked, this, &TSheetTabBar::OnTabClicked);
     connect(tab, &TTab::Pressed, this, [this] { renameField_->hide(); });
     tabs_.push_back(tab);
@@ -334,6 +336,8 @@ void TSheetTabBar::FinishRename() {
     renameField_->hide();
     const bool changed = tab->caption != renameField_->text();
     tab->caption = renameField_->text();
+    if (changed)
+        tab->defaultNumber = 0;
     tab->update();
     Layout();
     if (changed)
@@ -354,6 +358,7 @@ void TSheetTabBar::SetCaption(int index, const QString& text) {
     if (index < 0 || index >= Count())
         return;
     tabs_[size_t(index)]->caption = text;
+    tabs_[size_t(index)]->defaultNumber = 0;
     tabs_[size_t(index)]->update();
     Layout();
 }
@@ -370,6 +375,7 @@ void TSheetTabBar::Clear() {
     renameField_->hide();
     TTab* first = tabs_.front();
     first->caption = DefaultCaption(1);
+    first->defaultNumber = 1;
     SetActiveLook(first, true);
     firstVisible_ = 0;
     Layout();
@@ -381,6 +387,17 @@ void TSheetTabBar::LanguageChanged() {
     actLeft_->setText(Text("utableiste.stoleft"));
     actRight_->setText(Text("utableiste.storight"));
     actRename_->setText(Text("utableiste.srename"));
+    for (TTab* tab : tabs_)
+        if (tab->defaultNumber > 0) {
+            tab->caption = DefaultCaption(tab->defaultNumber);
+            tab->update();
+        }
+    Layout();
+}
+
+void TSheetTabBar::KeepNames() {
+    for (TTab* tab : tabs_)
+        tab->defaultNumber = 0;
 }
 
 void TSheetTabBar::ScrollLeft() {

@@ -13,6 +13,9 @@ class TTab : public QWidget {
 public:
     explicit TTab(const QString& caption, QWidget* parent);
     QString caption;
+    // n while the caption is the untouched default name "Blatt n", which follows the language;
+    // 0 once the tab was named (renamed, or loaded from a file, which keeps what it says).
+    int defaultNumber = 0;
     bool active = false;
 
 signals:
@@ -95,7 +98,11 @@ public:
     void SetCaption(int index, const QString& text);
     // One tab "Blatt 1", active.
     void Clear();
+    // The menu texts, and the default names of tabs nobody named, in the new language.
     void LanguageChanged();
+    // The names as they are now become the tabs' own (a saved file says them): from now on they
+    // keep them through a language switch.
+    void KeepNames();
 
     void ScrollLeft();
     void ScrollRight();

@@ -40,6 +40,8 @@ struct TPortKind {
     TPortSettings* (*makeSettings)(QWidget* parent) = nullptr;
     // Words of a failed connect that only this kind has; empty leaves them to the common ones.
     QString (*faultText)(const TPXPort& port) = nullptr;
+    // Words for a port of this kind lost while connected; null leaves them to the common ones.
+    QString (*lostText)(const TPXPort& port) = nullptr;
     // Hooks of the window that the kind's ports call (such as a password prompt); may be null.
     void (*installPrompts)(TPortList& ports, QWidget* window) = nullptr;
 

@@ -51,6 +51,8 @@ public:
     bool IsLost() override;
     void Send(std::string_view command) override;
     std::string GetDescription() const override;
+    // The broker's address as the texts show it ("host /port").
+    std::string Address() const;
 
     // Messages decoded since the connect (a message before StartReceiving is not counted).
     std::uint64_t MessagesReceived() const { return received_.load(std::memory_order_relaxed); }
@@ -102,7 +104,6 @@ private:
     bool AwaitReady();
     void Finish(TPhase phase, TFaultStep step = TFaultStep::None, int error = 0);
     void StopClient();
-    std::string Address() const;
 
     mosquitto* client_ = nullptr;
     std::mutex sendLock_; // keeps client_ valid for a send and orders sends

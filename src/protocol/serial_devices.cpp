@@ -98,6 +98,10 @@ std::vector<std::string> SerialDeviceNames(const std::string& sysClassTty, const
     return names;
 }
 
+std::string NewSerialDevice(const std::vector<std::string>& present) {
+    return present.empty() ? std::string("/dev/ttyACM0") : present.front();
+}
+
 bool IsSerialDevicePath(const std::string& path, std::string& real, const std::string& sysClassTty) {
     std::error_code ec;
     // A device that is not there now is judged by its name, so it fails later as missing.

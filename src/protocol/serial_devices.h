@@ -11,6 +11,10 @@
 std::vector<std::string> SerialDeviceNames(const std::string& sysClassTty = "/sys/class/tty",
                                            const std::string& devDir = "/dev");
 
+// The device a new serial port starts with: the first of present (as SerialDeviceNames lists
+// them), or /dev/ttyACM0 when there is none, where a board plugged in later usually appears.
+std::string NewSerialDevice(const std::vector<std::string>& present);
+
 // Whether a serial port may open path: after following links, a device in /dev of the listed
 // families (also when it is not present now), another device in /dev that sysfs shows to be a
 // hardware serial line, or a pseudo-terminal (/dev/pts/N). Anything else (a console, /dev/tty,

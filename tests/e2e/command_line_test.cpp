@@ -21,7 +21,7 @@ struct TRun {
 TRun RunWithoutDisplay(const char* binary, const QStringList& args, const QString& lang = "C.UTF-8") {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANG"})
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
         env.remove(name);
     env.insert("LANG", lang);
     QProcess p;

@@ -52,6 +52,13 @@ TEST(AppCommandLine, TheFirstParameterThatDecidesCounts) {
     }
 }
 
+TEnvironment EnvironmentOf(const std::map<std::string, QByteArray>& variables) {
+    return [&variables](const char* name) {
+        const auto it = variables.find(name);
+        return it != variables.end() ? it->second : QByteArray();
+    };
+}
+
 struct TLanguageCase {
     QStringList params;
     std::map<std::string, QByteArray> env;
@@ -71,15 +78,45 @@ TEST(AppCommandLine, LanguageFromTheOptionElseTheFirstLocaleVariableSet) {
         {{}, {{"LC_ALL", "C"}, {"LANG", "de_DE"}}, "en"},
         {{"-lang=zh"}, {{"LANG", "de_DE"}}, "zh"},
         {{"--LANG=en", "--help"}, {{"LC_ALL", "de_DE"}}, "en"},
+        {{}, {{"LANGUAGE", "fr:de"}, {"LANG", "zh_CN"}}, "de"},
         // As when applied: the last of de, en, zh stays.
         {{"-lang=en", "-lang=de"}, {}, "en"},
     };
-    for (const TLanguageCase& c : cases) {
-        const auto env = [&c](const char* name) {
-            const auto it = c.env.find(name);
-            return it != c.env.end() ? it->second : QByteArray();
-        };
-        EXPECT_EQ(CommandLineLanguage(c.params, env), c.language) << c.params.join(' ').toStdString();
+    for (const TLanguageCase& c : cases)
+        EXPECT_EQ(CommandLineLanguage(c.params, EnvironmentOf(c.env)), c.language)
+            << c.params.join(' ').toStdString();
+}
+
+// The window's language without -lang= and without a choice made before: the desktop's, or none
+// (the built-in German texts) for a language the program does not speak.
+TEST(AppCommandLine, DesktopLanguageFromTheFirstVariableSet) {
+    const std::pair<std::map<std::string, QByteArray>, QString> cases[] = {
+        {{}, ""},
+        {{{"LANG", "en_US.UTF-8"}}, "en"},
+        {{{"LANG", "de_CH.UTF-8"}}, "de"},
+        {{{"LANG", "zh_TW.UTF-8"}}, "zh"},
+        {{{"LANG", "fr_FR.UTF-8"}}, ""},
+        {{{"LANG", "C"}}, ""},
+        {{{"LANG", "C.UTF-8"}}, ""},
+        {{{"LANG", "POSIX"}}, ""},
+        {{{"LC_ALL", "C"}, {"LANG", "en_US.UTF-8"}}, ""},
+        {{{"LC_MESSAGES", "en_GB.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "en"},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "zh_CN.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "zh"},
+        // LANGUAGE comes first and lists preferences: the first one the program speaks counts.
+        {{{"LANGUAGE", "en_GB:en"}, {"LC_ALL", "de_DE.UTF-8"}}, "en"},
+        {{{"LANGUAGE", "fr:zh_CN:en"}, {"LANG", "de_DE.UTF-8"}}, "zh"},
+        {{{"LANGUAGE", "fr:it"}, {"LANG", "en_US.UTF-8"}}, ""},
+        {{{"LANGUAGE", ""}, {"LANG", "en_US.UTF-8"}}, "en"},
+        // A locale of C or POSIX asks for the plain texts: LANGUAGE does not override it.
+        {{{"LANGUAGE", "en"}, {"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, ""},
+        {{{"LANGUAGE", "zh_CN"}, {"LANG", "POSIX"}}, ""},
+        {{{"LANGUAGE", "zh_CN"}}, "zh"},
+    };
+    for (const auto& [env, language] : cases) {
+        std::string shown;
+        for (const auto& [name, value] : env)
+            shown += name + "=" + value.toStdString() + " ";
+        EXPECT_EQ(DesktopLanguage(EnvironmentOf(env)), language) << shown;
     }
 }
 
@@ -98,7 +135,7 @@ TEST(AppCommandLine, HelpNamesEveryOptionAndVariableInEachLanguage) {
         for (const char* named :
              {".pnlx", "-runmode", "-connect", "-fullwindow", "-fullscreen", "-lang=de|en|zh", "-h, --help",
               "-v, --version", "--runmode", "-platform", "PANELYX_", "QT_LOGGING_RULES", "QT_QPA_PLATFORM",
-              "LC_ALL", "XDG_CONFIG_HOME", "man panelyx"})
+              "LANGUAGE", "LC_ALL", "XDG_CONFIG_HOME", "man panelyx"})
             EXPECT_TRUE(a.out.contains(named)) << lang.toStdString() << ": " << named;
         EXPECT_TRUE(a.out.endsWith('\n'));
     }

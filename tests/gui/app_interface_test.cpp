@@ -26,6 +26,7 @@
 #include "ports/udp/udp_settings.h"
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
+#include "protocol/serial_devices.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
@@ -74,6 +75,11 @@ protected:
     }
 };
 
+// The device a serial port made now names.
+QString NewDevice() {
+    return QString::fromStdString(NewSerialDevice(SerialDeviceNames()));
+}
+
 } // namespace
 
 TEST(InterfaceStartUp, OneSerialPortWithDefaultsAndItsBox) {
@@ -82,11 +88,14 @@ TEST(InterfaceStartUp, OneSerialPortWithDefaultsAndItsBox) {
     ASSERT_EQ(ports.size(), 1u);
     auto* port = dynamic_cast<TComPort*>(ports.front());
     ASSERT_NE(port, nullptr);
-    EXPECT_EQ(port->GetDescription(), "COM5 | 115200");
+    // A device of this system, not a name from another one.
+    const QString device = NewDevice();
+    EXPECT_TRUE(device.startsWith("/dev/tty")) << device.toStdString();
+    EXPECT_EQ(port->GetDescription(), device.toStdString() + " | 115200");
     ASSERT_EQ(form.Interface()->Boxes().size(), 1u);
     TPortBox* box = form.Interface()->Boxes().front();
     EXPECT_NE(qobject_cast<TPBCom*>(box), nullptr);
-    EXPECT_EQ(box->Line(0)->text(), "COM5 | 115200 |");
+    EXPECT_EQ(box->Line(0)->text(), device + " | 115200 |");
     EXPECT_EQ(box->Line(1)->text(), "");
     EXPECT_TRUE(box->StatusShape()->isHidden());
     EXPECT_FALSE(form.Interface()->Notebook()->isVisibleTo(form.Interface()));
@@ -101,7 +110,7 @@ TEST_F(InterfaceTest, AddAndRemovePortsOnlyWhileDisconnected) {
     AddUdp("127.0.0.1");
     ASSERT_EQ(Ports().size(), 2u);
     page->RefreshBoxes();
-    EXPECT_EQ(BoxLines(), QStringList({"COM5 | 115200 | / ", "127.0.0.1 /0 | 127.0.0.1 /9 | / "}));
+    EXPECT_EQ(BoxLines(), QStringList({NewDevice() + " | 115200 | / ", "127.0.0.1 /0 | 127.0.0.1 /9 | / "}));
     EXPECT_NE(qobject_cast<TPBUDP*>(page->Boxes()[1]), nullptr);
     const int firstTop = page->Boxes()[0]->y();
     EXPECT_GT(page->Boxes()[1]->y(), firstTop);

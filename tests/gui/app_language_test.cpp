@@ -3,29 +3,40 @@
 #include "gui/app_fixture.h"
 
 #include "app/app_texts.h"
+#include "app/interface_sheet.h"
 #include "app/language.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/tab_bar.h"
+#include "app/view_mode.h"
 #include "document/project_files.h"
 #include "instruments/remote_label/remote_label.h"
+#include "instruments/switch_bar/switch_bar.h"
 #include "panel/edit/property_editor.h"
 #include "panel/element.h"
 #include "panel/instrument_class.h"
 #include "panel/po_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
+#include "panel/sheet_tab_bar.h"
 #include "panel/texts.h"
+#include "ports/serial/serial_kind.h"
+#include "protocol/com_port.h"
+#include "protocol/serial_devices.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolTip>
 #include <map>
 #include <set>
 
@@ -211,8 +222,9 @@ TEST_F(LanguageTest, EnglishReachesRibbonStatusPagesAndTheRunPage) {
     EXPECT_EQ(form->PageBar()->Tab(0)->Caption(), "Run");
     EXPECT_EQ(form->StatusLabel()->text(), "Disconnected");
     EXPECT_EQ(form->Ribbon()->run.connect->Caption(), "Connect");
-    EXPECT_EQ(form->ExtrasMenu()->actions()[0]->text(), "Language");
-    EXPECT_EQ(form->windowTitle(), "Panelyx");
+    EXPECT_EQ(form->ExtrasMenu()->actions()[0]->text(), "Sprache / Language / 语言");
+    // The clock placed above is an edit, recorded before the switch: the title marks it.
+    EXPECT_EQ(form->windowTitle(), "*Panelyx");
     EXPECT_EQ(clock->Denom(), "Taktausgabe");
     QStringList clockHints;
     for (QWidget* w : clock->findChildren<QWidget*>())
@@ -261,6 +273,8 @@ TEST_F(LanguageTest, GermanAfterEnglishRestoresEveryText) {
         form->PropertyEditor().Clear();
         return texts;
     };
+    // Placing them is an edit; recorded now, the title marks it in every snapshot.
+    form->ProjectFiles()->History().Capture();
     snapshot(); // builds every listing, so each snapshot walks the same widgets
     const QStringList builtIn = snapshot();
     Choose(1);
@@ -272,6 +286,138 @@ TEST_F(LanguageTest, GermanAfterEnglishRestoresEveryText) {
     ASSERT_EQ(german.size(), builtIn.size());
     for (qsizetype i = 0; i < german.size(); ++i)
         EXPECT_EQ(german[i].toStdString(), builtIn[i].toStdString()) << i;
+}
+
+// The language entry is found in any language, and it ticks the language in force.
+TEST_F(LanguageTest, TheLanguageMenuReadsInEveryLanguageAndTicksTheCurrentOne) {
+    const QAction* menu = form->ExtrasMenu()->actions()[0];
+    auto ticked = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i)
+            if (form->LanguageAction(i)->isChecked())
+                out.push_back(i);
+        return out;
+    };
+    // The built-in texts are German.
+    EXPECT_EQ(ticked(), std::vector<int>{0});
+    for (int language : {1, 2, 0}) {
+        Choose(language);
+        EXPECT_EQ(menu->text(), "Sprache / Language / 语言") << language;
+        EXPECT_EQ(ticked(), std::vector<int>{language});
+    }
+}
+
+// What is made now speaks the language of the moment: the first sheet (while nobody named it),
+// the next sheet, a new switch bar. A switch is no edit: the project stays unmodified.
+TEST_F(LanguageTest, NewObjectsTakeTheirDefaultsInTheLanguage) {
+    const struct {
+        int language;
+        QString first, second, off, on;
+    } cases[] = {
+        {1, "Sheet 1", "Sheet 2", "Off", "On"},
+        {2, "工作表 1", "工作表 2", "关", "开"},
+        {0, "Blatt 1", "Blatt 2", "Aus", "Ein"},
+    };
+    TRunSheet* run = form->RunPage();
+    TProjectHistory& history = form->ProjectFiles()->History();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Choose(c.language);
+        EXPECT_FALSE(history.Modified());
+        EXPECT_EQ(run->TabBar()->Caption(0), c.first);
+        run->AppendSheet();
+        EXPECT_EQ(run->TabBar()->Caption(1), c.second);
+        auto* bar = static_cast<TPXSwitch*>(TPXSwitch::Factory(run->CurrentSheet()));
+        EXPECT_EQ(bar->Element(0)->Caption(), c.off);
+        EXPECT_EQ(bar->Element(1)->Caption(), c.on);
+        form->ProjectFiles()->FileHandling().New();
+        EXPECT_EQ(run->TabBar()->Caption(0), c.first);
+    }
+    // A name the user gave stays in every language.
+    run->TabBar()->SetCaption(0, "Pumpen");
+    Choose(1);
+    EXPECT_EQ(run->TabBar()->Caption(0), "Pumpen");
+}
+
+TEST_F(LanguageTest, ANewSerialPortNamesADeviceOfThisSystem) {
+    const struct {
+        std::vector<std::string> present;
+        std::string device;
+    } cases[] = {
+        {{}, "/dev/ttyACM0"},
+        {{"/dev/ttyACM1"}, "/dev/ttyACM1"},
+        {{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyACM0"}, "/dev/ttyS0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NewSerialDevice(c.present), c.device) << c.present.size();
+    Choose(1);
+    auto* port = dynamic_cast<TComPort*>(form->Interface()->AddPort(SerialPortKind()));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->device, NewSerialDevice(SerialDeviceNames()));
+}
+
+// Without -lang= the window starts in the language last chosen in its menu, else in the
+// desktop's; the choice is the user's, kept in the user's settings.
+TEST_F(LanguageTest, StartsInTheLanguageChosenBeforeElseInTheDesktops) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("user.ini");
+    const TEnvironment english = [](const char* name) {
+        return qstrcmp(name, "LANG") == 0 ? QByteArray("en_GB.UTF-8") : QByteArray();
+    };
+    auto start = [&file](const TEnvironment& environment) {
+        auto window = std::make_unique<TMainForm>();
+        window->Terminal().Ports().Clear();
+        window->ProjectFiles()->History().Restart();
+        window->UseUserSettings(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        window->UseEnvironment(environment);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window->SecondInitDone(); }, 5000));
+        return window;
+    };
+    {
+        const std::unique_ptr<TMainForm> window = start(english);
+        EXPECT_EQ(window->Language().Current(), "en");
+        EXPECT_TRUE(window->LanguageAction(1)->isChecked());
+        EXPECT_EQ(window->RunPage()->TabBar()->Caption(0), "Sheet 1");
+        // Starting in a language changes nothing in the project.
+        EXPECT_FALSE(window->ProjectFiles()->History().Modified());
+        EXPECT_EQ(window->windowTitle(), "Panelyx");
+        window->LanguageAction(2)->trigger();
+    }
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(TMainForm::kLanguageKey).toString(), "zh");
+    const std::unique_ptr<TMainForm> window = start(english);
+    EXPECT_EQ(window->Language().Current(), "zh");
+    EXPECT_TRUE(window->LanguageAction(2)->isChecked());
+    EXPECT_EQ(window->RunPage()->TabBar()->Caption(0), "工作表 1");
+}
+
+// The icons of the full-screen bar say what they do when the mouse rests on them.
+TEST_F(LanguageTest, FullScreenIconsHaveTooltipsInEachLanguage) {
+    const struct {
+        int language;
+        QStringList tips;
+    } cases[] = {
+        {0, {"Verbinden", "Trennen", "Vollbild verlassen", "Programm beenden"}},
+        {1, {"Connect", "Disconnect", "Leave full screen", "Quit program"}},
+        {2, {"连接", "断开", "退出全屏", "退出程序"}},
+    };
+    form->ViewMode().EnterFullScreen();
+    for (const auto& c : cases) {
+        Choose(c.language);
+        for (int i = 0; i < int(c.tips.size()); ++i) {
+            QWidget* button = form->FullScreenButton(i);
+            ASSERT_TRUE(button->isVisible());
+            // The mouse rests on whatever lies on top there: the icon, not a widget over it.
+            const QPoint global = button->mapToGlobal(button->rect().center());
+            QWidget* under = form->childAt(form->mapFromGlobal(global));
+            ASSERT_EQ(under, button) << i;
+            QHelpEvent hover(QEvent::ToolTip, under->mapFromGlobal(global), global);
+            QApplication::sendEvent(under, &hover);
+            EXPECT_EQ(QToolTip::text(), c.tips[i]) << c.language << " " << i;
+        }
+    }
+    QToolTip::hideText();
+    form->ViewMode().LeaveFullScreen();
 }
 
 TEST_F(LanguageTest, RemoteLabelPlaceholderFollowsButReceivedTextStays) {

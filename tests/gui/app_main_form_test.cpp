@@ -426,7 +426,7 @@ TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAboutUndoAndQuit) {
     EXPECT_EQ(extras->actions()[7], form->QuitAction());
     QMenu* languages = extras->actions()[0]->menu();
     ASSERT_NE(languages, nullptr);
-    EXPECT_EQ(extras->actions()[0]->text(), "Sprache");
+    EXPECT_EQ(extras->actions()[0]->text(), "Sprache / Language / 语言");
     QStringList names;
     for (QAction* a : languages->actions()) {
         names << a->text();

@@ -7,20 +7,23 @@
 #include "app/view_mode.h"
 #include "document/settings.h"
 #include "instruments/numeric_display/numeric_display.h"
+#include "instruments/switch_bar/switch_bar.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/sheet_tab_bar.h"
+#include "panel/texts.h"
 #include "protocol/com_port.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
 #include <QLabel>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr const char* kOpenError = "Fehler beim Öffnen der Datei.";
-constexpr const char* kSaveError = "Fehler beim Speichern: Datei kann nicht geöffnet werden.";
 
 // A small project with two sheets, a port and a display on each sheet.
 QByteArray TwoSheetProject() {
@@ -152,19 +155,94 @@ TEST_F(ProjectTest, SaveAsNamesTheProjectAndSaveReusesTheName) {
     EXPECT_TRUE(Read(path).contains("PXNUMERICDISP\n"));
 }
 
-TEST_F(ProjectTest, FailedSaveReportsAndKeepsTheChosenName) {
-    const QString path = Path("no/such/dir/x.pnlx");
-    form->PropertiesPanel()->show();
-    SaveAsFile(path);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], kSaveError);
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(Loader().FileName(), path.toStdString());
-    EXPECT_EQ(form->windowTitle(), "x - Panelyx");
-    EXPECT_TRUE(form->PropertiesPanel()->isHidden());
-    // Save tries the same name again and reports again.
+// A Save as that cannot write says where and why, and the project keeps its name, folder and
+// title. The places fail also for root: a folder that is a file, one that is missing, a folder.
+TEST_F(ProjectTest, FailedSaveAsSaysWhereAndWhyAndKeepsTheName) {
+    Write(Path("plain"), "not a folder");
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {Path("plain/x.pnlx"), ENOTDIR},
+        {Path("no/such/dir/x.pnlx"), ENOENT},
+        {dir.path(), EISDIR},
+    };
+    for (const QString& kept : {QString(), Path("anlage.pnlx")}) {
+        if (!kept.isEmpty())
+            SaveAsFile(kept);
+        ASSERT_TRUE(messages.empty());
+        const QString title = form->windowTitle();
+        const std::string folder = Loader().ProjectDirectory();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            form->PropertiesPanel()->show();
+            SaveAsFile(c.path);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(messages[0]),
+                      "Fehler beim Speichern: „" + c.path +
+                          "“ kann nicht geschrieben werden: " + QString::fromLocal8Bit(strerror(c.error)));
+            messages.clear();
+            EXPECT_EQ(Loader().FileName(), kept.toStdString());
+            EXPECT_EQ(Loader().ProjectDirectory(), folder);
+            EXPECT_EQ(form->windowTitle(), title);
+            EXPECT_TRUE(form->PropertiesPanel()->isHidden());
+        }
+    }
+    EXPECT_EQ(form->windowTitle(), "anlage - Panelyx");
+    // Save writes under the name kept, without asking for one.
+    new TPXNumericDisp(form->RunPage()->CurrentSheet());
     Files().Save();
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(saveChoices, 1 + 2 * 3);
+    EXPECT_TRUE(Read(Path("anlage.pnlx")).contains("PXNUMERICDISP\n"));
+}
+
+class ProjectLanguage : public ProjectTest {
+protected:
+    void TearDown() override {
+        // Later tests expect the built-in texts.
+        TTextCatalog::Clear();
+        ProjectTest::TearDown();
+    }
+    void Choose(int language) { form->LanguageAction(language)->trigger(); }
+};
+
+// A file keeps what it says in any language; only what is made new follows the language.
+TEST_F(ProjectLanguage, FilesKeepWhatTheySayInAnyLanguage) {
+    const QString path = Path("alt.pnlx");
+    Write(path, "PXCOMPORT\nport \"COM5\"\n"
+                "PXSHEET\nname \"Blatt 1\"\n"
+                "PXSWITCH\ndenom \"S\"\nsource \"#7\"\nswitchQty 2\ncaption0 \"Aus\"\ncaption1 \"Ein\"\n"
+                "PXSHEET\nname \"Blatt 2\"\n");
+    Choose(1);
+    OpenFile(path);
+    ASSERT_TRUE(messages.empty());
+    ASSERT_EQ(Ports().size(), 1u);
+    EXPECT_EQ(static_cast<TComPort*>(Ports()[0])->device, "COM5");
+    TSheetTabBar* tabs = form->RunPage()->TabBar();
+    ASSERT_EQ(form->RunPage()->CurrentSheet()->Instruments().size(), 1u);
+    auto* bar = dynamic_cast<TPXSwitch*>(form->RunPage()->CurrentSheet()->Instruments()[0]);
+    ASSERT_NE(bar, nullptr);
+    TProjectHistory& history = form->ProjectFiles()->History();
+    for (int language : {1, 2}) {
+        Choose(language);
+        EXPECT_EQ(tabs->Caption(0), "Blatt 1");
+        EXPECT_EQ(tabs->Caption(1), "Blatt 2");
+        EXPECT_EQ(bar->Element(0)->Caption(), "Aus");
+        EXPECT_EQ(bar->Element(1)->Caption(), "Ein");
+        EXPECT_FALSE(history.Modified());
+    }
+    // A sheet added now is named in the language of the moment until a save writes its name.
+    form->RunPage()->AppendSheet();
+    EXPECT_EQ(tabs->Caption(2), "工作表 3");
+    Choose(1);
+    EXPECT_EQ(tabs->Caption(2), "Sheet 3");
+    Files().Save();
+    ASSERT_TRUE(messages.empty());
+    Choose(0);
+    EXPECT_EQ(tabs->Caption(2), "Sheet 3");
+    EXPECT_FALSE(history.Modified());
+    EXPECT_TRUE(Read(path).contains("name \"Sheet 3\"\n"));
 }
 
 TEST_F(ProjectTest, NewClearsTheProjectAndSettingsButKeepsDirectory) {

@@ -3,6 +3,7 @@
 #include "project_fixture.h"
 
 #include "app/connection.h"
+#include "app/message_line.h"
 #include "mqtt/mqtt_broker.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/udp_port.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -108,6 +110,24 @@ TEST_F(ProjectMqtt, ThePasswordFromTheDialogIsNeitherSavedNorTraced) {
     EXPECT_FALSE(text.contains(QByteArray::fromStdString(password)));
     for (const std::string& line : trace.Lines())
         EXPECT_EQ(line.find(password), std::string::npos) << line;
+}
+
+// A broker that goes away while connected is named, with what probably happened to it.
+TEST_F(ProjectMqtt, ALostBrokerIsNamedWithWhatHappened) {
+    if (TMqttBroker::Binary().empty())
+        GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+    TMqttBroker broker;
+    ASSERT_TRUE(broker.Running());
+    auto* port = new TMQTTPort(form->Terminal());
+    port->host = "127.0.0.1";
+    port->port = broker.Port();
+    ASSERT_TRUE(form->Connection()->Connect());
+    broker.Stop(SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Terminal().Connected(), 10000);
+    EXPECT_EQ(form->MessageLine()->text(),
+              "Die Verbindung zum MQTT-Broker 127.0.0.1 /" + QString::number(broker.Port()) +
+                  " ist abgebrochen: der Broker hat sie beendet oder ist nicht mehr erreichbar. Alle Ports "
+                  "wurden getrennt.");
 }
 
 } // namespace

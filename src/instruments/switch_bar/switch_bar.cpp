@@ -13,13 +13,9 @@
 #include <algorithm>
 
 namespace {
+// Sorted by key.
 constexpr TTextEntry kTexts[] = {
     {"tmainform.menuitem_pxswitch.caption", "Schaltleiste"},
-    {"upxswitch.sswititel", "Schalterleiste"},
-    {"upxswitch.sswixor", "XOR - Radioleiste"},
-    {"upxswitch.sswiswibar", "Schalterleiste"},
-    {"upxswitch.sswidip", "DIP-Schalter"},
-    {"upxswitch.sswiquanty", "Schaltflächen"},
     {"upxswitch.sswibeschr", "Beschriftung"},
     {"upxswitch.sswidescr",
      "Sendet nach jedem Klick den Zustand der Leiste als Zahlenwert (\"F\").\n"
@@ -27,6 +23,13 @@ constexpr TTextEntry kTexts[] = {
      "Schalterleiste: Nummer und Zustand der geklickten Schaltfläche, z. B. #5F20; (aus) oder #5F21; (ein)\n"
      "DIP-Schalter: die Summe der Wertigkeiten 2^n aller gedrückten Schaltflächen, z. B. 0 und 2 "
      "gedrückt: #5F5;"},
+    {"upxswitch.sswidip", "DIP-Schalter"},
+    {"upxswitch.sswioff", "Aus"},
+    {"upxswitch.sswion", "Ein"},
+    {"upxswitch.sswiquanty", "Schaltflächen"},
+    {"upxswitch.sswiswibar", "Schalterleiste"},
+    {"upxswitch.sswititel", "Schalterleiste"},
+    {"upxswitch.sswixor", "XOR - Radioleiste"},
 };
 } // namespace
 
@@ -111,9 +114,9 @@ TPXSwitch::TPXSwitch(QWidget* owner) : TCaptionedOutput(owner), captionLabel_(Ne
                 ButtonClick(int(it - elements_.begin()));
         });
     }
-    // Fixed texts, not translated.
-    elements_[0]->SetCaption("Aus");
-    elements_[1]->SetCaption("Ein");
+    // A new bar speaks the current language; a loaded one then takes the captions its file says.
+    elements_[0]->SetCaption(SwitchText("upxswitch.sswioff"));
+    elements_[1]->SetCaption(SwitchText("upxswitch.sswion"));
     elements_[0]->SetPressed(true);
     resize(120, 50);
     PanelResize(this);

@@ -111,6 +111,13 @@ QString ErrnoText(int error) {
     return QString::fromStdString(std::system_category().message(error));
 }
 
+QString PortLostText(const TPXPort& port) {
+    if (const TPortKind* kind = TPortKinds::Of(port); kind && kind->lostText)
+        if (QString text = kind->lostText(port); !text.isEmpty())
+            return text;
+    return PortText("uportfault.slost").arg(QString::fromStdString(port.GetDescription()));
+}
+
 QString ConnectFailedText(const TPortList& ports) {
     const TPXPort* port = ports.FirstFailed();
     if (!port)

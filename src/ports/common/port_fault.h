@@ -11,5 +11,8 @@ QString PortFaultText(const TPXPort& port);
 // The status line after a failed connect: the first port that stopped it and why; empty when
 // no port failed.
 QString ConnectFailedText(const TPortList& ports);
+// The status line after port was lost while connected (every port was disconnected then): which
+// port, and what probably happened.
+QString PortLostText(const TPXPort& port);
 // The system's words for an errno value.
 QString ErrnoText(int error);

@@ -24,6 +24,7 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"uportfault.sconfigure", "%1 nimmt die Einstellungen nicht an: %2"},
     {"uportfault.sconnect", "Die Gegenstelle %1 kann nicht eingestellt werden: %2"},
     {"uportfault.sfailed", "Verbindung fehlgeschlagen bei %1: %2"},
+    {"uportfault.slost", "Verbindung zu %1 verloren (Gerät entfernt?); alle Ports wurden getrennt."},
     {"uportfault.snodevice", "Das Gerät %1 ist nicht vorhanden (nicht angeschlossen?)."},
     {"uportfault.snotserial",
      "%1 ist keine serielle Schnittstelle. Geöffnet werden ttyS, ttyUSB, ttyACM, ttyAMA, rfcomm und "

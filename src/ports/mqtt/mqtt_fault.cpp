@@ -60,6 +60,12 @@ QString MqttFaultText(const TPXPort& port) {
     return BrokerFault(fault, QString::fromStdString(fault.detail));
 }
 
+QString MqttLostText(const TPXPort& port) {
+    const auto* mqtt = dynamic_cast<const TMQTTPort*>(&port);
+    // The client cannot tell a broker that ended from a network that failed: both are said.
+    return mqtt ? MqttText("uportfault.sbrokerlost").arg(QString::fromStdString(mqtt->Address())) : QString();
+}
+
 QString PasswordVariableHint() {
     return MqttText("umqttpassword.svariablehint").arg(PasswordVariablePrefix());
 }

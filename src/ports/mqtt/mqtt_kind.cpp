@@ -47,6 +47,7 @@ const TPortKind& MqttPortKind() {
         },
         .makeSettings = [](QWidget* parent) -> TPortSettings* { return new TMQTTSettings(parent); },
         .faultText = &MqttFaultText,
+        .lostText = &MqttLostText,
         .installPrompts = &InstallMqttPasswordPrompt,
     };
     return kind;

@@ -28,6 +28,9 @@ constexpr auto kTexts = std::to_array<TTextEntry>({
     {"uportfault.sbrokerclientid", "Der Broker %1 weist die Client-ID zurück; bitte eine andere wählen."},
     {"uportfault.sbrokerclosed", "der Broker hat die Verbindung beendet"},
     {"uportfault.sbrokerlogin", "Der Broker %1 lehnt Benutzername oder Passwort ab."},
+    {"uportfault.sbrokerlost",
+     "Die Verbindung zum MQTT-Broker %1 ist abgebrochen: der Broker hat sie beendet oder ist nicht mehr "
+     "erreichbar. Alle Ports wurden getrennt."},
     {"uportfault.sbrokerrefused", "Der Broker %1 lehnt die Verbindung ab (Grund %2)."},
     {"uportfault.sbrokerunreachable", "Keine Verbindung zum Broker %1: %2"},
     {"uportfault.snoanswer", "Keine Antwort von %1 innerhalb von %2 s (kein MQTT-Broker?)."},

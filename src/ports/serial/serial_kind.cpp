@@ -6,6 +6,7 @@
 #include "ports/serial/serial_settings.h"
 #include "ports/serial/serial_texts.h"
 #include "protocol/com_port.h"
+#include "protocol/serial_devices.h"
 
 #include <QPainter>
 
@@ -35,7 +36,12 @@ const TPortKind& SerialPortKind() {
         .ribbonWidth = 84,
         .text = &SerialText,
         .drawIcon = &DrawIcon,
-        .create = [](TTerminal& t) -> TPXPort* { return new TComPort(t); },
+        .create = [](TTerminal& t) -> TPXPort* {
+            // A loaded port takes the device its file names; a new one a device of this system.
+            auto* port = new TComPort(t);
+            port->device = NewSerialDevice(SerialDeviceNames());
+            return port;
+        },
         .registerSection = &RegisterSerialSection,
         .entrySet = [] { return TComPort::entrySetOfClass; },
         .owns = [](const TPXPort& port) { return dynamic_cast<const TComPort*>(&port) != nullptr; },
