@@ -61,7 +61,8 @@ void TMainForm::Wire() {
     }
     connect(connection_, &TConnection::StateChanged, this, &TMainForm::ShowState);
     connect(connection_, &TConnection::ConnectFailed, this, [this] {
-        pageBar_->SetIndex(TSheetSelect::kInterface);
+        // The page stays: a second click of a double-click would land on whatever the
+        // interface page has there. The message names the port and why.
         const QString why = ConnectFailedText(terminal_->Ports());
         statusField_->setToolTip(PlainTip(why));
         ShowMessage(why);

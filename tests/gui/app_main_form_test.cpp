@@ -137,7 +137,7 @@ TEST_F(AppTest, ConnectAndDisconnectWithoutPorts) {
     EXPECT_TRUE(form->Alive()->isVisible());
     EXPECT_TRUE(form->Connection()->LoopTimer().isActive());
     EXPECT_TRUE(form->RunPage()->Passes().RefreshTimer().isActive());
-    EXPECT_FALSE(form->RunPage()->Passes().CompileStateShown()); // connecting hides it
+    EXPECT_TRUE(form->RunPage()->Passes().CompileStateShown()); // as the box says
 
     // Pressing connect again does nothing, not even the trace line.
     QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
@@ -175,7 +175,7 @@ TEST_F(AppTest, ConnectingShowsYellowStatusWhilePortsOpen) {
     EXPECT_EQ(seen[1].first, "Verbunden");
 }
 
-TEST_F(AppTest, FailingPortLeavesDisconnectedOnInterfacePage) {
+TEST_F(AppTest, FailingPortLeavesDisconnectedOnTheSamePage) {
     auto port = std::make_unique<TFakePort>(form->Terminal(), false);
     ClickTab(TSheetSelect::kRun);
     QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
@@ -183,8 +183,8 @@ TEST_F(AppTest, FailingPortLeavesDisconnectedOnInterfacePage) {
     EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
     EXPECT_EQ(form->StatusField()->Color(), TMainForm::kSilver);
     EXPECT_TRUE(form->Alive()->isHidden());
-    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
-    EXPECT_TRUE(form->InterfacePage()->isVisible());
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    EXPECT_TRUE(form->RunPage()->isVisible());
     EXPECT_EQ(port->starts, 0);
     EXPECT_FALSE(form->Connection()->LoopTimer().isActive());
 }
@@ -230,17 +230,35 @@ TEST_F(AppTest, ViewBarConnectSwitchesToRunModeFirst) {
     EXPECT_FALSE(form->Terminal().Connected());
 }
 
-TEST_F(AppTest, CompileStateFollowsCheckBoxOnlyInRunModeWhileDisconnected) {
+TEST_F(AppTest, CompileStateFollowsCheckBoxInRunModeConnectedOrNot) {
     TInstrumentPasses& passes = form->RunPage()->Passes();
+    auto* broken = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    std::string formula = "#1+";
+    broken->SetSource(formula);
+    auto* hidden = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    hidden->hideInRun = true;
     QCheckBox* box = form->Ribbon()->run.compileState;
     box->setChecked(false);
     ClickTab(TSheetSelect::kRun);
     EXPECT_FALSE(passes.CompileStateShown());
+    EXPECT_EQ(broken->PenColor(), broken->FrameColor());
     box->setChecked(true);
     EXPECT_TRUE(passes.CompileStateShown());
+    EXPECT_EQ(broken->PenColor(), px_color::kCompileInvalid);
+    EXPECT_TRUE(hidden->isVisible());
+
+    // Connected, the red frame stays while the box is ticked; what is hidden in run mode hides.
+    ASSERT_TRUE(form->Connection()->Connect());
+    EXPECT_EQ(broken->PenColor(), px_color::kCompileInvalid);
+    EXPECT_FALSE(hidden->isVisible());
     box->setChecked(false);
-    EXPECT_FALSE(passes.CompileStateShown());
+    EXPECT_EQ(broken->PenColor(), broken->FrameColor());
     box->setChecked(true);
+    EXPECT_EQ(broken->PenColor(), px_color::kCompileInvalid);
+    EXPECT_FALSE(hidden->isVisible());
+    form->Connection()->Disconnect();
+    EXPECT_TRUE(hidden->isVisible()) << "disconnected, it shows again with its frame";
+
     ClickTab(TSheetSelect::kEdit);
     EXPECT_FALSE(passes.CompileStateShown());
 }
