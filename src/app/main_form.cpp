@@ -93,7 +93,8 @@ TMainForm::~TMainForm() {
 void TMainForm::Retranslate() {
     projectFiles_->FileHandling().LanguageChanged();
     for (int i = 0; i < 4; ++i) {
-        fileButtons_[i]->setToolTip(Tx(kFileHints[i]));
+        fileButtons_[i]->setToolTip(
+            Tx(kFileHints[i]) + " (" + FileKey(i).toString(QKeySequence::NativeText) + ")");
     }
     for (int i = 0; i < pageBar_->Count(); ++i) {
         pageBar_->SetCaption(i, Tx(kPageTabs[i]));

@@ -142,6 +142,14 @@ void TMainForm::Wire() {
     connect(fileButtons_[1], &TIconButton::clicked, &files, &TFileHandling::Open);
     connect(fileButtons_[2], &TIconButton::clicked, &files, &TFileHandling::SaveAs);
     connect(fileButtons_[3], &TIconButton::clicked, &files, &TFileHandling::Save);
+    // Their keys work wherever the focus is in the window, the property editor included.
+    for (int i = 0; i < 4; ++i) {
+        auto* a = new QAction(this);
+        a->setShortcut(main_form::FileKey(i));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, fileButtons_[i], &TIconButton::clicked);
+        addAction(a);
+    }
     connect(run_, &TRunSheet::SaveRequested, &files, &TFileHandling::Save);
     connect(run_, &TRunSheet::OpenRequested, &files, &TFileHandling::Open);
 
