@@ -3,6 +3,8 @@
 // (main_form.cpp) share.
 
 #include <QKeySequence>
+#include <QString>
+#include <string_view>
 
 namespace main_form {
 inline constexpr int kIconButton = 29;
@@ -18,4 +20,6 @@ inline QKeySequence FileKey(int i) {
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_S)};
     return keys[i];
 }
+// text, followed by the key that does what the tooltip of hintKey describes, if one does.
+QString KeyedTip(std::string_view hintKey, const QString& text);
 } // namespace main_form

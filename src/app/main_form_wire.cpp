@@ -155,6 +155,7 @@ void TMainForm::Wire() {
 
     connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
     WireHistory();
+    WireKeys();
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
     static constexpr const char* kCodes[3] = {"de", "en", "zh"};
     for (int i = 0; i < 3; ++i) {

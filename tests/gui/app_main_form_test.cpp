@@ -7,6 +7,7 @@
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
+#include "app/tab_bar.h"
 #include "app/view_mode.h"
 #include "instruments/numeric_display/numeric_display.h"
 #include "panel/anim.h"
@@ -457,4 +458,54 @@ TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAboutUndoAndQuit) {
     EXPECT_TRUE(form->About()->isVisible());
     EXPECT_TRUE(form->About()->isModal());
     form->About()->close();
+}
+
+TEST_F(AppTest, WindowKeysSwitchPagesSheetsConnectionAndFullView) {
+    form->RunPage()->AppendSheet();
+    ClickTab(TSheetSelect::kRun);
+    QWidget* focus = form->Ribbon()->run.editSimulateRecv; // a text field: the keys still work
+    focus->setFocus();
+    const auto key = [&](QKeyCombination k) { QTest::keyClick(focus, k.key(), k.keyboardModifiers()); };
+
+    const struct {
+        QKeyCombination key;
+        int page;
+    } pages[] = {{Qt::CTRL | Qt::Key_2, TSheetSelect::kEdit},
+                 {Qt::CTRL | Qt::Key_5, TSheetSelect::kInterface},
+                 {Qt::CTRL | Qt::Key_Tab, TSheetSelect::kRun},
+                 {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, TSheetSelect::kInterface},
+                 {Qt::CTRL | Qt::Key_1, TSheetSelect::kRun}};
+    for (const auto& p : pages) {
+        key(p.key);
+        EXPECT_EQ(form->PageBar()->Index(), p.page) << QKeySequence(p.key).toString().toStdString();
+    }
+    key(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(form->RunPage()->CurrentIndex(), 1);
+    key(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(form->RunPage()->CurrentIndex(), 0) << "round to the first";
+    key(Qt::CTRL | Qt::Key_PageUp);
+    EXPECT_EQ(form->RunPage()->CurrentIndex(), 1);
+
+    key(QKeyCombination(Qt::Key_F5));
+    EXPECT_TRUE(form->Terminal().Connected());
+    key(Qt::SHIFT | Qt::Key_F5);
+    EXPECT_FALSE(form->Terminal().Connected());
+    // From edit mode F5 runs the panel.
+    key(Qt::CTRL | Qt::Key_2);
+    key(QKeyCombination(Qt::Key_F5));
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    EXPECT_TRUE(form->Terminal().Connected());
+    key(Qt::SHIFT | Qt::Key_F5);
+
+    form->ViewMode().EnterFullWindow();
+    ASSERT_EQ(form->ViewMode().Mode(), TViewMode::kFullWindow);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(form->ViewMode().Mode(), TViewMode::kNormal);
+
+    // The tooltips name the keys.
+    EXPECT_TRUE(form->Ribbon()->run.connect->toolTip().endsWith("(F5)"))
+        << form->Ribbon()->run.connect->toolTip().toStdString();
+    EXPECT_TRUE(form->FullWindowButton(2)->toolTip().endsWith("(Esc)"));
+    EXPECT_TRUE(form->PageBar()->Tab(4)->toolTip().endsWith("(Ctrl+5)"));
+    EXPECT_TRUE(form->FileButton(3)->toolTip().endsWith("(Ctrl+S)"));
 }
