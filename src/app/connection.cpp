@@ -32,7 +32,6 @@ bool TConnection::Connect() {
         return true;
     }
     Trace("Terminal.Connect");
-    passes_.HideCompileState();
     SetState(TState::Connecting);
     passes_.PrepareStreams();
 
@@ -46,6 +45,8 @@ bool TConnection::Connect() {
         return false;
     }
     terminal_.Ports().StartAll();
+    // The compile state stays shown while connected, as the box says.
+    passes_.ShowCompileState();
     passes_.StreamStart();
     SetState(TState::Connected);
     loop_.start();
@@ -62,6 +63,7 @@ void TConnection::Disconnect() {
     terminal_.SetConnected(false);
     passes_.StreamStop();
     passes_.Refresh();
+    passes_.ShowCompileState();
     SetState(TState::Disconnected);
     emit ConnectionNoted(false);
 }

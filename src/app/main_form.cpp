@@ -93,12 +93,13 @@ TMainForm::~TMainForm() {
 void TMainForm::Retranslate() {
     projectFiles_->FileHandling().LanguageChanged();
     for (int i = 0; i < 4; ++i) {
-        fileButtons_[i]->setToolTip(Tx(kFileHints[i]));
+        fileButtons_[i]->setToolTip(Tx(kFileHints[i]) + " (" + FileKey(i).toString(QKeySequence::NativeText) +
+                                    ")");
     }
     for (int i = 0; i < pageBar_->Count(); ++i) {
         pageBar_->SetCaption(i, Tx(kPageTabs[i]));
     }
-    extras_->setToolTip(Tx("tmainform.iconbuttonextras.hint"));
+    extras_->setToolTip(KeyedTip("tmainform.iconbuttonextras.hint", Tx("tmainform.iconbuttonextras.hint")));
     languageMenu_->setTitle(Tx("tmainform.menuitemlanguage.caption"));
     for (int i = 0; i < 3; ++i) {
         languageActions_[i]->setText(Tx(kLanguages[i]));
@@ -112,9 +113,10 @@ void TMainForm::Retranslate() {
     redoAction_->setText(Tx("tmainform.menuitemredo.caption"));
     quitAction_->setText(Tx("tmainform.menuitemquit.caption"));
     for (auto& [button, key] : viewBarHints_) {
-        button->setToolTip(Tx(key));
+        button->setToolTip(KeyedTip(key, Tx(key)));
     }
     ribbon_->Retranslate();
+    RetranslateKeys();
     run_->LanguageChanged();
     interface_->Retranslate();
     terminalPage_->Retranslate();

@@ -133,6 +133,8 @@ private:
     void SecondInit();
     void Wire();
     void WireHistory();
+    void WireKeys();        // main_form_keys.cpp
+    void RetranslateKeys(); // tooltips naming the keys
     void BuildEditActions();
     void Layout();
     void ShowState(TConnection::TState state);

@@ -1,6 +1,7 @@
 // The main window, built: the ribbon panel, the full-view bars, the pages and the start-up.
 #include "app/main_form.h"
 #include "app/main_form_parts.h"
+#include "app/undo_passthrough.h"
 
 #include "app/about_form.h"
 #include "app/app_texts.h"
@@ -112,6 +113,7 @@ void TMainForm::BuildRibbonPanel() {
     auto* grid = new QGridLayout(pageArea_);
     grid->setContentsMargins(0, 0, 0, 0);
     panelProperties_ = new QWidget(this);
+    new TUndoPassThrough(panelProperties_);
     panelProperties_->hide();
     panelChannelArea_ = new QWidget(this);
     panelChannelArea_->hide();
@@ -322,7 +324,11 @@ TCmdArgs::THost TMainForm::CommandLineHost() {
     args.fullScreen = [this] { viewMode_->EnterFullScreen(); };
     args.fullWindow = [this] { viewMode_->EnterFullWindow(); };
     args.setPage = [this](int index) { pageBar_->SetIndex(index); };
-    args.connect = [this] { connection_->Connect(); };
+    // Started with -connect, nobody's mouse is on a page yet: a failure leads to the ports.
+    args.connect = [this] {
+        if (!connection_->Connect())
+            pageBar_->SetIndex(TSheetSelect::kInterface);
+    };
     args.setLanguage = [this](const QString& code) { language_->SetLanguage(code); };
     return args;
 }

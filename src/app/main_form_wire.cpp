@@ -61,7 +61,8 @@ void TMainForm::Wire() {
     }
     connect(connection_, &TConnection::StateChanged, this, &TMainForm::ShowState);
     connect(connection_, &TConnection::ConnectFailed, this, [this] {
-        pageBar_->SetIndex(TSheetSelect::kInterface);
+        // The page stays: a second click of a double-click would land on whatever the
+        // interface page has there. The message names the port and why.
         const QString why = ConnectFailedText(terminal_->Ports());
         statusField_->setToolTip(PlainTip(why));
         ShowMessage(why);
@@ -143,11 +144,20 @@ void TMainForm::Wire() {
     connect(fileButtons_[1], &TIconButton::clicked, &files, &TFileHandling::Open);
     connect(fileButtons_[2], &TIconButton::clicked, &files, &TFileHandling::SaveAs);
     connect(fileButtons_[3], &TIconButton::clicked, &files, &TFileHandling::Save);
+    // Their keys work wherever the focus is in the window, the property editor included.
+    for (int i = 0; i < 4; ++i) {
+        auto* a = new QAction(this);
+        a->setShortcut(main_form::FileKey(i));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, fileButtons_[i], &TIconButton::clicked);
+        addAction(a);
+    }
     connect(run_, &TRunSheet::SaveRequested, &files, &TFileHandling::Save);
     connect(run_, &TRunSheet::OpenRequested, &files, &TFileHandling::Open);
 
     connect(extras_, &TIconButton::clicked, this, [this] { PopupBelow(extrasMenu_, extras_); });
     WireHistory();
+    WireKeys();
     connect(aboutAction_, &QAction::triggered, about_, &QDialog::open);
     static constexpr const char* kCodes[3] = {"de", "en", "zh"};
     for (int i = 0; i < 3; ++i) {

@@ -63,11 +63,12 @@ int TInstrumentPasses::Refresh() {
 }
 
 void TInstrumentPasses::ShowCompileState() {
-    if (!showSetting_ || terminal_.Connected() || runPage_.EditMode())
+    if (!showSetting_ || runPage_.EditMode())
         return;
     shown_ = true;
     runPage_.ForEachInstrument([](TPXElement* e) { e->ShowCompileState(); });
-    SetHiddenInRunVisible(true);
+    // While connected, what is hidden in run mode stays hidden; the frames still tell.
+    SetHiddenInRunVisible(!terminal_.Connected());
 }
 
 void TInstrumentPasses::HideCompileState() {

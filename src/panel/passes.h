@@ -45,8 +45,8 @@ public:
     // The general setting "showCompileState" (on at start-up).
     void SetShowCompileStateSetting(bool on) { showSetting_ = on; }
     bool ShowCompileStateSetting() const { return showSetting_; }
-    // Shows the compile state if the setting is on, the ports are not connected and the run
-    // page is not in edit mode; then makes hidden-in-run instruments visible.
+    // Shows the compile state if the setting is on and the run page is not in edit mode; then
+    // makes hidden-in-run instruments visible, unless the ports are connected.
     void ShowCompileState();
     // Only if shown: restores the frame colours and hides hidden-in-run instruments again.
     void HideCompileState();

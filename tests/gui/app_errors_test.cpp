@@ -95,7 +95,10 @@ TEST_F(ErrorsTest, FailedConnectNamesThePortAndTheReason) {
     ClickTab(TSheetSelect::kRun);
     Click(form->Ribbon()->run.connect);
     ASSERT_FALSE(form->Terminal().Connected());
-    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
+    // The page stays under the mouse: a double-click's second click finds the same button.
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    Click(form->Ribbon()->run.connect);
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
 
     const QString why = "Das Gerät /dev/ttyUSB987654 ist nicht vorhanden (nicht angeschlossen?).";
     EXPECT_EQ(Message(), "Verbindung fehlgeschlagen bei /dev/ttyUSB987654 | 115200: " + why);

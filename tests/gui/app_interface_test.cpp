@@ -371,9 +371,10 @@ TEST_F(InterfaceTest, ConnectionTestTurnsMarksOneByOne) {
     EXPECT_TRUE(good->isHidden());
     EXPECT_TRUE(bad->isHidden());
 
-    // A failed connect leads back here with the failing port's mark red.
+    // After a failed connect the failing port's mark is red here.
     EXPECT_FALSE(form->Connection()->Connect());
-    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    ClickTab(TSheetSelect::kInterface);
     EXPECT_TRUE(bad->isVisible());
     EXPECT_EQ(bad->Color(), red);
 }

@@ -7,6 +7,7 @@
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
+#include "app/tab_bar.h"
 #include "app/view_mode.h"
 #include "instruments/numeric_display/numeric_display.h"
 #include "panel/anim.h"
@@ -137,7 +138,7 @@ TEST_F(AppTest, ConnectAndDisconnectWithoutPorts) {
     EXPECT_TRUE(form->Alive()->isVisible());
     EXPECT_TRUE(form->Connection()->LoopTimer().isActive());
     EXPECT_TRUE(form->RunPage()->Passes().RefreshTimer().isActive());
-    EXPECT_FALSE(form->RunPage()->Passes().CompileStateShown()); // connecting hides it
+    EXPECT_TRUE(form->RunPage()->Passes().CompileStateShown()); // as the box says
 
     // Pressing connect again does nothing, not even the trace line.
     QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
@@ -175,7 +176,7 @@ TEST_F(AppTest, ConnectingShowsYellowStatusWhilePortsOpen) {
     EXPECT_EQ(seen[1].first, "Verbunden");
 }
 
-TEST_F(AppTest, FailingPortLeavesDisconnectedOnInterfacePage) {
+TEST_F(AppTest, FailingPortLeavesDisconnectedOnTheSamePage) {
     auto port = std::make_unique<TFakePort>(form->Terminal(), false);
     ClickTab(TSheetSelect::kRun);
     QTest::mouseClick(form->Ribbon()->run.connect, Qt::LeftButton);
@@ -183,8 +184,8 @@ TEST_F(AppTest, FailingPortLeavesDisconnectedOnInterfacePage) {
     EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
     EXPECT_EQ(form->StatusField()->Color(), TMainForm::kSilver);
     EXPECT_TRUE(form->Alive()->isHidden());
-    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kInterface);
-    EXPECT_TRUE(form->InterfacePage()->isVisible());
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    EXPECT_TRUE(form->RunPage()->isVisible());
     EXPECT_EQ(port->starts, 0);
     EXPECT_FALSE(form->Connection()->LoopTimer().isActive());
 }
@@ -230,17 +231,35 @@ TEST_F(AppTest, ViewBarConnectSwitchesToRunModeFirst) {
     EXPECT_FALSE(form->Terminal().Connected());
 }
 
-TEST_F(AppTest, CompileStateFollowsCheckBoxOnlyInRunModeWhileDisconnected) {
+TEST_F(AppTest, CompileStateFollowsCheckBoxInRunModeConnectedOrNot) {
     TInstrumentPasses& passes = form->RunPage()->Passes();
+    auto* broken = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    std::string formula = "#1+";
+    broken->SetSource(formula);
+    auto* hidden = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    hidden->hideInRun = true;
     QCheckBox* box = form->Ribbon()->run.compileState;
     box->setChecked(false);
     ClickTab(TSheetSelect::kRun);
     EXPECT_FALSE(passes.CompileStateShown());
+    EXPECT_EQ(broken->PenColor(), broken->FrameColor());
     box->setChecked(true);
     EXPECT_TRUE(passes.CompileStateShown());
+    EXPECT_EQ(broken->PenColor(), px_color::kCompileInvalid);
+    EXPECT_TRUE(hidden->isVisible());
+
+    // Connected, the red frame stays while the box is ticked; what is hidden in run mode hides.
+    ASSERT_TRUE(form->Connection()->Connect());
+    EXPECT_EQ(broken->PenColor(), px_color::kCompileInvalid);
+    EXPECT_FALSE(hidden->isVisible());
     box->setChecked(false);
-    EXPECT_FALSE(passes.CompileStateShown());
+    EXPECT_EQ(broken->PenColor(), broken->FrameColor());
     box->setChecked(true);
+    EXPECT_EQ(broken->PenColor(), px_color::kCompileInvalid);
+    EXPECT_FALSE(hidden->isVisible());
+    form->Connection()->Disconnect();
+    EXPECT_TRUE(hidden->isVisible()) << "disconnected, it shows again with its frame";
+
     ClickTab(TSheetSelect::kEdit);
     EXPECT_FALSE(passes.CompileStateShown());
 }
@@ -439,4 +458,54 @@ TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAboutUndoAndQuit) {
     EXPECT_TRUE(form->About()->isVisible());
     EXPECT_TRUE(form->About()->isModal());
     form->About()->close();
+}
+
+TEST_F(AppTest, WindowKeysSwitchPagesSheetsConnectionAndFullView) {
+    form->RunPage()->AppendSheet();
+    ClickTab(TSheetSelect::kRun);
+    QWidget* focus = form->Ribbon()->run.editSimulateRecv; // a text field: the keys still work
+    focus->setFocus();
+    const auto key = [&](QKeyCombination k) { QTest::keyClick(focus, k.key(), k.keyboardModifiers()); };
+
+    const struct {
+        QKeyCombination key;
+        int page;
+    } pages[] = {{Qt::CTRL | Qt::Key_2, TSheetSelect::kEdit},
+                 {Qt::CTRL | Qt::Key_5, TSheetSelect::kInterface},
+                 {Qt::CTRL | Qt::Key_Tab, TSheetSelect::kRun},
+                 {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, TSheetSelect::kInterface},
+                 {Qt::CTRL | Qt::Key_1, TSheetSelect::kRun}};
+    for (const auto& p : pages) {
+        key(p.key);
+        EXPECT_EQ(form->PageBar()->Index(), p.page) << QKeySequence(p.key).toString().toStdString();
+    }
+    key(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(form->RunPage()->CurrentIndex(), 1);
+    key(Qt::CTRL | Qt::Key_PageDown);
+    EXPECT_EQ(form->RunPage()->CurrentIndex(), 0) << "round to the first";
+    key(Qt::CTRL | Qt::Key_PageUp);
+    EXPECT_EQ(form->RunPage()->CurrentIndex(), 1);
+
+    key(QKeyCombination(Qt::Key_F5));
+    EXPECT_TRUE(form->Terminal().Connected());
+    key(Qt::SHIFT | Qt::Key_F5);
+    EXPECT_FALSE(form->Terminal().Connected());
+    // From edit mode F5 runs the panel.
+    key(Qt::CTRL | Qt::Key_2);
+    key(QKeyCombination(Qt::Key_F5));
+    EXPECT_EQ(form->PageBar()->Index(), TSheetSelect::kRun);
+    EXPECT_TRUE(form->Terminal().Connected());
+    key(Qt::SHIFT | Qt::Key_F5);
+
+    form->ViewMode().EnterFullWindow();
+    ASSERT_EQ(form->ViewMode().Mode(), TViewMode::kFullWindow);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(form->ViewMode().Mode(), TViewMode::kNormal);
+
+    // The tooltips name the keys.
+    EXPECT_TRUE(form->Ribbon()->run.connect->toolTip().endsWith("(F5)"))
+        << form->Ribbon()->run.connect->toolTip().toStdString();
+    EXPECT_TRUE(form->FullWindowButton(2)->toolTip().endsWith("(Esc)"));
+    EXPECT_TRUE(form->PageBar()->Tab(4)->toolTip().endsWith("(Ctrl+5)"));
+    EXPECT_TRUE(form->FileButton(3)->toolTip().endsWith("(Ctrl+S)"));
 }

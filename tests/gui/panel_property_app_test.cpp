@@ -13,6 +13,8 @@
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 
+#include <QLineEdit>
+
 TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings) {
     form->resize(1280, 800);
     ClickTab(1);
@@ -61,4 +63,27 @@ TEST_F(AppTest, EditRibbonShowsChannelListOrBackgroundAndSelectionShowsListings)
     emit form->EditState().SelectionChanged(d);
     ClickTab(0);
     EXPECT_TRUE(form->PropertiesPanel()->isHidden());
+}
+
+TEST_F(AppTest, PositionFieldsFollowTheArrowKeys) {
+    form->resize(1280, 800);
+    ClickTab(1);
+    auto* d = static_cast<TPXNumericDisp*>(TPXNumericDisp::Factory(form->RunPage()->CurrentSheet()));
+    int x = 500;
+    d->SetLeft(x);
+    ASSERT_NE(d->selectionFrame, nullptr);
+    form->EditState().Mark(d->selectionFrame);
+    emit form->EditState().SelectionChanged(d);
+    const auto fieldTexts = [this] {
+        QStringList texts;
+        for (QLineEdit* e : form->PropertiesPanel()->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(form->PropertiesPanel()))
+                texts << e->text();
+        return texts;
+    };
+    ASSERT_TRUE(fieldTexts().contains("500"));
+    QTest::keyClick(form->RunPage()->CurrentSheet(), Qt::Key_Right);
+    ASSERT_EQ(d->x(), 510);
+    EXPECT_TRUE(fieldTexts().contains("510"));
+    EXPECT_FALSE(fieldTexts().contains("500"));
 }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -214,6 +215,43 @@ TEST_F(UndoTest, EditKeysWorkWithTheFocusOnTheRibbon) {
     form->PageBar()->SetIndex(TSheetSelect::kRun);
     for (QAction* key : form->EditKeys())
         EXPECT_FALSE(key->isEnabled());
+}
+
+TEST_F(UndoTest, UndoAndSaveKeysWorkInThePropertyEditor) {
+    form->resize(1280, 800);
+    // The first field of the property editor showing a new display, with the focus.
+    const auto fieldOfNew = [this] {
+        TPXElement* e = Add(10, 10);
+        Mark(e);
+        emit Edit().SelectionChanged(e);
+        QLineEdit* field = nullptr;
+        for (QLineEdit* f : form->PropertiesPanel()->findChildren<QLineEdit*>())
+            if (f->isVisibleTo(form->PropertiesPanel()) && !field)
+                field = f;
+        if (field)
+            field->setFocus();
+        return field;
+    };
+    QLineEdit* field = fieldOfNew();
+    ASSERT_NE(field, nullptr);
+    const QString before = field->text();
+
+    // Typing of its own is undone in the field first; then the key reaches the project.
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_7);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), before);
+    ASSERT_EQ(Sheet()->Instruments().size(), 1u);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Sheet()->Instruments().empty()) << "the placing is undone";
+
+    // Save takes its key there too (a new project asks for a name).
+    field = fieldOfNew();
+    ASSERT_NE(field, nullptr);
+    const QString path = dir.filePath("keys.pnlx");
+    choices.push_back(path);
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST_F(UndoTest, WindowGeometryIsRememberedPerUser) {

@@ -442,6 +442,8 @@ void TEditState::ApplyBounds(const std::vector<QRect>& bounds) {
         e->SetTop(top);
         e->SetWidth(width);
         e->SetHeight(height);
+        // A property editor showing it shows where it went (arrow keys leave no other trace).
+        emit e->PropertiesChanged();
     }
     // A value the instrument refused leaves the image where the instrument is.
     for (TEditComp* image : marked_)
