@@ -70,6 +70,10 @@ public:
     // Defined with the instrument classes (instrument_class.cpp).
     TPXElement* Duplicate();
     virtual TEEListing* GetListing() { return nullptr; }
+    // An instrument the user adds in the editor: settings a new instrument starts with that an
+    // instrument read from a file (or pasted) without the key must not get, since older files
+    // rely on the earlier behaviour (the displays' rounding).
+    virtual void TakeNewDefaults() {}
     virtual void LanguageChanged() {}
     virtual void Trigger(int argument);
     virtual void ShowCompileState();

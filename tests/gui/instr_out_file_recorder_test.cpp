@@ -1,13 +1,23 @@
 #include "gui/instr_out_fixture.h"
 #include "instruments/file_recorder/file_recorder.h"
+#include "instruments/file_recorder/record_text.h"
 #include "panel/plain_text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <sys/resource.h>
@@ -448,6 +458,189 @@ TEST_F(RecorderTest, RowsCollectedWhileTheRefreshPassWritesFollowInOrder) {
     r->UpdateDisplay();
     Disconnect(); // writes the taken rows, then the rest
     EXPECT_EQ(FileLines("order.dat"), (Lines{"HEADER", "1 1", "2 2", "3 3", "4 4", "5 5"}));
+}
+
+// The process's time zone for one scope (a POSIX rule, so no zone files are needed).
+class TimeZone {
+public:
+    explicit TimeZone(const char* rule) {
+        if (const char* tz = std::getenv("TZ"))
+            saved_ = tz;
+        ::setenv("TZ", rule, 1);
+        ::tzset();
+    }
+    ~TimeZone() {
+        if (saved_)
+            ::setenv("TZ", saved_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Central European time: daylight saving from the last Sunday of March, 01:00 UTC.
+constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+int64_t UtcMs(int y, int mo, int d, int h, int mi, int s, int ms) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC).toMSecsSinceEpoch();
+}
+
+TEST(RecordText, IsoLocalTimeHasTheOffsetInForceAtThatMoment) {
+    struct Case {
+        const char* tz;
+        int64_t ms;
+        const char* text;
+    } cases[] = {
+        {"UTC0", 0, "1970-01-01T00:00:00.000+00:00"},
+        {"UTC0", -1, "1969-12-31T23:59:59.999+00:00"},
+        {kCentralEurope, UtcMs(2026, 12, 18, 9, 15, 2, 125), "2026-12-18T10:15:02.125+01:00"},
+        {kCentralEurope, UtcMs(2026, 3, 29, 0, 59, 59, 999), "2026-03-29T01:59:59.999+01:00"},
+        {kCentralEurope, UtcMs(2026, 3, 29, 1, 0, 0, 0), "2026-03-29T03:00:00.000+02:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", UtcMs(2026, 1, 15, 5, 0, 0, 7), "2026-01-15T00:00:00.007-05:00"},
+        {"IST-5:30", UtcMs(2026, 6, 1, 0, 0, 0, 1), "2026-06-01T05:30:00.001+05:30"},
+        {"NST3:30", UtcMs(2026, 6, 1, 0, 0, 0, 0), "2026-05-31T20:30:00.000-03:30"},
+    };
+    for (const auto& c : cases) {
+        TimeZone zone(c.tz);
+        std::string line = "x;";
+        AppendIsoLocalTime(line, c.ms);
+        EXPECT_EQ(line, std::string("x;") + c.text) << c.tz << " " << c.ms;
+    }
+}
+
+TEST(RecordText, FieldsAreQuotedOnlyWhenAReaderNeedsIt) {
+    struct Case {
+        const char* text;
+        char sep;
+        const char* field;
+    } cases[] = {
+        {"#5", ';', "#5"},
+        {"", ';', ""},
+        {"if(#2>50;1;0)", ';', "\"if(#2>50;1;0)\""},
+        {"if(#2>50;1;0)", ' ', "if(#2>50;1;0)"},
+        {"two words", ' ', "\"two words\""},
+        {"two words", ';', "two words"},
+        {"say \"hi\"", ';', "\"say \"\"hi\"\"\""},
+        {"\"", ' ', "\"\"\"\""},
+        {"a,b", ';', "a,b"},
+        {"line\nend", ';', "\"line\nend\""},
+        {"cr\rend", ' ', "\"cr\rend\""},
+    };
+    for (const auto& c : cases) {
+        std::string line = "1;";
+        AppendField(line, c.text, c.sep);
+        EXPECT_EQ(line, std::string("1;") + c.field) << c.text;
+    }
+}
+
+// The file with column names and ISO times is read by Python's csv module as a table: the names
+// as given, one row per value and no other line, over a reconnect, with quoted texts read back
+// whole, and every stamp parsed by datetime.fromisoformat with the offset of its moment.
+TEST_F(RecorderTest, HeaderLineAndIsoTimeGiveATableThatCsvReadersRead) {
+    const QString python = QStandardPaths::findExecutable("python3");
+    ASSERT_FALSE(python.isEmpty()) << "python3 reads the file back";
+    TimeZone zone(kCentralEurope);
+    const int64_t base = UtcMs(2026, 3, 29, 0, 59, 58, 900); // daylight saving starts 1.1 s later
+    struct Case {
+        bool csv;
+        const char* text; // a text on column 4, which the separator or a quote makes quoted
+    } cases[] = {{true, "say \"hi\""}, {false, "two words"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv ? "csv" : "blank");
+        const std::string file = "table" + std::to_string(++n) + ".csv";
+        auto* r = NewRecorder({"#5", "if(#6>1;#6;0)", "", "#7"}, file);
+        Set(r, true, true, c.csv);
+        bool on = true;
+        r->SetHeaderLine(on);
+        r->SetIsoTime(on);
+        int64_t now = 1'000;
+        r->SetClock([&now] { return now; });
+        r->SetWallClock([&now, base] { return base + now - 1'000; });
+        std::vector<int64_t> expected; // the wall-clock time of every row
+        const auto value = [&](int v) {
+            now += 400;
+            Receive("#5F" + std::to_string(v) + ";");
+            expected.push_back(base + now - 1'000);
+        };
+        Connect();
+        Receive("#6F3;");
+        Receive("#7S" + std::string(c.text) + ";");
+        value(1);
+        value(2);
+        value(3);
+        Disconnect();
+        now += 60'000;
+        Connect();
+        value(4);
+        value(5);
+        Disconnect();
+        r->SetClock({});
+        r->SetWallClock({});
+
+        QProcess read;
+        read.start(python, {QString(PANELYX_SOURCE_DIR) + "/tests/gui/read_record.py",
+                            QString::fromStdString(Path(file)), c.csv ? ";" : " "});
+        ASSERT_TRUE(read.waitForFinished(30'000));
+        ASSERT_EQ(read.exitCode(), 0) << read.readAllStandardError().toStdString();
+        const QJsonObject seen = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        EXPECT_EQ(seen["header"].toVariant().toStringList(),
+                  (QStringList{"n", "time", "#5", "if(#6>1;#6;0)", "column3", "#7"}));
+        const QJsonArray rows = seen["rows"].toArray();
+        ASSERT_EQ(rows.size(), qsizetype(expected.size())) << "one line per value, nothing else";
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QStringList row = rows[i].toVariant().toStringList();
+            EXPECT_EQ(row, (QStringList{QString::number(i + 1), row.value(1), QString::number(i + 1), "3", "",
+                                        QString::fromUtf8(c.text)}));
+        }
+        const QJsonArray ms = seen["ms"].toArray(), offset = seen["offset"].toArray();
+        ASSERT_EQ(ms.size(), qsizetype(expected.size()));
+        for (qsizetype i = 0; i < ms.size(); ++i) {
+            EXPECT_EQ(int64_t(ms[i].toDouble()), expected[size_t(i)]) << "row " << i + 1;
+            EXPECT_TRUE(seen["local"].toArray()[i].toBool()) << "row " << i + 1;
+            if (i > 0) {
+                EXPECT_GT(ms[i].toDouble(), ms[i - 1].toDouble());
+            }
+        }
+        // The rows span the change to summer time, and the offsets say so.
+        EXPECT_EQ(offset.first().toInt(), 60);
+        EXPECT_EQ(offset.last().toInt(), 120);
+        delete r;
+    }
+}
+
+TEST_F(RecorderTest, HeaderLineAndIsoTimeAreWrittenOnlyWhenOn) {
+    auto* r = NewRecorder({"#5"});
+    const std::string plain = Section(*r);
+    EXPECT_EQ(plain.find("headerLine"), std::string::npos);
+    EXPECT_EQ(plain.find("isoTime"), std::string::npos);
+    struct Case {
+        bool header, iso;
+        const char* lines; // between "csvfile false\n" and "hideInRun"
+    } cases[] = {{true, true, "headerLine true\nisoTime true\n"},
+                 {true, false, "headerLine true\n"},
+                 {false, true, "isoTime true\n"},
+                 {false, false, ""}};
+    for (const auto& c : cases) {
+        bool header = c.header, iso = c.iso;
+        r->SetHeaderLine(header);
+        r->SetIsoTime(iso);
+        const std::string text = Section(*r);
+        EXPECT_NE(text.find(std::string("csvfile false\n") + c.lines + "hideInRun true\n"), std::string::npos)
+            << text;
+        OutputFiles().LoadText(text, &loadContext);
+        auto* loaded = Last<TPXFileRec>();
+        ASSERT_NE(loaded, r);
+        loaded->GetHeaderLine(header);
+        loaded->GetIsoTime(iso);
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(iso, c.iso);
+        EXPECT_EQ(Section(*loaded), text) << "saved again unchanged";
+        delete loaded;
+    }
 }
 
 } // namespace

@@ -110,6 +110,36 @@ TEST_F(OutputListingTest, RecorderCountShowsColumnRows) {
     EXPECT_EQ(file->Edit()->text(), "record.dat");
 }
 
+// The table options: the time form row is there only while time stamps are recorded.
+TEST_F(OutputListingTest, RecorderTableOptionsReachTheRecorder) {
+    auto* r = Show<TPXFileRec>();
+    auto* stamp = ByCaption<TEEEAuswahlFeld>("Zeitstempel");
+    auto* iso = ByCaption<TEEEAuswahlFeld>("Zeitform");
+    auto* header = ByCaption<TEEEAuswahlFeld>("Kopfzeile");
+    ASSERT_TRUE(stamp && iso && header);
+    EXPECT_EQ(iso->Check()->text(), "Datum und Uhrzeit (ISO 8601)");
+    EXPECT_EQ(header->Check()->text(), "Spaltennamen");
+    EXPECT_TRUE(iso->isHidden());
+    stamp->Check()->click();
+    EXPECT_TRUE(r->Timestamp());
+    EXPECT_FALSE(iso->isHidden());
+    struct Case {
+        TEEEAuswahlFeld* row;
+        void (TPXFileRec::*get)(bool&) const;
+    } cases[] = {{iso, &TPXFileRec::GetIsoTime}, {header, &TPXFileRec::GetHeaderLine}};
+    for (const auto& c : cases) {
+        bool on = false;
+        c.row->Check()->click();
+        (r->*c.get)(on);
+        EXPECT_TRUE(on) << c.row->Caption().toStdString();
+        c.row->Check()->click();
+        (r->*c.get)(on);
+        EXPECT_FALSE(on) << c.row->Caption().toStdString();
+    }
+    stamp->Check()->click();
+    EXPECT_TRUE(iso->isHidden());
+}
+
 TEST_F(OutputListingTest, ClockIntervalFieldShowsTheClampedValue) {
     auto* c = Show<TPXClock>();
     auto* cycle = ByCaption<TEEERealFeld>("Takt in Sekunden");

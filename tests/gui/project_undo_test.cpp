@@ -7,6 +7,7 @@
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "document/sections.h"
+#include "instruments/numeric_display/numeric_display.h"
 #include "panel/edit/edit_panel.h"
 #include "panel/edit/edit_state.h"
 #include "panel/element.h"
@@ -92,6 +93,12 @@ TEST_F(UndoTest, EveryOperationKindIsUndoneAndRedone) {
          [this] {
              std::string f = "#7*2";
              First()->SetSource(f);
+         }},
+        {"key written only when on",
+         [this] {
+             // A new display rounds; off, its section loses the key, and undo must bring it back.
+             bool off = false;
+             static_cast<TPXNumericDisp*>(First())->SetRound(off);
          }},
         {"paste",
          [this] {

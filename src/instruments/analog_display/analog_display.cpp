@@ -91,7 +91,8 @@ void TPXAnalogDisp::ResetValue() {
 }
 
 QString TPXAnalogDisp::ValueText(double value, bool withUnit) const {
-    std::string text = FormatDecimals(FormatNumber(value), decimal_, fixedDecimal_);
+    std::string text = FormatDecimals(FormatNumber(value), decimal_, fixedDecimal_,
+                                      round_ ? TDecimalCut::Round : TDecimalCut::Truncate);
     if (withUnit && showUnit_)
         text += unit_;
     return QString::fromStdString(text);
@@ -392,6 +393,16 @@ void TPXAnalogDisp::SetDecimal(int& v) {
 void TPXAnalogDisp::SetFixedDecimal(bool& v) {
     fixedDecimal_ = v;
     KeepScaleSize([this] { UpdateCaption(); });
+}
+
+void TPXAnalogDisp::SetRound(bool& v) {
+    round_ = v;
+    KeepScaleSize([this] { UpdateCaption(); });
+}
+
+void TPXAnalogDisp::TakeNewDefaults() {
+    bool on = true;
+    SetRound(on);
 }
 
 void TPXAnalogDisp::SetScaleEnd(double& end, double v) {

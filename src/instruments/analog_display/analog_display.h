@@ -34,6 +34,7 @@ public:
     void PanelResize(QObject* sender) override;
     void ShowCompileState() override;
     TEEListing* GetListing() override; // analog_display_listing.cpp
+    void TakeNewDefaults() override;   // a new display rounds
 
     void GetOutName(std::string& v) const;
     void SetOutName(std::string& v);
@@ -59,6 +60,9 @@ public:
     void SetDecimal(int& v); // kept within 0..99
     void GetFixedDecimal(bool& v) const { v = fixedDecimal_; }
     void SetFixedDecimal(bool& v);
+    // Round the last decimal of values and scale labels (half away from zero) instead of cutting.
+    void GetRound(bool& v) const { v = round_; }
+    void SetRound(bool& v);
     void SetMinScale(double& v);
     void SetMaxScale(double& v);
     void GetSpacing(int& v) const { v = scale_->spacing; }
@@ -116,6 +120,7 @@ private:
     bool scaleLabeling_ = false;
     int decimal_ = 2;
     bool fixedDecimal_ = false;
+    bool round_ = false; // what a file without the key means
     QLabel* inCaption_;
     QLabel* outCaption_;
     QLabel* inValue_;

@@ -42,6 +42,7 @@ TEEListing* TPXAnalogDisp::GetListing() {
         b.Integer(AnalogText("upxanalogdisp.sanadecimal"), &T::GetDecimal, &T::SetDecimal).Relayout();
         b.Check(AnalogText("upxanalogdisp.sanafixeddecim"), &T::GetFixedDecimal, &T::SetFixedDecimal)
             .Relayout();
+        RoundRow(b).Relayout();
         b.Line();
         GeometryRows(b);
         b.Line();

@@ -22,7 +22,8 @@ void Entries(TFLSetBuilder<TPXAnalogDisp>& b) {
         .Bool("scaleLabeling", &A::GetScaleLabeling, &A::SetScaleLabeling);
     Geometry(b)
         .Integer("decimal", &A::GetDecimal, &A::SetDecimal)
-        .Bool("fixedDecimal", &A::GetFixedDecimal, &A::SetFixedDecimal)
+        .Bool("fixedDecimal", &A::GetFixedDecimal, &A::SetFixedDecimal);
+    RoundDecimals(b)
         .Real("minScale", &A::GetMinScale, &A::SetMinScale)
         .Real("maxScale", &A::GetMaxScale, &A::SetMaxScale)
         .Integer("spacing", &A::GetSpacing, &A::SetSpacing)

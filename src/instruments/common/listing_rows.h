@@ -49,6 +49,12 @@ template <class T> TEEBuilder<T>& BackColorRow(TEEBuilder<T>& b) {
         [](T& e, uint32_t& v) { e.SetBackColor(v); });
 }
 
+// Whether the last decimal shown is rounded (T's GetRound).
+template <class T> TEEBuilder<T>& RoundRow(TEEBuilder<T>& b) {
+    return b.Check(PropertyText("upxcontrols.spxround"), &T::GetRound, &T::SetRound,
+                   PropertyText("upxcontrols.spxroundbox"));
+}
+
 // Frame colour and frame width.
 template <class T> TEEBuilder<T>& FrameRows(TEEBuilder<T>& b) {
     b.Color(

@@ -55,6 +55,22 @@ TFLSetBuilder<T>& Frame(TFLSetBuilder<T>& b, TFrameWidthFromFile width = TFrameW
         });
 }
 
+// The last entry, a flag read by get (void(bool&) const), is written only while it is on: for
+// keys added later, so that files from before them load (as off) and are saved again unchanged.
+template <class T, class G> TFLSetBuilder<T>& SavedWhenOn(TFLSetBuilder<T>& b, G get) {
+    return b.SaveIf([get](const T& e) {
+        bool on = false;
+        (e.*get)(on);
+        return on;
+    });
+}
+
+// "round": the displays round their last decimal instead of cutting. Written only when on, so a
+// file from before the key existed loads as cutting and is saved again unchanged.
+template <class T> TFLSetBuilder<T>& RoundDecimals(TFLSetBuilder<T>& b) {
+    return SavedWhenOn(b.Bool("round", &T::GetRound, &T::SetRound), &T::GetRound);
+}
+
 // "hideInRun".
 template <class T> TFLSetBuilder<T>& HideInRun(TFLSetBuilder<T>& b) {
     return b.Bool("hideInRun", &TPXElement::GetHideInRun, &TPXElement::SetHideInRun);

@@ -4,6 +4,7 @@
 #include "codec/file_names.h"
 #include "codec/write_target.h"
 #include "instruments/common/output_common.h"
+#include "instruments/file_recorder/record_text.h"
 #include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
@@ -44,8 +45,12 @@ constexpr TTextEntry kTexts[] = {
     {"upxfilerec.srecenum", "Nummerierung"},
     {"upxfilerec.srecfilename", "Dateiname"},
     {"upxfilerec.srecformat", "Dateiformat"},
+    {"upxfilerec.srecheader", "Kopfzeile"},
+    {"upxfilerec.srecheaderbox", "Spaltennamen"},
     {"upxfilerec.srecinputs", "Eingang Spalte"},
+    {"upxfilerec.srecisotime", "Datum und Uhrzeit (ISO 8601)"},
     {"upxfilerec.srecrecord", "Aufzeichnen"},
+    {"upxfilerec.srectimeform", "Zeitform"},
     {"upxfilerec.srectimestamp", "Zeitstempel"},
     {"upxfilerec.srectitel", "Dateirekorder"},
     {"upxfilerec.srefused", "Der Rekorder „%1“ schreibt nicht in %2: dem Schreiben außerhalb des "
@@ -58,7 +63,7 @@ constexpr int kLineHeight = 16;
 constexpr int kTextLeft = 30;
 
 // "--- <date> <time> ---" with the short date and the program's long time format "hh:nn.ss".
-std::string HeaderLine() {
+std::string DateLine() {
     const QDateTime now = QDateTime::currentDateTime();
     return "--- " + now.toString("dd.MM.yyyy").toStdString() + " " + now.toString("HH:mm.ss").toStdString() +
            " ---\n";
@@ -194,19 +199,18 @@ void TPXFileRec::WriteTakenRows() {
         if (ordinal_)
             line_.append(std::to_string(lineCounter_)).push_back(sep);
         if (timestamp_) {
-            char buf[48];
-            const auto r = std::to_chars(buf, buf + sizeof buf, rows_.GetNumber(0) / 1000.0,
-                                         std::chars_format::fixed, 2);
-            line_.append(buf, r.ptr).push_back(sep);
+            if (isoTime_) {
+                AppendIsoLocalTime(line_, wallAtZero_ + int64_t(rows_.GetNumber(0)));
+            } else {
+                char buf[48];
+                const auto r = std::to_chars(buf, buf + sizeof buf, rows_.GetNumber(0) / 1000.0,
+                                             std::chars_format::fixed, 2);
+                line_.append(buf, r.ptr);
+            }
+            line_.push_back(sep);
         }
         for (int i = 1; i <= channelQty_; ++i) {
-            if (rows_.GetKind(i) == TCellKind::Number) {
-                char buf[32];
-                const int len = FormatNumber(rows_.GetNumber(i), buf);
-                line_.append(buf, size_t(std::max(len, 0)));
-            } else {
-                line_.append(rows_.GetText(i));
-            }
+            AppendCell(i, sep);
             line_.push_back(sep);
         }
         line_.back() = '\n'; // the trailing separator goes
@@ -220,6 +224,37 @@ void TPXFileRec::WriteTakenRows() {
         return;
     }
     StopAfterWriteError(error != 0 ? error : errno);
+}
+
+void TPXFileRec::AppendCell(int field, char sep) {
+    if (rows_.GetKind(field) == TCellKind::Number) {
+        char buf[32];
+        const int len = FormatNumber(rows_.GetNumber(field), buf);
+        line_.append(buf, size_t(std::max(len, 0)));
+    } else if (header_) {
+        // A file with column names is read by csv readers, which need a text holding the
+        // separator quoted; the plain form stays as it always was.
+        AppendField(line_, rows_.GetText(field), sep);
+    } else {
+        line_.append(rows_.GetText(field));
+    }
+}
+
+std::string TPXFileRec::ColumnNames() const {
+    const char sep = csv_ ? ';' : ' ';
+    std::string line;
+    if (ordinal_)
+        line.append("n").push_back(sep);
+    if (timestamp_)
+        line.append("time").push_back(sep);
+    // A column has no caption of its own: its formula names it, an empty one its number.
+    for (int i = 1; i <= channelQty_; ++i) {
+        const std::string& formula = Column(i)->Source();
+        AppendField(line, formula.empty() ? "column" + std::to_string(i) : formula, sep);
+        line.push_back(sep);
+    }
+    line.back() = '\n';
+    return line;
 }
 
 void TPXFileRec::StopAfterWriteError(int error) {
@@ -329,11 +364,19 @@ void TPXFileRec::StreamStart() {
             accumulated_ = 0;
         }
         startTick_.store(now - (append ? accumulated_ : 0), std::memory_order_relaxed);
+        wallAtZero_ = (wallClock_ ? wallClock_() : WallClockMs()) - (append ? accumulated_ : 0);
     }
     streaming_ = true;
     if (ok) {
-        std::string head = !append && csv_ ? "sep=;\n" : "";
-        head += HeaderLine();
+        std::string head;
+        if (header_) {
+            // One table from the first line on: column names once, no lines between connections.
+            if (!append)
+                head = ColumnNames();
+        } else {
+            head = !append && csv_ ? "sep=;\n" : "";
+            head += DateLine();
+        }
         ok = std::fputs(head.c_str(), out_) >= 0 && std::fflush(out_) == 0;
         if (!ok)
             fault = FaultText("upxfilerec.swritefault", openPath_, errno);

@@ -1,6 +1,7 @@
 #pragma once
 // The file recorder: writes one line per value of its first input into a text file, with up to
-// ten columns, an optional running number and time stamp, optionally in csv form. Rows are
+// ten columns, an optional running number and time stamp, optionally in csv form, optionally
+// as a table other programs read as it is (a line of column names, ISO 8601 times). Rows are
 // collected in the delivery and written (and flushed) by the refresh pass. A file that a new
 // recording would replace is kept beside it under a name with its date and time; a file that
 // cannot be opened or written marks the recorder and is said in words.
@@ -73,11 +74,23 @@ public:
     void SetTimestamp(bool& v) { timestamp_ = v; }
     void GetCsvFile(bool& v) const { v = csv_; }
     void SetCsvFile(bool& v) { csv_ = v; }
+    // A first line of column names instead of the "sep=;" line and the date lines; texts that
+    // hold the separator or a quote are quoted.
+    void GetHeaderLine(bool& v) const { v = header_; }
+    void SetHeaderLine(bool& v) { header_ = v; }
+    // The time stamp as local date and time (ISO 8601, with milliseconds and offset) instead of
+    // the seconds connected.
+    void GetIsoTime(bool& v) const { v = isoTime_; }
+    void SetIsoTime(bool& v) { isoTime_ = v; }
+    bool Timestamp() const { return timestamp_; }
 
     // Where the time stamps come from: milliseconds of a monotonic clock. Empty (the default) is
     // the steady clock; a test sets a clock of its own before it connects.
     using TClock = std::function<int64_t()>;
     void SetClock(TClock clock) { clock_ = std::move(clock); }
+    // Where ISO time stamps take the date and time from, read once per connection: milliseconds
+    // since 1970 UTC. Empty (the default) is the system clock.
+    void SetWallClock(TClock clock) { wallClock_ = std::move(clock); }
 
     // The element holding the formula of column index (1..10).
     TPXElement* Column(int index) const;
@@ -110,6 +123,10 @@ private:
         bool refused = false; // the user did not agree to write outside the project folder
     };
     void CollectRow();
+    // The line of column names: "n", "time", then each column's formula.
+    std::string ColumnNames() const;
+    // Appends field (a number or a text) of the row being written.
+    void AppendCell(int field, char sep);
     bool OpenFile(const std::string& path, bool append);
     TTarget Target();
     void CloseFile();
@@ -138,6 +155,8 @@ private:
     bool ordinal_ = true;
     bool timestamp_ = false;
     bool csv_ = false;
+    bool header_ = false;
+    bool isoTime_ = false;
     bool showDenom_ = true;
     bool showSource_ = true;
 
@@ -158,8 +177,12 @@ private:
     int64_t goodLines_ = 0;
     int64_t accumulated_ = 0;
     std::atomic<int64_t> startTick_{0}; // read by the deliveries
-    std::string line_;                  // reused for every written line
+    // Wall-clock milliseconds at elapsed time 0 of this connection: an ISO time is this plus the
+    // row's elapsed time, so the stamps follow the monotonic clock within a connection.
+    int64_t wallAtZero_ = 0;
+    std::string line_; // reused for every written line
     TClock clock_;
+    TClock wallClock_;
 };
 
 // Built-in texts of the class ("upxfilerec.*", its menu caption).

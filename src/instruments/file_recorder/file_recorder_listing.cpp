@@ -24,10 +24,16 @@ TEEListing* TPXFileRec::GetListing() {
         b.Check(FileRecText("upxfilerec.srecenum"), &T::GetOrdinal, &T::SetOrdinal,
                 FileRecText("upxfilerec.srecrecord"));
         b.Check(FileRecText("upxfilerec.srectimestamp"), &T::GetTimestamp, &T::SetTimestamp,
-                FileRecText("upxfilerec.srecrecord"));
+                FileRecText("upxfilerec.srecrecord"))
+            .Relayout();
+        b.Check(FileRecText("upxfilerec.srectimeform"), &T::GetIsoTime, &T::SetIsoTime,
+                FileRecText("upxfilerec.srecisotime"))
+            .ShownIf([](T& t, int) { return t.Timestamp(); });
         b.Line();
         b.Check(FileRecText("upxfilerec.srecformat"), &T::GetCsvFile, &T::SetCsvFile,
                 FileRecText("upxfilerec.sreccsv"));
+        b.Check(FileRecText("upxfilerec.srecheader"), &T::GetHeaderLine, &T::SetHeaderLine,
+                FileRecText("upxfilerec.srecheaderbox"));
         b.Line();
         HideInRunRow(b);
         DescriptionRows(b, 160, FileRecText("upxfilerec.srecdescr"));

@@ -21,6 +21,8 @@ void Entries(TFLSetBuilder<TPXFileRec>& b) {
         .Bool("ordinal", &F::GetOrdinal, &F::SetOrdinal)
         .Bool("timestamp", &F::GetTimestamp, &F::SetTimestamp)
         .Bool("csvfile", &F::GetCsvFile, &F::SetCsvFile);
+    SavedWhenOn(b.Bool("headerLine", &F::GetHeaderLine, &F::SetHeaderLine), &F::GetHeaderLine);
+    SavedWhenOn(b.Bool("isoTime", &F::GetIsoTime, &F::SetIsoTime), &F::GetIsoTime);
     HideInRun(b);
 }
 

@@ -56,7 +56,8 @@ void TPXNumericDisp::UpdateDisplay() {
     const int len = FormatNumber(binding.currentValue, buf);
     if (len <= 0)
         return;
-    std::string text = FormatDecimals(std::string_view(buf, size_t(len)), decimal_, fixedDecimal_);
+    std::string text = FormatDecimals(std::string_view(buf, size_t(len)), decimal_, fixedDecimal_,
+                                      round_ ? TDecimalCut::Round : TDecimalCut::Truncate);
     if (showUnit_)
         text += unit_;
     const QString shown = QString::fromStdString(text);
@@ -145,6 +146,16 @@ void TPXNumericDisp::SetDecimal(int& v) {
 void TPXNumericDisp::SetFixedDecimal(bool& v) {
     fixedDecimal_ = v;
     UpdateDisplay();
+}
+
+void TPXNumericDisp::SetRound(bool& v) {
+    round_ = v;
+    UpdateDisplay();
+}
+
+void TPXNumericDisp::TakeNewDefaults() {
+    bool on = true;
+    SetRound(on);
 }
 
 void TPXNumericDisp::SetFont(QFont& v) {

@@ -28,6 +28,7 @@ public:
     void SourceChanged() override { UpdateCaption(); }
     void PanelResize(QObject* sender) override;
     TEEListing* GetListing() override; // numeric_display_listing.cpp
+    void TakeNewDefaults() override;   // a new display rounds
 
     void GetUnit(std::string& v) const { v = unit_; }
     void SetUnit(std::string& v); // cut to 10 characters
@@ -41,6 +42,9 @@ public:
     void SetDecimal(int& v);
     void GetFixedDecimal(bool& v) const { v = fixedDecimal_; }
     void SetFixedDecimal(bool& v);
+    // Round the last decimal shown (half away from zero) instead of cutting the digits after it.
+    void GetRound(bool& v) const { v = round_; }
+    void SetRound(bool& v);
     void GetFont(QFont& v) const { v = valueLabel_->font(); }
     void SetFont(QFont& v);
 
@@ -56,6 +60,7 @@ private:
     bool showUnit_ = false;
     int decimal_ = 2;
     bool fixedDecimal_ = false;
+    bool round_ = false;       // what a file without the key means
     TElidedLabel* valueLabel_; // draws a value that is too wide smaller
     QLabel* nameLabel_;
     int laidOutValueWidth_ = -1; // the value's width at the last layout

@@ -31,6 +31,7 @@ TEEListing* TPXNumericDisp::GetListing() {
         b.Integer(NumericDisplayText("upxnumericdisp.snumidecimal"), &T::GetDecimal, &T::SetDecimal);
         b.Check(NumericDisplayText("upxnumericdisp.snumifixeddecim"), &T::GetFixedDecimal,
                 &T::SetFixedDecimal);
+        RoundRow(b);
         b.Line();
         b.Font(PropertyText("upxcontrols.spxfont"), &GetDisplayFont, &SetDisplayFont);
         FrameRows(BackColorRow(b));

@@ -22,16 +22,16 @@ void Entries(TFLSetBuilder<TPXNumericDisp>& b) {
                      if (v <= kMaxFileDecimals)
                          e.SetDecimal(v);
                  })
-        .Bool("fixedDecimal", &N::GetFixedDecimal, &N::SetFixedDecimal)
-        .Font(
-            "font", [](N& e, TFLFont& v) { v = WidgetFLFont(*e.ValueLabel()); },
-            [](N& e, TFLFont& v) {
-                // Both labels share the font; SetFont lays them out again.
-                SetWidgetFLFont(*e.NameLabel(), v);
-                SetWidgetFLFont(*e.ValueLabel(), v);
-                QFont f = e.ValueLabel()->font();
-                e.SetFont(f);
-            });
+        .Bool("fixedDecimal", &N::GetFixedDecimal, &N::SetFixedDecimal);
+    RoundDecimals(b).Font(
+        "font", [](N& e, TFLFont& v) { v = WidgetFLFont(*e.ValueLabel()); },
+        [](N& e, TFLFont& v) {
+            // Both labels share the font; SetFont lays them out again.
+            SetWidgetFLFont(*e.NameLabel(), v);
+            SetWidgetFLFont(*e.ValueLabel(), v);
+            QFont f = e.ValueLabel()->font();
+            e.SetFont(f);
+        });
     Frame(BackColor(b));
 }
 

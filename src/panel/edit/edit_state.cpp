@@ -332,6 +332,7 @@ TPXElement* TEditState::AddInstrument(const TInstrumentClass& cls, std::optional
     TPXElement* e = cls.factory(sheet);
     if (!e)
         return nullptr;
+    e->TakeNewDefaults();
     QPoint place = at ? *at : FreePlace(e->size(), {e});
     int x = ClampCoordinate(place.x()), y = ClampCoordinate(place.y());
     e->SetLeft(x);

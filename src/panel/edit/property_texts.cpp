@@ -31,6 +31,8 @@ constexpr TTextEntry kTexts[] = {
     {"upxcontrols.spxorient", "Ausrichtung"},
     {"upxcontrols.spxhorz", "Horizontal"},
     {"upxcontrols.spxvert", "Vertikal"},
+    {"upxcontrols.spxround", "Letzte Stelle"},
+    {"upxcontrols.spxroundbox", "runden"},
     {"upxcontrols.spxshow", "zeigen"},
     {"upxcontrols.spxsendanim", "Sendeanimation"},
     {"uchanneltable.schtverwein", "Verwendete Eingangskanäle"},
