@@ -27,6 +27,7 @@
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/serial_devices.h"
+#include "ports/common/port_settings.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
