@@ -48,7 +48,7 @@ TEST_F(KeyboardTest, TabGoesByPlaceAndEachInstrumentTakesItsKeys) {
     Key(Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), bar->Element(0));
     Key(Qt::Key_Return);
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"#5F11;", "#5F01;"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"#5F11;", "#5F00;"}));
 
     // The push button: Space as a click, Enter too.
     button->Button()->setFocus();
