@@ -40,7 +40,8 @@ TEST_F(KeyboardTest, TabGoesByPlaceAndEachInstrumentTakesItsKeys) {
         Key(Qt::Key_Tab);
         order.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(order, (std::vector<QWidget*>{text->Edit(), bar->Element(0), bar->Element(1), button->Button()}));
+    EXPECT_EQ(order,
+              (std::vector<QWidget*>{text->Edit(), bar->Element(0), bar->Element(1), button->Button()}));
 
     // Space and Enter press a switch; the arrows go along the bar, round at its ends.
     bar->Element(1)->setFocus();

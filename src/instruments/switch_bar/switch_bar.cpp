@@ -7,11 +7,11 @@
 #include "panel/sheet.h"
 #include "panel/texts.h"
 #include "protocol/trace.h"
-#include <QLinearGradient>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPen>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <vector>
 
@@ -122,7 +122,8 @@ void TSwitch::FocusNeighbour(int step) {
     for (TSwitch* s : parentWidget()->findChildren<TSwitch*>(Qt::FindDirectChildrenOnly))
         if (s->isVisibleTo(parentWidget()))
             shown.push_back(s);
-    std::sort(shown.begin(), shown.end(), [](const TSwitch* a, const TSwitch* b) { return a->tag_ < b->tag_; });
+    std::sort(shown.begin(), shown.end(),
+              [](const TSwitch* a, const TSwitch* b) { return a->tag_ < b->tag_; });
     const auto it = std::find(shown.begin(), shown.end(), this);
     if (it == shown.end() || shown.size() < 2)
         return;

@@ -86,7 +86,6 @@ public:
     static TFLSet* entrySetOfClass;
 
 private:
-
     std::array<TSwitch*, kElements> elements_{};
     QLabel* captionLabel_;
     int switchQty_ = 2;
