@@ -50,14 +50,33 @@ TInterfaceSheet::~TInterfaceSheet() {
 }
 
 void TInterfaceSheet::BuildNotebook() {
-    notebook_ = new QStackedWidget(this);
+    // The settings pages place their fields by hand; on a small screen the page scrolls.
+    pageScroll_ = new QScrollArea(this);
+    pageScroll_->setWidgetResizable(true);
+    pageScroll_->setFrameShape(QFrame::NoFrame);
+    pageScroll_->viewport()->setAutoFillBackground(false);
+    notebook_ = new QStackedWidget;
+    pageScroll_->setWidget(notebook_);
     for (const TPortKind* kind : TPortKinds::All()) {
         TPortSettings* page = kind->makeSettings(notebook_);
         notebook_->addWidget(page);
         pages_.push_back({kind, page});
         WirePage(page);
     }
-    notebook_->hide();
+    ShowNotebook(nullptr);
+}
+
+void TInterfaceSheet::ShowNotebook(TPortSettings* page) {
+    if (!page) {
+        notebook_->hide();
+        pageScroll_->hide();
+        return;
+    }
+    notebook_->setCurrentWidget(page);
+    // As large as the page's fields reach, so the scroll area knows what to scroll.
+    notebook_->setMinimumSize(page->childrenRect().bottomRight() + QPoint(kMargin, kMargin));
+    notebook_->show();
+    pageScroll_->show();
 }
 
 void TInterfaceSheet::WirePage(TPortSettings* page) {
@@ -66,6 +85,8 @@ void TInterfaceSheet::WirePage(TPortSettings* page) {
     TFilterGroup* group = page->filter;
     connect(group->active, &QCheckBox::toggled, this, [this, page](bool on) {
         page->filter->ShowActive(on);
+        if (notebook_->isVisible() && notebook_->currentWidget() == page)
+            ShowNotebook(page); // the filter's rows come and go
         FilterSwitched(page, on);
     });
     connect(group->lower, &TFilterEdit::boundEdited, this,
@@ -114,7 +135,7 @@ void TInterfaceSheet::ForgetBox(TPXPort& port) {
     box->Detach();
     if (box == selected_) {
         selected_ = nullptr;
-        notebook_->hide();
+        ShowNotebook(nullptr);
     }
     boxes_.erase(std::find(boxes_.begin(), boxes_.end(), box));
     delete box;
@@ -169,18 +190,17 @@ void TInterfaceSheet::SelectBox(TPortBox* box) {
     }
     selected_ = box;
     if (!box) {
-        notebook_->hide();
+        ShowNotebook(nullptr);
         return;
     }
     box->SetSelected(true);
     TPortSettings* page = box->Port() ? PageOfPort(*box->Port()) : nullptr;
     if (!page) {
-        notebook_->hide();
+        ShowNotebook(nullptr);
         return;
     }
-    notebook_->setCurrentWidget(page);
     page->ShowPort(*box->Port());
-    notebook_->show();
+    ShowNotebook(page);
 }
 
 void TInterfaceSheet::CommitFocusedField() {
@@ -302,7 +322,7 @@ void TInterfaceSheet::FilterBoundEdited(TPortSettings* page, bool upper, int bou
 
 void TInterfaceSheet::mousePressEvent(QMouseEvent* e) {
     // Presses on bare parts of the settings rise up to here too; they keep the selection.
-    if (!notebook_->isVisible() || !notebook_->geometry().contains(e->position().toPoint())) {
+    if (!pageScroll_->isVisible() || !pageScroll_->geometry().contains(e->position().toPoint())) {
         SelectBox(nullptr);
     }
     TToolPage::mousePressEvent(e);
@@ -319,6 +339,6 @@ void TInterfaceSheet::resizeEvent(QResizeEvent* e) {
     const int h = std::max(0, height() - 2 * kMargin);
     scroll_->setGeometry(kMargin, kMargin, kBoxColumnWidth, h);
     const int left = 2 * kMargin + kBoxColumnWidth;
-    notebook_->setGeometry(left, kMargin, std::max(0, width() - left - kMargin), h);
+    pageScroll_->setGeometry(left, kMargin, std::max(0, width() - left - kMargin), h);
     TToolPage::resizeEvent(e);
 }

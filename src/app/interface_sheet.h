@@ -56,6 +56,7 @@ public:
 
     // Parts, for tests.
     QScrollArea* ScrollBox() const { return scroll_; }
+    QScrollArea* PageScroll() const { return pageScroll_; }
     QWidget* BoxArea() const { return boxArea_; }
     QStackedWidget* Notebook() const { return notebook_; }
     // The settings page of the kind with this file section; null for none.
@@ -79,6 +80,8 @@ private:
     };
 
     void BuildNotebook();
+    // Shows page in the notebook, or hides the notebook for none.
+    void ShowNotebook(TPortSettings* page);
     void WirePage(TPortSettings* page);
     // The page's fields were edited: they go into the selected port when it may be edited.
     void PageEdited(TPortSettings* page);
@@ -99,6 +102,7 @@ private:
     TTerminal& terminal_;
     QScrollArea* scroll_ = nullptr;
     QWidget* boxArea_ = nullptr;
+    QScrollArea* pageScroll_ = nullptr; // holds the notebook
     QStackedWidget* notebook_ = nullptr;
     std::vector<TKindPage> pages_; // registry order
     std::vector<TPortBox*> boxes_; // port list order

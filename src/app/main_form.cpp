@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -322,6 +323,29 @@ QString TMainForm::StartLanguage() const {
 void TMainForm::UseUserSettings(std::unique_ptr<QSettings> settings) {
     userSettings_ = std::move(settings);
     run_->Writes().SetStore(userSettings_.get());
-    if (userSettings_)
-        restoreGeometry(userSettings_->value(kGeometryKey).toByteArray());
+    // The size the user left the window at wins over fitting it to the first project.
+    if (userSettings_ && restoreGeometry(userSettings_->value(kGeometryKey).toByteArray()))
+        fitToProject_ = false;
+}
+
+void TMainForm::FitToProject() {
+    if (!fitToProject_)
+        return;
+    fitToProject_ = false;
+    TSheet* sheet = run_->CurrentSheet();
+    if (!sheet || sheet->Instruments().empty() || isMaximized() || isFullScreen())
+        return;
+    QRect used;
+    for (const TPXElement* e : sheet->Instruments())
+        if (!e->subElement)
+            used |= e->geometry();
+    // Everything around the sheet's viewport stays as it is: the ribbon, the tabs, the frames.
+    const QSize chrome = size() - sheet->viewport()->size();
+    constexpr int kMargin = 8;
+    QSize wanted = (QSize(used.right(), used.bottom()) + chrome + QSize(kMargin, kMargin)).expandedTo(size());
+    if (const QScreen* s = screen()) {
+        const QSize frame = frameGeometry().size() - size();
+        wanted = wanted.boundedTo(s->availableGeometry().size() - frame);
+    }
+    resize(wanted);
 }

@@ -137,6 +137,8 @@ private:
     void RetranslateKeys(); // tooltips naming the keys
     void BuildEditActions();
     void Layout();
+    // Grows the window (within the screen) so the current sheet shows all its instruments.
+    void FitToProject();
     void ShowState(TConnection::TState state);
     void ToggleAlive();
     void PopupBelow(QMenu* menu, QWidget* button);
@@ -192,6 +194,8 @@ private:
     int statusLabelTop_ = 0;
     bool aliveWhite_ = true;
     bool secondInitDone_ = false;
+    // Until the first project is shown, unless the user's last window size was restored.
+    bool fitToProject_ = true;
     bool shownOnce_ = false;
     bool askOnClose_ = true;
     std::unique_ptr<QSettings> userSettings_;

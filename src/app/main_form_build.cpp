@@ -219,6 +219,7 @@ void TMainForm::StartUp() {
     files.projectLoaded = [this] {
         if (interface_)
             interface_->RefreshBoxes();
+        FitToProject();
     };
     projectFiles_ = new TProjectFiles(*run_, *terminal_, files, this);
     // Files chosen in the property editor are stored relative to the project.

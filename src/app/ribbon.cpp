@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVariant>
+#include <algorithm>
 
 namespace {
 constexpr int kTitleHeight = 16;
@@ -301,6 +303,7 @@ void TRibbon::Retranslate() {
             l->setText(text);
         }
     }
+    FitHelps();
 }
 
 void TRibbon::AdjustFonts() {
@@ -308,5 +311,23 @@ void TRibbon::AdjustFonts() {
         QFont f = l->font();
         f.setPointSize(8);
         l->setFont(f);
+    }
+    FitHelps();
+}
+
+void TRibbon::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    FitHelps();
+}
+
+void TRibbon::FitHelps() {
+    static constexpr const char* kDesignWidth = "panelyxDesignWidth";
+    for (QLabel* l : helps_) {
+        if (!l->property(kDesignWidth).isValid())
+            l->setProperty(kDesignWidth, l->width());
+        const int design = l->property(kDesignWidth).toInt();
+        const int left = l->mapTo(this, QPoint(0, 0)).x();
+        l->resize(std::clamp(width() - 4 - left, 80, design), l->height());
+        l->setToolTip(PlainTip(l->text()));
     }
 }

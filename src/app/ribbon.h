@@ -92,8 +92,14 @@ public:
     } interface {
     };
 
+protected:
+    // A help text wider than the window shows keeps to the window: it wraps into the width
+    // left, and its tooltip holds it whole.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     class TPageBuilder;
+    void FitHelps();
     void BuildRun();
     void BuildEdit();
     void BuildConsole();

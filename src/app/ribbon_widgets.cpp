@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -10,6 +11,8 @@
 THoverButton::THoverButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches it, a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void THoverButton::SetNormalColor(const QColor& c) {
@@ -81,6 +84,24 @@ void THoverButton::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
+void THoverButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void THoverButton::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void THoverButton::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    update();
+}
+
 void THoverButton::changeEvent(QEvent* e) {
     if (e->type() == QEvent::EnabledChange && !isEnabled()) {
         hovered_ = false;
@@ -93,6 +114,12 @@ void THoverButton::PaintBackground(QPainter& p) {
     const QColor c = CurrentColor();
     if (c.isValid()) {
         p.fillRect(rect(), c);
+    }
+    if (hasFocus()) {
+        p.save();
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        p.restore();
     }
 }
 

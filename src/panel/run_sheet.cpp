@@ -207,8 +207,10 @@ void TRunSheet::SetPageColor(unsigned color) {
 void TRunSheet::EnterRunMode() {
     editMode_ = false;
     edit_->SetOverlayActive(false);
-    for (TSheet* s : sheets_)
+    for (TSheet* s : sheets_) {
         s->SetEditMode(false);
+        s->ArrangeFocus();
+    }
     SetPageColor(px_color::kSheetRun);
     if (current_)
         tabBar_->SetTabColor(current_->Background().BckColor());
@@ -216,8 +218,10 @@ void TRunSheet::EnterRunMode() {
 
 void TRunSheet::EnterEditMode() {
     editMode_ = true;
-    for (TSheet* s : sheets_)
+    for (TSheet* s : sheets_) {
         s->SetEditMode(true);
+        s->ArrangeFocus();
+    }
     edit_->SetOverlayActive(true);
     if (current_) {
         current_->setFocus();

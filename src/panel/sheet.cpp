@@ -10,9 +10,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 // The scrolled widget of a sheet: instruments are its children; it paints the background.
 class TSheetContent : public QWidget {
@@ -284,6 +286,37 @@ void TSheet::SetEditMode(bool on) {
         return;
     editMode_ = on;
     content_->update();
+}
+
+void TSheet::ArrangeFocus() {
+    static constexpr const char* kRunFocus = "panelyxRunFocus";
+    std::vector<TPXElement*> placed;
+    for (TPXElement* e : instruments_)
+        if (!e->subElement)
+            placed.push_back(e);
+    std::stable_sort(placed.begin(), placed.end(), [](const TPXElement* a, const TPXElement* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QWidget* last = nullptr;
+    for (TPXElement* e : placed)
+        for (QWidget* w : e->findChildren<QWidget*>()) {
+            if (editMode_) {
+                if (w->focusPolicy() != Qt::NoFocus) {
+                    w->setProperty(kRunFocus, int(w->focusPolicy()));
+                    w->setFocusPolicy(Qt::NoFocus);
+                }
+                continue;
+            }
+            if (const QVariant kept = w->property(kRunFocus); kept.isValid()) {
+                w->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+                w->setProperty(kRunFocus, QVariant());
+            }
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (last)
+                QWidget::setTabOrder(last, w);
+            last = w;
+        }
 }
 
 void TSheet::UpdateExtent() {

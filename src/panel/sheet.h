@@ -113,6 +113,9 @@ public:
 
     // Edit mode paints the edit colour (until the edit overlay takes that over).
     void SetEditMode(bool on);
+    // In edit mode the instruments take no focus (the sheet keeps it for the edit keys); in run
+    // mode Tab goes through their controls by place: top to bottom, then left to right.
+    void ArrangeFocus();
     bool EditMode() const { return editMode_; }
 
     // Grows the scrolled area so every instrument can be reached.

@@ -27,6 +27,7 @@
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/serial_devices.h"
+#include "ports/common/port_settings.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 
@@ -643,4 +644,33 @@ TEST_F(InterfaceTest, MqttBoxCountsDroppedOversizedMessages) {
     ASSERT_TRUE(form->Connection()->Connect());
     EXPECT_EQ(box->Line(1)->text(), "");
     form->Connection()->Disconnect();
+}
+
+TEST_F(InterfaceTest, EverySettingsPageReachesItsLastFieldAt1024x600) {
+    form->resize(1024, 600);
+    QApplication::processEvents();
+    for (const char* section :
+         {"PXCOMPORT", "PXUDPPORT", "PXTCPCLIENTPORT", "PXTCPSERVERPORT", "PXMQTTPORT"}) {
+        SCOPED_TRACE(section);
+        TPXPort* before = Ports().empty() ? nullptr : Ports().back();
+        Click(form->Ribbon()->PortButton(section));
+        ASSERT_NE(Ports().back(), before);
+        Click(page->Boxes().back());
+        auto* settings = qobject_cast<TPortSettings*>(page->Notebook()->currentWidget());
+        ASSERT_NE(settings, nullptr);
+        if (!settings->filter->active->isChecked())
+            ClickCheck(settings->filter->active); // the second range shows
+        QApplication::processEvents();
+        // The lowest field of the page, scrolled to, is in view.
+        QWidget* lowest = settings->filter->upper;
+        for (QWidget* w : settings->findChildren<QWidget*>())
+            if (w->isVisibleTo(settings) && w->mapTo(settings, QPoint(0, w->height())).y() >
+                                                lowest->mapTo(settings, QPoint(0, lowest->height())).y())
+                lowest = w;
+        page->PageScroll()->ensureWidgetVisible(lowest);
+        QApplication::processEvents();
+        const QRect inView = page->PageScroll()->viewport()->rect();
+        const QRect field(lowest->mapTo(page->PageScroll()->viewport(), QPoint(0, 0)), lowest->size());
+        EXPECT_TRUE(inView.contains(field)) << lowest->metaObject()->className();
+    }
 }

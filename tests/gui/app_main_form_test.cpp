@@ -12,6 +12,7 @@
 #include "instruments/numeric_display/numeric_display.h"
 #include "panel/anim.h"
 #include "panel/passes.h"
+#include "panel/plain_text.h"
 #include "panel/run_sheet.h"
 #include "panel/sheet.h"
 #include "panel/sheet_tab_bar.h"
@@ -508,4 +509,17 @@ TEST_F(AppTest, WindowKeysSwitchPagesSheetsConnectionAndFullView) {
     EXPECT_TRUE(form->FullWindowButton(2)->toolTip().endsWith("(Esc)"));
     EXPECT_TRUE(form->PageBar()->Tab(4)->toolTip().endsWith("(Ctrl+5)"));
     EXPECT_TRUE(form->FileButton(3)->toolTip().endsWith("(Ctrl+S)"));
+}
+
+TEST_F(AppTest, RibbonHelpKeepsToANarrowWindowAndItsTooltipHoldsItWhole) {
+    for (int width : {1400, 1024}) {
+        SCOPED_TRACE(width);
+        form->resize(width, 600);
+        ClickTab(TSheetSelect::kInterface);
+        QLabel* help = form->Ribbon()->interface.help;
+        const int right = help->mapTo(form.get(), QPoint(help->width(), 0)).x();
+        EXPECT_LE(right, width);
+        EXPECT_LE(help->heightForWidth(help->width()), help->height()) << "the wrapped text fits";
+        EXPECT_EQ(help->toolTip(), PlainTip(help->text()));
+    }
 }

@@ -194,3 +194,51 @@ TEST_F(PlaceTest, InstrumentMenuShowsProperties) {
     ASSERT_EQ(Marked().size(), 1u);
     EXPECT_EQ(Marked()[0], Image(d));
 }
+
+TEST_F(PlaceTest, HandlesResizeTheSingleMarkShiftKeepsTheRatioCtrlSnaps) {
+    TPXNumericDisp* d = Display(100, 100);
+    Click(Inside(d));
+    ASSERT_EQ(Edit().ResizeHandles().size(), 8u);
+    const QRect s = d->geometry();
+    int edits = 0;
+    QObject::connect(&Edit(), &TEditState::Edited, [&edits] { ++edits; });
+    enum { kTopLeft, kTop, kTopRight, kRight, kBottomRight, kBottom, kBottomLeft, kLeft };
+    const int snappedRight = (s.x() + s.width() + 13 + 5) / 10 * 10;
+    const struct {
+        int handle;
+        QPoint by;
+        Qt::KeyboardModifiers keys;
+        QRect expected;
+    } cases[] = {
+        {kBottomRight, {40, 20}, {}, {s.x(), s.y(), s.width() + 40, s.height() + 20}},
+        {kLeft, {-30, 5}, {}, {s.x() - 30, s.y(), s.width() + 30, s.height()}},
+        {kTop, {7, -25}, {}, {s.x(), s.y() - 25, s.width(), s.height() + 25}},
+        {kBottomRight, {s.width(), 3}, Qt::ShiftModifier, {s.x(), s.y(), 2 * s.width(), 2 * s.height()}},
+        {kRight, {13, 0}, Qt::ControlModifier, {s.x(), s.y(), snappedRight - s.x(), s.height()}},
+        {kTopLeft,
+         {s.width() + 50, 0},
+         {},
+         {s.x() + s.width() - TEditState::kMinSize, s.y(), TEditState::kMinSize, s.height()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handle);
+        int x = s.x(), y = s.y(), w = s.width(), h = s.height();
+        d->SetLeft(x);
+        d->SetTop(y);
+        d->SetWidth(w);
+        d->SetHeight(h);
+        Edit().FollowMarks();
+        const int before = edits;
+        QWidget* handle = Edit().ResizeHandles().at(size_t(c.handle));
+        Drag(handle->mapTo(Content(), handle->rect().center()), c.by, c.keys);
+        EXPECT_EQ(d->geometry(), c.expected);
+        EXPECT_EQ(edits, before + 1) << "one undoable edit";
+        EXPECT_EQ(Edit().ResizeHandles().size(), 8u);
+    }
+
+    // Several marks have no handles.
+    TPXNumericDisp* other = Display(400, 300);
+    Click(Inside(other), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Marked().size(), 2u);
+    EXPECT_TRUE(Edit().ResizeHandles().empty());
+}

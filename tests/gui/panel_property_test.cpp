@@ -6,6 +6,8 @@
 #include "panel/fl_font.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -467,4 +469,29 @@ TEST_F(PropertyTest, AListingShownByAnotherEditorMovesIntoThatEditorsForm) {
     EXPECT_EQ(l->ScrollBox()->parentWidget(), editor->Form());
     EXPECT_EQ(other.CurrentListing(), nullptr);
     EXPECT_EQ(l->Find<TEEEIntFeld>()->Edit()->text(), "0");
+}
+
+TEST(PropertyPairTest, FieldCaptionsAreNeverCoveredByTheirFields) {
+    struct TCase {
+        const char* first;
+        const char* second;
+    };
+    for (const TCase& c : {TCase{"x =", "y ="}, TCase{"Time X", "Value Y"}, TCase{"Zeit X", "Wert Y"},
+                           TCase{"时间 X", "数值 Y"}}) {
+        SCOPED_TRACE(c.second);
+        TEEEIntPair pair(nullptr);
+        pair.SetFieldCaptions(QString::fromUtf8(c.first), QString::fromUtf8(c.second));
+        for (int i = 0; i < 2; ++i) {
+            const QLabel* label = pair.FieldLabel(i);
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            EXPECT_LE(label->geometry().right(), pair.Edit(i)->geometry().left());
+            EXPECT_GE(pair.Edit(i)->width(), 40);
+        }
+        EXPECT_LE(pair.Edit(1)->geometry().right(), TEEEintrag::kWidth - 23);
+    }
+    // Short captions keep the fields where they always were.
+    TEEEIntPair pair(nullptr);
+    pair.SetFieldCaptions("x =", "y =");
+    EXPECT_EQ(pair.Edit(0)->x(), 185);
+    EXPECT_EQ(pair.Edit(1)->x(), 297);
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,4 +278,26 @@ TEST_F(UndoTest, WindowGeometryIsRememberedPerUser) {
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).allKeys(), QStringList{"mainWindow/geometry"});
     next.ProjectFiles()->FileHandling().SetAsker(
         [](const QString&) { return TFileHandling::TAnswer::Discard; });
+}
+
+TEST_F(UndoTest, TheFirstProjectShownGrowsTheWindowToItsSheetWithinTheScreen) {
+    const QSize start = form->size();
+    Write(Path("wide.pnlx"), "PXSHEET\nname \"s\"\nPXNUMERICDISP\npos 900 420\nsize 150 80\n");
+    OpenFile(Path("wide.pnlx"));
+    QApplication::processEvents();
+    const QRect screen = form->screen()->availableGeometry();
+    const QSize grown = form->size();
+    EXPECT_GE(grown.width(), start.width());
+    EXPECT_GE(grown.height(), start.height());
+    EXPECT_LE(grown.width(), screen.width());
+    EXPECT_LE(grown.height(), screen.height());
+    // As far as the screen allows, the instrument is in view without scrolling.
+    const QSize view = Sheet()->viewport()->size();
+    EXPECT_TRUE(view.width() >= 1050 || grown.width() == screen.width()) << view.width();
+    EXPECT_TRUE(view.height() >= 500 || grown.height() == screen.height()) << view.height();
+
+    // Later projects leave the window as the user has it.
+    form->resize(start);
+    OpenFile(Path("wide.pnlx"));
+    EXPECT_EQ(form->size(), start);
 }

@@ -8,6 +8,7 @@
 #include "panel/texts.h"
 #include "protocol/number_text.h"
 #include "protocol/trace.h"
+#include <QKeyEvent>
 #include <algorithm>
 
 namespace {
@@ -38,7 +39,9 @@ TPXButton::TPXButton(QWidget* owner) : TCaptionedOutput(owner), button_(new QPus
     entrySet = entrySetOfClass;
     SetBackColor(0x707070);
     button_->setGeometry(6, 6, 100 - 12, 50 - 12);
-    button_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; Space presses it (and holds it while held), Enter clicks it.
+    button_->setFocusPolicy(Qt::TabFocus);
+    button_->installEventFilter(this);
     resize(100, 50);
     connect(button_, &QPushButton::pressed, this, &TPXButton::Pressed);
     connect(button_, &QPushButton::released, this, &TPXButton::Released);
@@ -92,6 +95,17 @@ void TPXButton::SetFont(TFLFont& v) {
 void TPXButton::Send(const std::string& payload) {
     Trace("TPXButton.Send:'", payload, "'");
     TAnim::Start(this, SendOutput(*this, payload));
+}
+
+bool TPXButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == button_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            button_->click();
+            return true;
+        }
+    }
+    return TCaptionedOutput::eventFilter(watched, event);
 }
 
 void TPXButton::Pressed() {

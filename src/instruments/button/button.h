@@ -46,6 +46,10 @@ public:
     // Class-wide: the entry set of the section.
     static TFLSet* entrySetOfClass;
 
+protected:
+    // Enter on the focused button clicks it (a push button outside a dialog only takes Space).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Pressed();
     void Released();

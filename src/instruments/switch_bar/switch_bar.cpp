@@ -7,10 +7,13 @@
 #include "panel/sheet.h"
 #include "panel/texts.h"
 #include "protocol/trace.h"
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
+#include <vector>
 
 namespace {
 // Sorted by key.
@@ -41,7 +44,10 @@ TFLSet* TPXSwitch::entrySetOfClass = nullptr;
 
 // ---- element ----
 
-TSwitch::TSwitch(int tag, QWidget* parent) : QWidget(parent), tag_(tag) {}
+TSwitch::TSwitch(int tag, QWidget* parent) : QWidget(parent), tag_(tag) {
+    // Tab reaches it; a click does not take the focus from where the user types.
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void TSwitch::SetPressed(bool state) {
     if (pressed_ == state)
@@ -84,6 +90,56 @@ void TSwitch::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, caption_);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+}
+
+void TSwitch::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit Clicked(this);
+        return;
+    // The arrows go from element to element of the bar, as in a group of radio buttons.
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        FocusNeighbour(-1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        FocusNeighbour(1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TSwitch::FocusNeighbour(int step) {
+    std::vector<TSwitch*> shown;
+    for (TSwitch* s : parentWidget()->findChildren<TSwitch*>(Qt::FindDirectChildrenOnly))
+        if (s->isVisibleTo(parentWidget()))
+            shown.push_back(s);
+    std::sort(shown.begin(), shown.end(),
+              [](const TSwitch* a, const TSwitch* b) { return a->tag_ < b->tag_; });
+    const auto it = std::find(shown.begin(), shown.end(), this);
+    if (it == shown.end() || shown.size() < 2)
+        return;
+    const auto n = std::ptrdiff_t(shown.size());
+    const std::ptrdiff_t next = ((it - shown.begin()) + step + n) % n;
+    shown[size_t(next)]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+void TSwitch::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TSwitch::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TSwitch::mousePressEvent(QMouseEvent* event) {

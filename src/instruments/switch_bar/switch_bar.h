@@ -30,8 +30,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space and Enter click; the arrows move to the neighbouring element.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The next (step 1) or previous (-1) shown element of the bar, round at the ends.
+    void FocusNeighbour(int step);
+
     int tag_;
     bool pressed_ = false;
     bool mouseDown_ = false;
@@ -79,7 +86,6 @@ public:
     static TFLSet* entrySetOfClass;
 
 private:
-
     std::array<TSwitch*, kElements> elements_{};
     QLabel* captionLabel_;
     int switchQty_ = 2;

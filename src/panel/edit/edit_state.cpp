@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +50,63 @@ public:
                     .subtracted(QRegion(d, d, r.width() - 2 * d, r.height() - 2 * d)));
     }
 };
+
+// A square on a corner or an edge of the single marked instrument; dragging it resizes.
+class TResizeHandle : public QWidget {
+public:
+    TResizeHandle(int edges, TEditState& state, QWidget* parent)
+        : QWidget(parent), edges_(edges), state_(state) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+        resize(TEditState::kHandleSize, TEditState::kHandleSize);
+        const bool h = edges & (TEditState::kLeft | TEditState::kRight);
+        const bool v = edges & (TEditState::kTop | TEditState::kBottom);
+        const bool falling = edges == (TEditState::kLeft | TEditState::kTop) ||
+                             edges == (TEditState::kRight | TEditState::kBottom);
+        setCursor(h && v ? (falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor)
+                         : (h ? Qt::SizeHorCursor : Qt::SizeVerCursor));
+    }
+    int Edges() const { return edges_; }
+    void Place(const QRect& image) {
+        const int x = (edges_ & TEditState::kLeft)    ? image.left() - 1
+                      : (edges_ & TEditState::kRight) ? image.left() + image.width()
+                                                      : image.left() + image.width() / 2;
+        const int y = (edges_ & TEditState::kTop)      ? image.top() - 1
+                      : (edges_ & TEditState::kBottom) ? image.top() + image.height()
+                                                       : image.top() + image.height() / 2;
+        move(x - width() / 2, y - height() / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(ToQColor(0x404040));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            state_.ResizeStart(edges_, mapToParent(e->position().toPoint()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        state_.ResizeMove(mapToParent(e->position().toPoint()), e->modifiers());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            state_.ResizeEnd();
+    }
+
+private:
+    int edges_;
+    TEditState& state_;
+};
+
+constexpr int kHandleEdges[] = {TEditState::kLeft | TEditState::kTop,     TEditState::kTop,
+                                TEditState::kRight | TEditState::kTop,    TEditState::kRight,
+                                TEditState::kRight | TEditState::kBottom, TEditState::kBottom,
+                                TEditState::kLeft | TEditState::kBottom,  TEditState::kLeft};
 
 // Truncation towards zero to a multiple of the grid, as integer division does.
 int Snap(int v) {
@@ -179,12 +238,14 @@ void TEditState::Mark(TEditComp* image) {
     frame->show();
     frame->raise();
     frames_.push_back(frame);
+    PlaceHandles();
 }
 
 void TEditState::UnmarkAt(size_t index) {
     delete frames_[index].data();
     frames_.erase(frames_.begin() + std::ptrdiff_t(index));
     marked_.erase(marked_.begin() + std::ptrdiff_t(index));
+    PlaceHandles();
 }
 
 void TEditState::ClearMarks() {
@@ -192,6 +253,7 @@ void TEditState::ClearMarks() {
         delete frame.data();
     frames_.clear();
     marked_.clear();
+    PlaceHandles();
 }
 
 void TEditState::MarkInstruments(const std::vector<TPXElement*>& elements) {
@@ -210,8 +272,101 @@ void TEditState::FollowMarks() {
         frame->show();
         frame->raise();
     }
+    PlaceHandles();
     if (!marked_.empty())
         marked_.front()->Overlay()->update();
+}
+
+void TEditState::PlaceHandles() {
+    QWidget* overlay = marked_.size() == 1 ? marked_.front()->Overlay() : nullptr;
+    if (!handles_.empty() && (!overlay || !handles_.front() || handles_.front()->parentWidget() != overlay)) {
+        for (const QPointer<QWidget>& h : handles_)
+            delete h.data();
+        handles_.clear();
+    }
+    if (!overlay)
+        return;
+    if (handles_.empty())
+        for (int edges : kHandleEdges)
+            handles_.push_back(new TResizeHandle(edges, *this, overlay));
+    for (const QPointer<QWidget>& h : handles_) {
+        static_cast<TResizeHandle*>(h.data())->Place(marked_.front()->geometry());
+        h->show();
+        h->raise();
+    }
+}
+
+std::vector<QWidget*> TEditState::ResizeHandles() const {
+    std::vector<QWidget*> shown;
+    for (const QPointer<QWidget>& h : handles_)
+        if (h)
+            shown.push_back(h.data());
+    return shown;
+}
+
+void TEditState::ResizeStart(int edges, QPoint pos) {
+    if (!active_ || marked_.size() != 1)
+        return;
+    resizeEdges_ = edges;
+    resizeFrom_ = marked_.front()->geometry();
+    resizePress_ = pos;
+    emit SelectionChanged(nullptr);
+}
+
+void TEditState::ResizeMove(QPoint pos, Qt::KeyboardModifiers modifiers) {
+    if (!resizeEdges_ || marked_.size() != 1)
+        return;
+    const QPoint d = pos - resizePress_;
+    int left = resizeFrom_.left(), top = resizeFrom_.top();
+    int right = left + resizeFrom_.width(), bottom = top + resizeFrom_.height();
+    const bool snap = modifiers & Qt::ControlModifier;
+    const auto moved = [snap](int v) { return snap ? (v + kGrid / 2) / kGrid * kGrid : v; };
+    if (resizeEdges_ & kLeft)
+        left = std::min(moved(left + d.x()), right - kMinSize);
+    if (resizeEdges_ & kRight)
+        right = std::max(moved(right + d.x()), left + kMinSize);
+    if (resizeEdges_ & kTop)
+        top = std::min(moved(top + d.y()), bottom - kMinSize);
+    if (resizeEdges_ & kBottom)
+        bottom = std::max(moved(bottom + d.y()), top + kMinSize);
+    if ((modifiers & Qt::ShiftModifier) && !resizeFrom_.isEmpty()) {
+        // The ratio of the sides stays: the side dragged further decides, the other follows
+        // on the side away from the anchor.
+        const double ratio = double(resizeFrom_.width()) / resizeFrom_.height();
+        const bool horizontal = resizeEdges_ & (kLeft | kRight), vertical = resizeEdges_ & (kTop | kBottom);
+        const double sx = double(right - left) / resizeFrom_.width();
+        const double sy = double(bottom - top) / resizeFrom_.height();
+        if (horizontal && (!vertical || sx >= sy)) {
+            const int h = std::max(kMinSize, int(std::lround((right - left) / ratio)));
+            if (resizeEdges_ & kTop)
+                top = bottom - h;
+            else
+                bottom = top + h;
+        } else {
+            const int w = std::max(kMinSize, int(std::lround((bottom - top) * ratio)));
+            if (resizeEdges_ & kLeft)
+                left = right - w;
+            else
+                right = left + w;
+        }
+    }
+    left = ClampCoordinate(left);
+    top = ClampCoordinate(top);
+    TEditComp* image = marked_.front();
+    image->setGeometry(left, top, std::max(kMinSize, right - left), std::max(kMinSize, bottom - top));
+    FollowMarks();
+}
+
+void TEditState::ResizeEnd() {
+    if (!resizeEdges_)
+        return;
+    resizeEdges_ = 0;
+    if (marked_.size() != 1)
+        return;
+    if (marked_.front()->geometry() != resizeFrom_)
+        ApplyBounds({marked_.front()->geometry()});
+    emit SelectionChanged(marked_.front()->Element());
+    FocusSheet();
 }
 
 void TEditState::RaiseMarkFrames() {
@@ -509,6 +664,9 @@ void TEditState::PointerMove(QPoint pos, Qt::KeyboardModifiers modifiers) {
     for (const QPointer<QWidget>& frame : frames_)
         if (frame)
             frame->hide();
+    for (const QPointer<QWidget>& h : handles_)
+        if (h)
+            h->hide();
 }
 
 void TEditState::PointerRelease(QMouseEvent* event) {

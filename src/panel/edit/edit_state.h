@@ -30,6 +30,10 @@ public:
     static constexpr int kGrid = 10;         // Ctrl-drag and arrow-key steps
     static constexpr int kMarkDistance = 3;  // mark frame: border width and distance
     static constexpr TColor kMarkColor = 0xCFC45A;
+    static constexpr int kHandleSize = 7; // resize handles of a single mark
+    static constexpr int kMinSize = 10;   // an instrument resized by its handles
+    // Which sides of the instrument a resize handle moves.
+    enum TEdges : int { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
 
     explicit TEditState(TRunSheet& run);
     ~TEditState() override;
@@ -61,6 +65,15 @@ public:
     // Places every mark frame around its image, shows it on top, and redraws.
     void FollowMarks() override;
     void RaiseMarkFrames() override;
+    // The resize handles of a single mark (none for several): corners and edges, in the order
+    // top-left, top, top-right, right, bottom-right, bottom, bottom-left, left.
+    std::vector<QWidget*> ResizeHandles() const;
+    // A handle dragged (pos in content coordinates): the image follows; at the end the
+    // instrument takes the new bounds as one undoable edit. Shift keeps the ratio of the sides,
+    // Ctrl puts the moved sides on the grid.
+    void ResizeStart(int edges, QPoint pos);
+    void ResizeMove(QPoint pos, Qt::KeyboardModifiers modifiers);
+    void ResizeEnd();
     // Deletes the marked instruments (undone through the history); the property editor is
     // cleared first.
     void DeleteMarked();
@@ -127,6 +140,8 @@ private:
     void FocusSheet();
     void SetMenuTexts();
     void UnmarkAt(size_t index);
+    // Shows the handles around a single mark, or takes them away.
+    void PlaceHandles();
     void FillInsertMenu();
     // Marks exactly these instruments and shows the properties of a single one.
     void Select(const std::vector<TPXElement*>& elements);
@@ -135,6 +150,10 @@ private:
     bool active_ = false;
     std::vector<TEditComp*> marked_;
     std::vector<QPointer<QWidget>> frames_;
+    std::vector<QPointer<QWidget>> handles_;
+    int resizeEdges_ = 0; // while a handle is dragged
+    QRect resizeFrom_;
+    QPoint resizePress_;
     bool leftDown_ = false;
     bool rightDown_ = false;
     bool moved_ = false;

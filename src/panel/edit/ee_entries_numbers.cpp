@@ -2,7 +2,10 @@
 
 #include "protocol/number_text.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <type_traits>
 
 // The number entries: one integer or real field, and two values in one row.
@@ -76,6 +79,18 @@ template <class V> void TEEETwoValues<V>::SetFieldCaptions(const QString& first,
     if (pair_) {
         label_[0]->setText(first);
         label_[1]->setText(second);
+        // Each field follows its caption, so a longer word ("Value Y") is not covered; the
+        // fields give way down to a usable width.
+        const QFontMetrics fm(label_[0]->font());
+        const int w0 = std::max(45, fm.horizontalAdvance(first) + 6);
+        const int w1 = std::max(45, fm.horizontalAdvance(second) + 6);
+        constexpr int kGap = 7, kRight = kWidth - 23;
+        const int field = std::clamp((kRight - kEditX - w0 - w1 - kGap) / 2, 40, 60);
+        label_[0]->setGeometry(kEditX, kCaptionY, w0, label_[0]->height());
+        edit_[0]->setGeometry(kEditX + w0, kControlTop, field, kRowHeight);
+        const int x1 = kEditX + w0 + field + kGap;
+        label_[1]->setGeometry(x1, kCaptionY, w1, label_[1]->height());
+        edit_[1]->setGeometry(x1 + w1, kControlTop, field, kRowHeight);
     } else {
         label_[1]->setText(first);
     }
