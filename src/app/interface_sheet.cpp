@@ -74,7 +74,8 @@ void TInterfaceSheet::ShowNotebook(TPortSettings* page) {
     }
     notebook_->setCurrentWidget(page);
     // As large as the page's fields reach, so the scroll area knows what to scroll.
-    notebook_->setMinimumSize(page->childrenRect().bottomRight() + QPoint(kMargin, kMargin));
+    const QPoint reach = page->childrenRect().bottomRight();
+    notebook_->setMinimumSize(reach.x() + kMargin, reach.y() + kMargin);
     notebook_->show();
     pageScroll_->show();
 }

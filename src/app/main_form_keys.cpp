@@ -3,12 +3,12 @@
 #include "app/main_form.h"
 #include "app/main_form_parts.h"
 
+#include "app/app_texts.h"
 #include "app/connection.h"
 #include "app/ribbon.h"
 #include "app/ribbon_widgets.h"
 #include "app/sheet_select.h"
 #include "app/tab_bar.h"
-#include "app/texts.h"
 #include "app/view_mode.h"
 #include "panel/run_sheet.h"
 #include <QAction>
