@@ -30,6 +30,10 @@ public:
     void StreamStop() override;
     void LanguageChanged() override;
     TEEListing* GetListing() override; // time_chart_listing.cpp
+    QString BottomName() const override;
+    QString BottomText(double x, bool delta) const override;
+    std::string BottomData(double x) const override;
+    bool HeldValues() const override { return true; }
 
     // ---- time base ----
     void GetScaleTMin(double& v) const { v = scaleTMin_; }
@@ -61,6 +65,8 @@ protected:
     // The sampling thread reads the count; the row width follows under the buffer's lock.
     void CurveQtyChanged(int qty) override { buffer_.SetWidth(qty + 1); }
     void BottomSpacingChanged(int spacing) override { dateMarks_->setTickCount(spacing); }
+    // The window the time has reached, with the pages turned during a zoom or pause.
+    void ShowLive() override;
 
 private:
     void SetTimeMarks();

@@ -26,6 +26,8 @@ public:
     void UpdateDisplay() override;
     void ResetValue() override;
     TEEListing* GetListing() override; // xy_chart_listing.cpp
+    QString BottomName() const override;
+    QString BottomText(double x, bool delta) const override;
 
     void GetScaleXMin(double& v) const { v = scaleXMin_; }
     void SetScaleXMin(double& v);
