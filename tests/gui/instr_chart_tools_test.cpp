@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -247,8 +248,8 @@ protected:
             int qty = k >= joins ? 2 : 1;
             c.SetCurveQty(qty);
             c.Sample(200 * k);
-            timeRows.push_back(
-                {double(200 * k) / 1000.0, {1.5 * k, k >= joins ? std::optional(100 - 0.25 * k) : std::nullopt}});
+            timeRows.push_back({double(200 * k) / 1000.0,
+                                {1.5 * k, k >= joins ? std::optional(100 - 0.25 * k) : std::nullopt}});
         }
         page->Passes().Refresh();
     }
@@ -436,8 +437,12 @@ TEST_F(ChartTakeAwayTest, PicturesHaveTheRequestedSizeAndShowTheCurves) {
                 } else {
                     EXPECT_TRUE(bytes.startsWith("%PDF-"));
                     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
-                    const QString box = QString("/MediaBox [0 0 %1 %2]").arg(size.width()).arg(size.height());
-                    EXPECT_TRUE(bytes.contains(box.toLatin1())) << box.toStdString();
+                    // The page is the picture's size in points.
+                    const QRegularExpression box(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+                    const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes));
+                    ASSERT_TRUE(m.hasMatch());
+                    EXPECT_EQ(m.captured(1).toDouble(), size.width());
+                    EXPECT_EQ(m.captured(2).toDouble(), size.height());
                 }
             }
         }
@@ -548,6 +553,7 @@ TEST_F(ChartTakeAwayTest, APinnedReadingShowsTheDifference) {
                                                   QCoreApplication::sendPostedEvents();
                                               },
                                               [&] { Pick(*time, "readValues"); }};
+    tools.RemovePin();
     int next = 11;
     for (const auto& remove : removals) {
         tools.SetReadValues(true);
@@ -641,8 +647,11 @@ TEST_F(ChartTakeAwayTest, TheLegendIsSavedOnlyWhenShown) {
         c.Plot()->replot();
         EXPECT_GT(PixelsOf(c.Plot(), curve, corner), 10) << "the curve's line in the legend";
         LoadText(shown);
-        auto* loaded = dynamic_cast<TPXChart*>(page->CurrentSheet()->Instruments().back());
-        ASSERT_TRUE(loaded && loaded != &c);
+        TPXChart* loaded = nullptr;
+        for (TPXElement* e : page->CurrentSheet()->Instruments())
+            if (auto* ch = dynamic_cast<TPXChart*>(e); ch && ch != &c && ch->ClassTag() == c.ClassTag())
+                loaded = ch;
+        ASSERT_TRUE(loaded);
         EXPECT_TRUE(loaded->Legend());
         EXPECT_EQ(Section(*loaded), shown);
 
