@@ -1,7 +1,9 @@
 // Frame time of a time chart at 900 x 400 with 10 curves of 100000 points each: a full replot
-// of the plot beside the bare drawing of the same data (bench/chart_bench_data.h), and one
-// refresh pass that drains 40 sampled rows and then replots.
+// of the plot beside the bare drawing of the same data (bench/chart_bench_data.h), one
+// refresh pass that drains 40 sampled rows and then replots, and one step of the read-out cursor
+// (its reading, its layer drawn, the plot painted), which must not cost a replot.
 #include "chart_bench_data.h"
+#include "instruments/chart_common/chart_tools.h"
 #include "instruments/time_chart/time_chart.h"
 #include "panel/edit/edit_state.h"
 #include "panel/run_sheet.h"
@@ -75,6 +77,19 @@ void BM_TimeChartRefreshPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TimeChartRefreshPass)->Unit(benchmark::kMillisecond);
+void BM_TimeChartCursorMove(benchmark::State& state) {
+    Chart c;
+    TChartTools& tools = *c.chart->Tools();
+    tools.SetReadValues(true);
+    const QRect area = c.chart->Plot()->axisRect()->rect();
+    int x = area.left();
+    for (auto _ : state) {
+        x = x + 7 > area.right() ? area.left() : x + 7;
+        tools.PointerAt(QPointF(x, area.center().y()));
+        c.chart->Plot()->repaint();
+    }
+}
+BENCHMARK(BM_TimeChartCursorMove)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {

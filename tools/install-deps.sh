@@ -5,7 +5,7 @@
 # Usage: tools/install-deps.sh [--look|--fuzz]   (--look adds what is needed to screenshot the
 # program, --fuzz the compiler for the fuzz targets)
 set -euo pipefail
-pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev
+pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqcustomplot-dev
       libgl-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins fonts-dejavu-core
       gettext qt6-translations-l10n fonts-wqy-zenhei dpkg-dev file desktop-file-utils
       python3 scdoc man-db lintian appstream

@@ -1,5 +1,7 @@
 #include "instruments/chart_common/chart.h"
 
+#include "instruments/chart_common/chart_curves.h"
+#include "instruments/chart_common/chart_texts.h"
 #include "instruments/common/output_common.h"
 #include "panel/fl_font.h"
 #include "panel/format_decimals.h"
@@ -7,6 +9,8 @@
 #include "protocol/number_text.h"
 #include "protocol/trace.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kMaxUnit = 10;
@@ -72,6 +76,10 @@ TPXChart::TPXChart(QWidget* owner, const TChartKind& kind)
             PostTrigger(kControlClear);
         if (StartsWithNoCase(e->binding.currentText, "reset"))
             PostTrigger(kControlReset);
+        if (StartsWithNoCase(e->binding.currentText, "pause"))
+            PostTrigger(kControlPause);
+        if (StartsWithNoCase(e->binding.currentText, "resume"))
+            PostTrigger(kControlResume);
     };
     BuildAxes();
     TPXElement::SetBackColor(0xF0F0F0);
@@ -210,11 +218,92 @@ QString TPXChart::MarkText(int axis, double value, double ratio) const {
 }
 
 void TPXChart::Trigger(int argument) {
+    if (argument == kControlClear || argument == kControlReset)
+        Emptied();
     if (argument == kControlClear)
         ControlClear();
     else if (argument == kControlReset)
         ControlReset();
+    else if (argument == kControlPause)
+        Pause();
+    else if (argument == kControlResume)
+        Resume();
     Replot();
+}
+
+// ---- pause ----
+
+void TPXChart::SetDrawLimits(double sortKey) {
+    for (int i = 1; i <= kCurves; ++i)
+        if (auto* limit = dynamic_cast<TDrawLimit*>(curves_[size_t(i)].plottable))
+            limit->SetDrawLimit(sortKey);
+}
+
+void TPXChart::Pause() {
+    if (paused_)
+        return;
+    // What is drawn now stays: every point up to the last one any curve holds.
+    double last = -std::numeric_limits<double>::infinity();
+    for (int i = 1; i <= kCurves; ++i) {
+        QCPPlottableInterface1D* data = curves_[size_t(i)].plottable->interface1D();
+        if (data && data->dataCount() > 0)
+            last = std::max(last, data->dataSortKey(data->dataCount() - 1));
+    }
+    paused_ = true;
+    SetDrawLimits(last);
+    Replot();
+}
+
+void TPXChart::Resume() {
+    if (!paused_)
+        return;
+    paused_ = false;
+    SetDrawLimits(std::numeric_limits<double>::infinity());
+    ShowLive();
+    Replot();
+}
+
+void TPXChart::Emptied() {
+    paused_ = false;
+    SetDrawLimits(std::numeric_limits<double>::infinity());
+    emit DataCleared();
+}
+
+void TPXChart::SetLegend(bool& v) {
+    legend_ = v;
+    Replot();
+}
+
+// ---- read-out texts ----
+
+QString TPXChart::CurveName(int i) const {
+    std::string source;
+    GetCurveSource(i, source);
+    QString name = QString::fromStdString(source).trimmed();
+    if (name.isEmpty())
+        return ChartToolText("upxcharttools.scurve") + " " + QString::number(i);
+    // A formula from a project file is one line of plain text here.
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = ' ';
+    return name;
+}
+
+QString TPXChart::ValueText(int i, double value) const {
+    const TAxisSettings& a = axes_[size_t(EffectiveAxis(i))];
+    QString text = QString::fromStdString(FormatDecimals(FormatNumber(value), a.decimals, a.fixed));
+    if (!unit_.empty())
+        text += " " + QString::fromStdString(unit_);
+    return text;
+}
+
+QString TPXChart::BottomText(double x, bool) const {
+    const TAxisSettings& a = axes_[0];
+    return QString::fromStdString(FormatDecimals(FormatNumber(x), a.decimals, a.fixed));
+}
+
+std::string TPXChart::BottomData(double x) const {
+    return ChartDataNumber(x);
 }
 
 // ---- caption and layout ----

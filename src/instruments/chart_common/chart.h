@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 
+class TChartTools;
+
 // How one chart class names its parts.
 struct TChartKind {
     const char* curveTag;   // class tag of a curve's input, followed by the curve number
@@ -90,7 +92,39 @@ public:
     void SetBckGndColor(uint32_t& v) { SetBackColor(v & 0xFFFFFF); }
     void GetControlSource(std::string& v) const;
     void SetControlSource(std::string& v);
+    // The curves' names and colours in a box on the plot.
+    void GetLegend(bool& v) const { v = legend_; }
+    void SetLegend(bool& v);
+    bool Legend() const { return legend_; }
 
+    // ---- pause: the view stands still while the data keeps coming ----
+    bool Paused() const { return paused_; }
+    void Pause();
+    // Back to the live view (ends a zoom as well).
+    void Resume();
+
+    // ---- what the read-out, the legend and the exports show ----
+    // Curve i's name: its formula, or "Curve i" without one; one line of plain text.
+    QString CurveName(int i) const;
+    // A value of curve i with the decimals of its axis and the unit.
+    QString ValueText(int i, double value) const;
+    // The bottom axis' quantity, as a column heading.
+    virtual QString BottomName() const = 0;
+    // A position along the bottom axis (delta: a distance between two positions) for the read-out.
+    virtual QString BottomText(double x, bool delta) const;
+    // A position along the bottom axis in a data file.
+    virtual std::string BottomData(double x) const;
+    // The time chart's curves hold their value from one sample to the next; an XY chart's points
+    // stand alone.
+    virtual bool HeldValues() const { return false; }
+    // The reading cursors, the menu and the exports of run mode (made by the chart class).
+    TChartTools* Tools() const { return tools_; }
+
+signals:
+    // Clear, Reset or "Clear values" emptied the curves.
+    void DataCleared();
+
+public:
     // ---- state, for the listing, benchmarks and tests ----
     int CurveQty() const { return curveQty_.load(); }
     int AxisQty() const { return axisQty_; }
@@ -110,6 +144,8 @@ public:
 protected:
     static constexpr int kControlClear = 1;
     static constexpr int kControlReset = 2;
+    static constexpr int kControlPause = 3;
+    static constexpr int kControlResume = 4;
 
     // Creates the plottables of the ten curves (a chart class's constructor calls it once).
     void AddCurves(const std::function<QCPAbstractPlottable*(QCPAxis* key, QCPAxis* value)>& make);
@@ -126,6 +162,10 @@ protected:
     // The curve count changed (before the curves are shown or hidden).
     virtual void CurveQtyChanged(int qty) = 0;
     virtual void BottomSpacingChanged(int) {}
+    // The live view after a pause.
+    virtual void ShowLive() { FullView(); }
+    // The curves are emptied: a pause ends without moving the view, the pinned reading goes.
+    void Emptied();
 
     struct TCurveSettings {
         TPXElement* element = nullptr;
@@ -156,8 +196,11 @@ protected:
     QLabel* title_;
     TChartPlot* plot_;
     TAttachedPXElement* control_;
+    TChartTools* tools_ = nullptr;
 
 private:
+    void SetDrawLimits(double sortKey);
+
     void BuildAxes();
     void ApplyCurveStyle(int i);
     void ApplyAxisLook(int i);
@@ -167,6 +210,8 @@ private:
     bool showName_ = false;
     bool showUnit_ = false;
     TColor curveBackColor_ = px_color::kWhite;
+    bool legend_ = false;
+    bool paused_ = false;
 };
 
 // Moves the rows a row buffer holds into the curves: for every row, in order, and every curve

@@ -66,8 +66,12 @@ QPolygonF TDecimatedGraph::DrawnPoints() const {
     const TPixelMap m(mKeyAxis.data(), mValueAxis.data());
     if (!m.valid || mDataContainer->isEmpty())
         return out;
+    const double upper = m.keyAxis->range().upper;
     const auto begin = mDataContainer->findBegin(m.keyAxis->range().lower);
-    const auto end = mDataContainer->findEnd(m.keyAxis->range().upper);
+    auto end =
+        drawLimit_ < upper ? mDataContainer->findEnd(drawLimit_, false) : mDataContainer->findEnd(upper);
+    if (end < begin)
+        end = begin;
     bool open = false;
     double col = 0, first = 0, lo = 0, hi = 0, last = 0;
     const auto flush = [&] {
@@ -111,7 +115,9 @@ QPolygonF TDecimatedCurve::DrawnPoints() const {
     if (!m.valid || mDataContainer->isEmpty())
         return out;
     double lastK = NAN, lastV = NAN;
-    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
+    const auto end = std::isinf(drawLimit_) && drawLimit_ > 0 ? mDataContainer->constEnd()
+                                                              : mDataContainer->findEnd(drawLimit_, false);
+    for (auto it = mDataContainer->constBegin(); it != end; ++it) {
         if (std::isnan(it->key) || std::isnan(it->value))
             continue;
         const double k = std::floor(m.key(it->key)), v = std::floor(m.value(it->value));

@@ -5,10 +5,23 @@
 // 1-pixel pen: the time chart's graph keeps the first, lowest, highest and last value of every
 // pixel column; the XY chart's curve leaves out a point that falls on the pixel of the point
 // before. Every drawn point carries the curve's 2 by 2 pixel marker in the pen colour.
+#include <limits>
 #include <qcustomplot.h>
 
+// Points whose sort key (time, or the XY chart's running index) lies beyond the limit stay in
+// the data but are not drawn: a paused chart keeps collecting and shows what it had.
+class TDrawLimit {
+public:
+    void SetDrawLimit(double sortKey) { drawLimit_ = sortKey; }
+    double DrawLimit() const { return drawLimit_; }
+
+protected:
+    ~TDrawLimit() = default;
+    double drawLimit_ = std::numeric_limits<double>::infinity();
+};
+
 // A time chart curve: points sorted by time.
-class TDecimatedGraph : public QCPGraph {
+class TDecimatedGraph : public QCPGraph, public TDrawLimit {
     Q_OBJECT
 public:
     TDecimatedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
@@ -20,7 +33,7 @@ protected:
 };
 
 // An XY chart curve: points in the order received.
-class TDecimatedCurve : public QCPCurve {
+class TDecimatedCurve : public QCPCurve, public TDrawLimit {
     Q_OBJECT
 public:
     TDecimatedCurve(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPCurve(keyAxis, valueAxis) {}

@@ -4,6 +4,7 @@
 // chart names its rows with its own texts: text(prefix + word), e.g. "upxtimechart.smch" +
 // "achtitel".
 #include "instruments/chart_common/chart.h"
+#include "instruments/chart_common/chart_texts.h"
 #include "panel/edit/ee_listing.h"
 #include "panel/edit/property_texts.h"
 #include <functional>
@@ -146,10 +147,11 @@ void RangeRows(TEEBuilder<T>& b, const TChartTexts& c,
     b.Line();
 }
 
-// The main page's rows from the unit to the position and size.
+// The main page's rows from the unit and the legend to the position and size.
 template <class T> void CaptionRows(TEEBuilder<T>& b) {
     b.TextWithCheck(P("upxcontrols.spxunit"), &T::GetUnit, &T::SetUnit, &T::GetShowUnit, &T::SetShowUnit,
                     P("upxcontrols.spxshow"));
+    b.Check(ChartToolText("upxcharttools.slegend"), &T::GetLegend, &T::SetLegend, P("upxcontrols.spxshow"));
     b.Line();
     b.IntPair(P("upxcontrols.spxpos"), "x =", "y =", &TPXElement::GetLeft, &TPXElement::SetLeft,
               &TPXElement::GetTop, &TPXElement::SetTop);

@@ -228,35 +228,52 @@ void TChartPlot::RectDone(const QRect& rect, QMouseEvent*) {
 }
 
 void TChartPlot::mousePressEvent(QMouseEvent* event) {
+    pressPos_ = event->pos();
     if (event->button() == Qt::RightButton) {
         panning_ = true;
+        panStarted_ = false;
         panLast_ = event->position();
         event->accept();
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        pressPos_ = event->pos();
+    if (event->button() == Qt::LeftButton)
         QCustomPlot::mousePressEvent(event);
-    }
 }
 
 void TChartPlot::mouseMoveEvent(QMouseEvent* event) {
     if (panning_) {
+        // A right click that shakes a little opens the menu instead of moving the view.
+        if (!panStarted_ && (event->pos() - pressPos_).manhattanLength() < kClickSlop)
+            return;
+        panStarted_ = true;
         PanBy(event->position() - panLast_, event->modifiers() & Qt::ControlModifier);
         panLast_ = event->position();
         event->accept();
         return;
     }
     QCustomPlot::mouseMoveEvent(event);
+    emit PointerMoved(event->position());
 }
 
 void TChartPlot::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = (event->pos() - pressPos_).manhattanLength() < kClickSlop;
     if (event->button() == Qt::RightButton) {
+        const bool menu = panning_ && !panStarted_;
         panning_ = false;
+        panStarted_ = false;
         event->accept();
+        if (menu)
+            emit MenuRequested(event->pos());
         return;
     }
     QCustomPlot::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && click)
+        emit Clicked(event->position());
+}
+
+void TChartPlot::leaveEvent(QEvent* event) {
+    QCustomPlot::leaveEvent(event);
+    emit PointerLeft();
 }
 
 void TChartPlot::wheelEvent(QWheelEvent* event) {

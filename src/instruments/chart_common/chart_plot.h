@@ -61,10 +61,13 @@ private:
 
 // The plot widget. Left drag zooms into the rectangle (dragged towards the top left: back to
 // the full view), Ctrl+wheel zooms at the mouse, right drag pans, Ctrl+right drag pans only
-// horizontally. Every visible value axis follows the same fraction.
+// horizontally. Every visible value axis follows the same fraction. A left click and a right
+// click (a press that moves less than kClickSlop pixels) are the run-mode tools' (pin a reading,
+// open the menu).
 class TChartPlot : public QCustomPlot {
     Q_OBJECT
 public:
+    static constexpr int kClickSlop = 3;
     explicit TChartPlot(QWidget* parent);
     bool Zoomed() const { return zoomed_; }
     void SetZoomed(bool on) { zoomed_ = on; }
@@ -78,12 +81,18 @@ public:
 signals:
     // The user asked for the full view (the chart sets its window and ranges again).
     void FullViewRequested();
+    void Clicked(QPointF pos);
+    void MenuRequested(QPoint pos);
+    // The mouse over the plot (without a button only while mouse tracking is on), and leaving it.
+    void PointerMoved(QPointF pos);
+    void PointerLeft();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -91,7 +100,8 @@ private:
     void RectDone(const QRect& rect, QMouseEvent* event);
 
     bool zoomed_ = false;
-    bool panning_ = false;
+    bool panning_ = false;    // right button held
+    bool panStarted_ = false; // moved far enough to be a pan, not a click
     QPointF panLast_;
     QPoint pressPos_;
 };

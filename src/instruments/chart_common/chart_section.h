@@ -54,7 +54,7 @@ template <class T> TFLSetBuilder<T>& ChartBottomMarkEntries(TFLSetBuilder<T>& b)
         .Bool("axisXFixDecimal", 0, &T::GetFixDecimal, &T::SetFixDecimal);
 }
 
-// From the bottom axis colour to the end: its fonts, the Y axes and each curve's axis.
+// From the bottom axis colour to the end: its fonts, the Y axes, each curve's axis and the legend.
 template <class T> TFLSetBuilder<T>& ChartAxisEntries(TFLSetBuilder<T>& b) {
     b.Color("xAxisColor", 0, &T::GetAxisColor, &T::SetAxisColor)
         .Font("xAxisLabelFont", 0, &T::GetScaleFont, &T::SetScaleFont)
@@ -81,5 +81,6 @@ template <class T> TFLSetBuilder<T>& ChartAxisEntries(TFLSetBuilder<T>& b) {
     }
     ChartCurveGroup(b, "curve", "axis",
                     [&](std::string k, int i) { b.Integer(k, i, &T::GetCurveAxis, &T::SetCurveAxis); });
-    return b;
+    // Written only when on, so a chart without a legend is saved as before it existed.
+    return b.Bool("legend", &T::GetLegend, &T::SetLegend).SaveIf([](const T& c) { return c.Legend(); });
 }

@@ -1,6 +1,8 @@
 #include "instruments/time_chart/time_chart.h"
 
 #include "instruments/chart_common/chart_curves.h"
+#include "instruments/chart_common/chart_texts.h"
+#include "instruments/chart_common/chart_tools.h"
 #include "instruments/common/output_common.h"
 #include "panel/fl_font.h"
 #include "panel/format_decimals.h"
@@ -81,6 +83,7 @@ TPXTimeChart::TPXTimeChart(QWidget* owner)
     connectNotification = true;
     refreshEveryPass = true; // the time axis moves on without new values
     AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedGraph(key, value); });
+    tools_ = new TChartTools(*this);
     axes_[0].marks->rangeMin = windowMin_;
     axes_[0].marks->rangeMax = windowMax_;
     LanguageChanged();
@@ -169,7 +172,8 @@ void TPXTimeChart::ClearData() {
 void TPXTimeChart::Page() {
     const double span = scaleTMax_ - scaleTMin_;
     const double elapsed = elapsed_.load();
-    if (plot_->Zoomed()) {
+    // A zoomed or paused view stays; the pages it missed are turned when it goes live again.
+    if (plot_->Zoomed() || Paused()) {
         if (elapsed > pendingShift_ + windowMax_)
             pendingShift_ += span;
         return;
@@ -187,11 +191,18 @@ void TPXTimeChart::UpdateDisplay() {
     for (int i = 1; i <= kCurves; ++i)
         TrimPoints(*Graph(i)->data());
     Page();
-    Replot();
+    if (!Paused())
+        Replot();
+}
+
+void TPXTimeChart::ShowLive() {
+    FullView();
+    Page();
 }
 
 void TPXTimeChart::ResetValue() {
     TPXElement::ResetValue();
+    Emptied();
     timer_->Reset();
     Drain();
     ClearData();
@@ -275,6 +286,27 @@ void TPXTimeChart::LanguageChanged() {
         formats << TimeChartText(k);
     dateMarks_->SetFormats(formats);
     Replot();
+}
+
+// ---- read-out and data files ----
+
+QString TPXTimeChart::BottomName() const {
+    const QString time = ChartToolText("upxcharttools.stime");
+    return useTimeDate_.load() ? time : time + " (" + ChartToolText("upxcharttools.sseconds") + ")";
+}
+
+QString TPXTimeChart::BottomText(double x, bool delta) const {
+    if (useTimeDate_.load() && !delta)
+        return QDateTime::fromMSecsSinceEpoch(std::llround(x * 1000)).toString("yyyy-MM-dd hh:mm:ss.zzz");
+    return TPXChart::BottomText(x, delta) + " " + ChartToolText("upxcharttools.sseconds");
+}
+
+std::string TPXTimeChart::BottomData(double x) const {
+    if (useTimeDate_.load())
+        return QDateTime::fromMSecsSinceEpoch(std::llround(x * 1000))
+            .toString(Qt::ISODateWithMs)
+            .toStdString();
+    return TPXChart::BottomData(x);
 }
 
 // ---- setters ----

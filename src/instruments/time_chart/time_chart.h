@@ -33,6 +33,10 @@ public:
     // The curves, the time reached and the window shown go over to the chart read in anew.
     std::unique_ptr<TRunData> TakeRunData() override;
     void GiveRunData(TRunData& data) override;
+    QString BottomName() const override;
+    QString BottomText(double x, bool delta) const override;
+    std::string BottomData(double x) const override;
+    bool HeldValues() const override { return true; }
 
     // ---- time base ----
     void GetScaleTMin(double& v) const { v = scaleTMin_; }
@@ -64,6 +68,8 @@ protected:
     // The sampling thread reads the count; the row width follows under the buffer's lock.
     void CurveQtyChanged(int qty) override { buffer_.SetWidth(qty + 1); }
     void BottomSpacingChanged(int spacing) override { dateMarks_->setTickCount(spacing); }
+    // The window the time has reached, with the pages turned during a zoom or pause.
+    void ShowLive() override;
 
 private:
     void SetTimeMarks();

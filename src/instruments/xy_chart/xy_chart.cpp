@@ -1,6 +1,7 @@
 #include "instruments/xy_chart/xy_chart.h"
 
 #include "instruments/chart_common/chart_curves.h"
+#include "instruments/chart_common/chart_tools.h"
 #include "instruments/common/output_common.h"
 #include "instruments/common/scale.h"
 #include "panel/sheet.h"
@@ -60,6 +61,7 @@ TPXXYChart::TPXXYChart(QWidget* owner) : TPXChart(owner, {"PXXYChrtCH", "PXXYChC
     SetClassTag("PXXYChart");
     entrySet = entrySetOfClass;
     AddCurves([](QCPAxis* key, QCPAxis* value) { return new TDecimatedCurve(key, value); });
+    tools_ = new TChartTools(*this);
     ShowBottomRange();
     resize(300, 200);
     UpdateCaption();
@@ -135,11 +137,13 @@ void TPXXYChart::UpdateDisplay() {
     // A long run would otherwise grow without bound; the oldest points go as in the time chart.
     for (int i = 1; i <= kCurves; ++i)
         TrimPoints(*XYCurve(i)->data());
-    Replot();
+    if (!Paused())
+        Replot();
 }
 
 void TPXXYChart::ResetValue() {
     TPXElement::ResetValue();
+    Emptied();
     UpdateDisplay();
     ClearData();
     Replot();
@@ -162,6 +166,16 @@ void TPXXYChart::ShowBottomRange() {
 void TPXXYChart::CurveQtyChanged(int qty) {
     auto lock = DecoderLock(*this);
     buffer_.SetWidth(qty + 1);
+}
+
+// ---- read-out ----
+
+QString TPXXYChart::BottomName() const {
+    return XYChartText("upxxychart.sxychzeitx");
+}
+
+QString TPXXYChart::BottomText(double x, bool delta) const {
+    return delta ? TPXChart::BottomText(x, true) : BottomName() + " = " + TPXChart::BottomText(x, false);
 }
 
 // ---- setters ----

@@ -29,6 +29,8 @@ public:
     // The curves go over to the chart read in anew.
     std::unique_ptr<TRunData> TakeRunData() override;
     void GiveRunData(TRunData& data) override;
+    QString BottomName() const override;
+    QString BottomText(double x, bool delta) const override;
 
     void GetScaleXMin(double& v) const { v = scaleXMin_; }
     void SetScaleXMin(double& v);
