@@ -4,6 +4,7 @@
 #include "gui/instr_out_fixture.h"
 #include "gui/panel_property_fixture.h"
 #include "instruments/time_chart/time_chart.h"
+#include "panel/fl_font.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -615,3 +616,22 @@ TEST_F(TimeChartListingTest, AxisTimeAxisYAxisAndControlPages) {
 }
 
 } // namespace
+
+TEST_F(TimeChartTest, ANewChartsAxesStartWithTwoPlacesAndAStatedFontSize) {
+    auto* loaded = Add<TPXTimeChart>("#1");
+    auto* added = Add<TPXTimeChart>("#1");
+    added->TakeNewDefaults(); // as the editor does for a chart the user adds
+    for (int i = 0; i <= TPXChart::kYAxes; ++i) {
+        SCOPED_TRACE(i);
+        int places = 0;
+        TFLFont font;
+        loaded->GetDecimal(i, places);
+        EXPECT_EQ(places, 20) << "a file without the key keeps what it always had";
+        added->GetDecimal(i, places);
+        EXPECT_EQ(places, TPXChart::kNewDecimals);
+        added->GetScaleFont(i, font);
+        EXPECT_EQ(font.size, TPXChart::kNewFontSize);
+        added->GetTitleFont(i, font);
+        EXPECT_EQ(font.size, TPXChart::kNewFontSize);
+    }
+}

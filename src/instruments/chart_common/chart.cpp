@@ -511,6 +511,19 @@ void TPXChart::SetShowUnit(bool& v) {
     UpdateCaption();
 }
 
+void TPXChart::TakeNewDefaults() {
+    for (int i = 0; i <= kYAxes; ++i) {
+        int places = kNewDecimals;
+        SetDecimal(i, places);
+        for (bool title : {false, true}) {
+            TFLFont font = title ? axes_[size_t(i)].titleFont : axes_[size_t(i)].scaleFont;
+            if (font.size <= 0)
+                font.size = kNewFontSize;
+            title ? SetTitleFont(i, font) : SetScaleFont(i, font);
+        }
+    }
+}
+
 void TPXChart::GetFont(TFLFont& v) const {
     v = WidgetFLFont(*title_);
 }

@@ -76,6 +76,11 @@ public:
     void SetScaleFont(int i, TFLFont& v);
     void GetTitleFont(int i, TFLFont& v) const { v = axes_[size_t(i)].titleFont; }
     void SetTitleFont(int i, TFLFont& v);
+    // A chart the user adds: its axes start with 2 places and a stated font size (a file
+    // without those keys keeps 20 places and the program's size, shown as 0).
+    static constexpr int kNewDecimals = 2;
+    static constexpr int kNewFontSize = 9;
+    void TakeNewDefaults() override;
 
     // ---- caption, colours, font, control channel ----
     void GetUnit(std::string& v) const { v = unit_; }
