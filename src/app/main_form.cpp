@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
 
@@ -94,8 +95,8 @@ TMainForm::~TMainForm() {
 void TMainForm::Retranslate() {
     projectFiles_->FileHandling().LanguageChanged();
     for (int i = 0; i < 4; ++i) {
-        fileButtons_[i]->setToolTip(Tx(kFileHints[i]) + " (" + FileKey(i).toString(QKeySequence::NativeText) +
-                                    ")");
+        fileButtons_[i]->setToolTip(Tx(kFileHints[i]) + " (" +
+                                    FileKey(i).toString(QKeySequence::PortableText) + ")");
     }
     for (int i = 0; i < pageBar_->Count(); ++i) {
         pageBar_->SetCaption(i, Tx(kPageTabs[i]));
@@ -329,11 +330,12 @@ void TMainForm::UseUserSettings(std::unique_ptr<QSettings> settings) {
 }
 
 void TMainForm::FitToProject() {
-    if (!fitToProject_)
+    TSheet* sheet = run_->CurrentSheet();
+    // An empty project (a new one) leaves the chance to the first that shows something.
+    if (!fitToProject_ || !sheet || sheet->Instruments().empty())
         return;
     fitToProject_ = false;
-    TSheet* sheet = run_->CurrentSheet();
-    if (!sheet || sheet->Instruments().empty() || isMaximized() || isFullScreen())
+    if (isMaximized() || isFullScreen())
         return;
     QRect used;
     for (const TPXElement* e : sheet->Instruments())
@@ -342,10 +344,16 @@ void TMainForm::FitToProject() {
     // Everything around the sheet's viewport stays as it is: the ribbon, the tabs, the frames.
     const QSize chrome = size() - sheet->viewport()->size();
     constexpr int kMargin = 8;
-    QSize wanted = (QSize(used.right(), used.bottom()) + chrome + QSize(kMargin, kMargin)).expandedTo(size());
+    const QSize needed =
+        (QSize(used.right() + 1, used.bottom() + 1) + chrome + QSize(kMargin, kMargin)).expandedTo(size());
+    QSize wanted = needed;
     if (const QScreen* s = screen()) {
-        const QSize frame = frameGeometry().size() - size();
-        wanted = wanted.boundedTo(s->availableGeometry().size() - frame);
+        const QSize room = s->availableGeometry().size() - (frameGeometry().size() - size());
+        wanted = wanted.boundedTo(room);
+        // Too narrow for the sheet, it scrolls sideways: its scroll bar takes from the height.
+        if (wanted.width() < needed.width())
+            wanted.setHeight(
+                std::min(room.height(), wanted.height() + sheet->horizontalScrollBar()->sizeHint().height()));
     }
     resize(wanted);
 }

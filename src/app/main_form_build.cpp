@@ -325,11 +325,7 @@ TCmdArgs::THost TMainForm::CommandLineHost() {
     args.fullScreen = [this] { viewMode_->EnterFullScreen(); };
     args.fullWindow = [this] { viewMode_->EnterFullWindow(); };
     args.setPage = [this](int index) { pageBar_->SetIndex(index); };
-    // Started with -connect, nobody's mouse is on a page yet: a failure leads to the ports.
-    args.connect = [this] {
-        if (!connection_->Connect())
-            pageBar_->SetIndex(TSheetSelect::kInterface);
-    };
+    args.connect = [this] { return connection_->Connect(); };
     args.setLanguage = [this](const QString& code) { language_->SetLanguage(code); };
     return args;
 }

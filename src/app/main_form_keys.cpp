@@ -22,7 +22,7 @@ const QKeySequence kLeaveKey(Qt::Key_Escape);
 const QKeySequence kMenuKey(Qt::Key_F10);
 
 QString WithKey(const QString& text, const QKeySequence& key) {
-    return text + " (" + key.toString(QKeySequence::NativeText) + ")";
+    return text + " (" + key.toString(QKeySequence::PortableText) + ")";
 }
 } // namespace
 
@@ -92,6 +92,6 @@ void TMainForm::RetranslateKeys() {
         b->setToolTip(
             main_form::KeyedTip("ulangstrings.sbuttondisconnect", Tx("ulangstrings.sbuttondisconnect")));
     for (int i = 0; i < pageBar_->Count() && i < 9; ++i)
-        pageBar_->Tab(i)->setToolTip(
-            WithKey(Tx(main_form::kPageTabs[i]), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))));
+        pageBar_->Tab(i)->SetKeyHint(
+            QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)).toString(QKeySequence::PortableText));
 }

@@ -41,10 +41,19 @@ void TTabElement::paintEvent(QPaintEvent*) {
     const QRect textRect = r.adjusted(2, 1, -2, 0);
     const QString shown = QFontMetrics(f).elidedText(caption_, Qt::ElideRight, textRect.width());
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    const QString tip = shown == caption_ ? QString() : PlainTip(caption_);
+    // The key that shows the page is always named; the whole caption where it is cut.
+    const QString tip = !keyHint_.isEmpty() ? PlainTip(caption_ + " (" + keyHint_ + ")")
+                        : shown == caption_ ? QString()
+                                            : PlainTip(caption_);
     if (toolTip() != tip) {
         setToolTip(tip);
     }
+}
+
+void TTabElement::SetKeyHint(const QString& key) {
+    keyHint_ = key;
+    setToolTip(PlainTip(caption_ + " (" + key + ")"));
+    update();
 }
 
 void TTabElement::mousePressEvent(QMouseEvent* e) {

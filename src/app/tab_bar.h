@@ -16,6 +16,8 @@ public:
     void SetCaption(const QString& text);
     bool Active() const { return active_; }
     void SetActive(bool on);
+    // The key that selects the tab, named in its tooltip after the caption.
+    void SetKeyHint(const QString& key);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -25,6 +27,7 @@ private:
     TTabBar* bar_;
     int index_;
     QString caption_;
+    QString keyHint_;
     bool active_ = false;
 };
 

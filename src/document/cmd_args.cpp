@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kRunPage = 0;
+constexpr int kInterfacePage = 4; // the page bar: run, edit, console, terminal, interface
 constexpr std::array kLanguages{"de", "en", "zh"};
 constexpr std::array kOptions{"-runmode", "-connect", "-fullwindow", "-fullscreen",
                               "-lang=de", "-lang=en", "-lang=zh"};
@@ -98,7 +99,7 @@ void TCmdArgs::Apply(const QStringList& params, const THost& host) {
     if (Present(params, "-connect")) {
         if (host.setPage)
             host.setPage(kRunPage);
-        if (host.connect)
-            host.connect();
+        if (host.connect && !host.connect() && host.setPage)
+            host.setPage(kInterfacePage);
     }
 }

@@ -16,7 +16,9 @@ public:
         std::function<void()> fullWindow;
         std::function<void(const std::string& projectFile)> openProject;
         std::function<void(int index)> setPage; // ribbon page bar: 0 run
-        std::function<void()> connect;
+        // False when a port did not open: the interface page is shown then (no mouse is on a
+        // page yet at start-up).
+        std::function<bool()> connect;
     };
 
     // Whether some parameter begins with option, compared without regard to case ("-LANG=EN"

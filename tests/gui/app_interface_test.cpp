@@ -13,6 +13,7 @@
 #include "mqtt/mqtt_broker.h"
 #include "mqtt/mqtt_device.h"
 #include "ports/common/port_box.h"
+#include "ports/common/port_settings.h"
 #include "ports/common/port_texts.h"
 #include "ports/mqtt/mqtt_box.h"
 #include "ports/mqtt/mqtt_kind.h"
@@ -27,7 +28,6 @@
 #include "protocol/com_port.h"
 #include "protocol/mqtt_port.h"
 #include "protocol/serial_devices.h"
-#include "ports/common/port_settings.h"
 #include "protocol/terminal.h"
 #include "protocol/udp_port.h"
 

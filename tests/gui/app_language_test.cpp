@@ -397,9 +397,9 @@ TEST_F(LanguageTest, FullScreenIconsHaveTooltipsInEachLanguage) {
         int language;
         QStringList tips;
     } cases[] = {
-        {0, {"Verbinden", "Trennen", "Vollbild verlassen", "Programm beenden"}},
-        {1, {"Connect", "Disconnect", "Leave full screen", "Quit program"}},
-        {2, {"连接", "断开", "退出全屏", "退出程序"}},
+        {0, {"Verbinden (F5)", "Trennen (Shift+F5)", "Vollbild verlassen (Esc)", "Programm beenden"}},
+        {1, {"Connect (F5)", "Disconnect (Shift+F5)", "Leave full screen (Esc)", "Quit program"}},
+        {2, {"连接 (F5)", "断开 (Shift+F5)", "退出全屏 (Esc)", "退出程序"}},
     };
     form->ViewMode().EnterFullScreen();
     for (const auto& c : cases) {

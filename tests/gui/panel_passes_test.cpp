@@ -213,10 +213,12 @@ TEST_F(PanelTest, CompileStateColours) {
     EXPECT_EQ(FramePixel(disps[0]), Rgb(frame));
     EXPECT_EQ(disps[1]->PenColor(), px_color::kSilver);
 
-    // Not shown while connected, in edit mode, or with the setting off.
+    // Shown while connected too (the box says so); not in edit mode or with the setting off.
     terminal.SetConnected(true);
     passes.ShowCompileState();
-    EXPECT_FALSE(passes.CompileStateShown());
+    EXPECT_TRUE(passes.CompileStateShown());
+    EXPECT_EQ(disps[1]->PenColor(), cases[1].colour);
+    passes.HideCompileState();
     terminal.SetConnected(false);
     page->EnterEditMode();
     passes.ShowCompileState();

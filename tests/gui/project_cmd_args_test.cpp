@@ -16,7 +16,10 @@ std::vector<std::string> CallsOf(const QStringList& params) {
     host.fullWindow = [&] { calls.emplace_back("fullwindow"); };
     host.openProject = [&](const std::string& f) { calls.push_back("open:" + f); };
     host.setPage = [&](int i) { calls.push_back("page:" + std::to_string(i)); };
-    host.connect = [&] { calls.emplace_back("connect"); };
+    host.connect = [&] {
+        calls.emplace_back("connect");
+        return true;
+    };
     TCmdArgs::Apply(params, host);
     return calls;
 }

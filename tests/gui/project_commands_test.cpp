@@ -69,7 +69,7 @@ TEST_F(ProjectTest, StartsWithoutFileInEditMode) {
     EXPECT_EQ(Page(), TSheetSelect::kEdit);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(form->FileButton(i)->isEnabled()) << i;
-    EXPECT_EQ(form->FileButton(0)->toolTip(), "Neu");
+    EXPECT_EQ(form->FileButton(0)->toolTip(), "Neu (Ctrl+N)");
 }
 
 TEST_F(ProjectTest, OpenShowsTheProjectInEditModeWithTheFirstSheet) {
@@ -338,7 +338,7 @@ protected:
         host.fullScreen = [this] { form->ViewMode().EnterFullScreen(); };
         host.fullWindow = [this] { form->ViewMode().EnterFullWindow(); };
         host.setPage = [this](int i) { form->PageBar()->SetIndex(i); };
-        host.connect = [this] { form->Connection()->Connect(); };
+        host.connect = [this] { return form->Connection()->Connect(); };
         form->ProjectFiles()->ApplyCommandLine(params, host);
     }
 };

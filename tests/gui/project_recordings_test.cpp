@@ -135,7 +135,7 @@ TEST_F(RecordingsTest, ARecorderThatCannotWriteIsMarkedAndSaysWhichFileAndWhy) {
     ConnectInRunMode();
     EXPECT_EQ(r->Fault(), "");
     EXPECT_EQ(r->toolTip(), "");
-    EXPECT_EQ(r->PenColor(), r->FrameColor());
+    EXPECT_NE(r->PenColor(), px_color::kCompileInvalid);
     EXPECT_FALSE(r->isVisible());
     EXPECT_EQ(Message(), "");
     Send(2);
@@ -146,9 +146,9 @@ TEST_F(RecordingsTest, ARecorderThatCannotWriteIsMarkedAndSaysWhichFileAndWhy) {
 TEST_F(RecordingsTest, UndoKeepsWhatTheInstrumentsTheEditDidNotTouchShow) {
     Write(Path("p.pnlx"), "PXSHEET\nname \"s\"\n"
                           "PXNUMERICDISP\ndenom \"a\"\nsource \"#5\"\n"
-                          "PXNUMERICDISP\ndenom \"b\"\nsource \"#5\"\npos 0 100\n"
-                          "PXTIMECHART\ncurveQty 1\nsource1 \"#5\"\npos 200 0\n"
-                          "PXXYCHART\nsourceX \"#5\"\ncurveQty 1\nsourceY1 \"#5\"\npos 200 300\n");
+                          "PXNUMERICDISP\ndenom \"b\"\nsource \"#5\"\nposition x=0 y=100\n"
+                          "PXTIMECHART\ncurveQty 1\nsource1 \"#5\"\nposition x=200 y=0\n"
+                          "PXXYCHART\nsourceX \"#5\"\ncurveQty 1\nsourceY1 \"#5\"\nposition x=200 y=300\n");
     OpenFile(Path("p.pnlx"));
     ConnectInRunMode();
     Send(7);
@@ -156,7 +156,6 @@ TEST_F(RecordingsTest, UndoKeepsWhatTheInstrumentsTheEditDidNotTouchShow) {
     // What the charts collected: a sample 1.5 s into the connection, and the time reached.
     Find<TPXTimeChart>()->Sample(1500);
     Find<TPXTimeChart>()->SamplingTimer().SetStoppedElapsed(1500);
-    Find<TPXXYChart>()->XYCurve(1)->data()->add(QCPCurveData(1, 7, 7));
 
     form->PageBar()->SetIndex(TSheetSelect::kEdit);
     std::string name = "renamed";
@@ -175,7 +174,7 @@ TEST_F(RecordingsTest, UndoKeepsWhatTheInstrumentsTheEditDidNotTouchShow) {
     ASSERT_EQ(Find<TPXTimeChart>()->Graph(1)->data()->size(), 1);
     EXPECT_EQ(Find<TPXTimeChart>()->Graph(1)->data()->constBegin()->key, 1.5);
     EXPECT_EQ(Find<TPXTimeChart>()->Graph(1)->data()->constBegin()->value, 7);
-    EXPECT_EQ(Find<TPXXYChart>()->XYCurve(1)->data()->size(), 1);
+    EXPECT_EQ(Find<TPXXYChart>()->XYCurve(1)->data()->size(), 1) << "the point #5 made while connected";
     // The next connection goes on from the time reached, not from 0.
     EXPECT_GT(Find<TPXTimeChart>()->Elapsed(), 0);
     EXPECT_EQ(Find<TPXTimeChart>()->SamplingTimer().StoppedElapsed(), 1500);

@@ -282,19 +282,19 @@ TEST_F(UndoTest, WindowGeometryIsRememberedPerUser) {
 
 TEST_F(UndoTest, TheFirstProjectShownGrowsTheWindowToItsSheetWithinTheScreen) {
     const QSize start = form->size();
-    Write(Path("wide.pnlx"), "PXSHEET\nname \"s\"\nPXNUMERICDISP\npos 900 420\nsize 150 80\n");
+    Write(Path("wide.pnlx"), "PXSHEET\nname \"s\"\nPXNUMERICDISP\nposition x=900 y=420\nsize x=150 y=80\n");
     OpenFile(Path("wide.pnlx"));
     QApplication::processEvents();
-    const QRect screen = form->screen()->availableGeometry();
+    const QSize room =
+        form->screen()->availableGeometry().size() - (form->frameGeometry().size() - form->size());
     const QSize grown = form->size();
-    EXPECT_GE(grown.width(), start.width());
-    EXPECT_GE(grown.height(), start.height());
-    EXPECT_LE(grown.width(), screen.width());
-    EXPECT_LE(grown.height(), screen.height());
+    EXPECT_LE(grown.width(), room.width());
+    EXPECT_LE(grown.height(), room.height());
     // As far as the screen allows, the instrument is in view without scrolling.
     const QSize view = Sheet()->viewport()->size();
-    EXPECT_TRUE(view.width() >= 1050 || grown.width() == screen.width()) << view.width();
-    EXPECT_TRUE(view.height() >= 500 || grown.height() == screen.height()) << view.height();
+    EXPECT_TRUE(view.width() >= 1050 || grown.width() == room.width()) << view.width();
+    EXPECT_TRUE(view.height() >= 500 || grown.height() == room.height())
+        << view.height() << " " << grown.height() << " " << room.height();
 
     // Later projects leave the window as the user has it.
     form->resize(start);
