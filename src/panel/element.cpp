@@ -8,8 +8,10 @@
 #include "panel/sheet_host.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPen>
 
 void CutToChars(std::string& text, int count) {
     // Walk UTF-8 lead bytes so a character is never split.
@@ -273,14 +275,20 @@ void TPXElement::paintEvent(QPaintEvent*) {
     p.fillRect(all, ToQColor(backColor_));
     // The frame lies inside the widget, with square corners, frameWidth pixels wide.
     const int f = std::min({frameWidth_, all.width(), all.height()});
-    if (f <= 0)
-        return;
-    const QColor pen = ToQColor(penColor_);
-    const int w = all.width(), h = all.height();
-    p.fillRect(0, 0, w, f, pen);
-    p.fillRect(0, h - f, w, f, pen);
-    p.fillRect(0, f, f, h - 2 * f, pen);
-    p.fillRect(w - f, f, f, h - 2 * f, pen);
+    if (f > 0) {
+        const QColor pen = ToQColor(penColor_);
+        const int w = all.width(), h = all.height();
+        p.fillRect(0, 0, w, f, pen);
+        p.fillRect(0, h - f, w, f, pen);
+        p.fillRect(0, f, f, h - 2 * f, pen);
+        p.fillRect(w - f, f, f, h - 2 * f, pen);
+    }
+    // The instrument that has the keyboard says so around its edge, whatever its colours.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(all).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
 }
 
 void TPXElement::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 #include "panel/sheet_tab_bar.h"
 #include "protocol/terminal.h"
 #include "protocol/trace.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
@@ -47,6 +48,7 @@ TRunSheet::TRunSheet(TTerminal& terminal, QWidget* parent, const TEditHookFactor
     connect(tabBar_, &TSheetTabBar::Moved, this, &TRunSheet::OnTabMoved);
     connect(tabBar_, &TSheetTabBar::Renamed, this, &TRunSheet::SheetsEdited);
     tabBar_->confirmDelete = [this](int index) { return ConfirmDelete(index); };
+    connect(qApp, &QApplication::focusChanged, this, &TRunSheet::FollowFocus);
     current_ = CreateSheet(true);
     firstSheetFree_ = true;
     PublishSheetState();
@@ -202,6 +204,16 @@ void TRunSheet::SetPageColor(unsigned color) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(color));
     setPalette(pal);
+}
+
+void TRunSheet::FollowFocus(QWidget* old, QWidget* now) {
+    // The instruments that lost and took the keyboard draw their focus edge anew.
+    for (QWidget* w : {old, now})
+        for (QWidget* p = w; p && p != this; p = p->parentWidget())
+            if (auto* e = qobject_cast<TPXElement*>(p)) {
+                e->update();
+                break;
+            }
 }
 
 void TRunSheet::EnterRunMode() {

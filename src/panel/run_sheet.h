@@ -79,7 +79,9 @@ public:
     void ForEachInstrument(const std::function<void(TPXElement*)>& f) const override;
 
     // ---- modes ----
-    void EnterRunMode();  // edit overlays off, run colours
+    void EnterRunMode(); // edit overlays off, run colours
+    // Called on every focus change of the application.
+    void FollowFocus(QWidget* old, QWidget* now);
     void EnterEditMode(); // edit overlays on, edit colours, focus the current sheet
     bool EditMode() const override { return editMode_; }
     void LanguageChanged();

@@ -72,3 +72,26 @@ TEST_F(KeyboardTest, TabGoesByPlaceAndEachInstrumentTakesItsKeys) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, TheInstrumentWithTheKeyboardDrawsItsEdgeInTheHighlightColour) {
+    auto* button = Add<TPXButton>("#6");
+    Place(button, 10, 10);
+    auto* other = Add<TPXButton>("#7");
+    Place(other, 10, 100);
+    page->EnterRunMode();
+    QApplication::setActiveWindow(page.get());
+    const QColor highlight = button->palette().color(QPalette::Highlight);
+    const auto edge = [](QWidget* w) { return w->grab().toImage().pixelColor(1, w->height() / 2); };
+    button->Button()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(edge(button), highlight);
+    EXPECT_NE(edge(other), highlight);
+    other->Button()->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(edge(button), highlight) << "the edge goes with the focus";
+    EXPECT_EQ(edge(other), highlight);
+}
+
+} // namespace
