@@ -59,7 +59,9 @@ public:
     }
     bool Receive(TDeviceReader& reader) override {
         const int r = ReceiveStream(fd_, reader);
-        ended_ = r == 0;
+        // A program that ends with our commands still unread resets the connection instead of
+        // closing it: that is its end too, not a failure of the device.
+        ended_ = r == 0 || (r < 0 && errno == ECONNRESET);
         return r > 0;
     }
     bool Ended() const override { return ended_; }
