@@ -64,6 +64,12 @@ start "$root/examples/demo.pnlx"
 double_click 445 167
 shoot edit-properties
 stop
+# The same on a dark desktop, with settings of its own (a colour chosen in the menu would win).
+mkdir -p "$work/config"
+XDG_CONFIG_HOME="$work/config" GTK_THEME=Adwaita:dark start "$root/examples/demo.pnlx"
+double_click 445 167
+shoot edit-properties-dark
+stop
 
 # A first panel: one numeric display, one time chart and the UDP port of the demo.
 cat > "$work/first.pnlx" <<'PNLX'

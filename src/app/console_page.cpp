@@ -6,6 +6,7 @@
 #include "codec/file_names.h"
 #include "codec/write_target.h"
 #include "document/settings.h"
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/device_text.h"
 #include "panel/fl_font.h"
@@ -143,9 +144,7 @@ TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFi
     : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent), terminal_(terminal), settings_(settings),
       project_(project), ribbon_(ribbon), frame_(new QWidget(this)), memo_(new QPlainTextEdit(frame_)) {
     frame_->setAutoFillBackground(true);
-    QPalette pal = frame_->palette();
-    pal.setColor(QPalette::Window, kFrameColor);
-    frame_->setPalette(pal);
+    chrome::SetColors(frame_, {{QPalette::Window, kFrameColor}});
     memo_->setFrameStyle(QFrame::NoFrame);
     memo_->setReadOnly(true);
     memo_->setMaximumBlockCount(kMaxLines);

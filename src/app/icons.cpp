@@ -20,26 +20,26 @@ void Document(QPainter& p, QColor fill = kPaper) {
     path.lineTo(26, 29);
     path.lineTo(7, 29);
     path.closeSubpath();
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(fill);
     p.drawPath(path);
     p.drawPolyline(QPolygonF({QPointF(19, 3), QPointF(19, 10), QPointF(26, 10)}));
 }
 
 void Floppy(QPainter& p) {
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(kBlue);
     p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
     p.setBrush(kPaper);
     p.drawRect(QRectF(9, 4, 14, 9));
     p.setBrush(QColor(0xe8, 0xe8, 0xe8));
     p.drawRect(QRectF(8, 18, 16, 10));
-    p.setBrush(kInk);
+    p.setBrush(Ink());
     p.drawRect(QRectF(18, 6, 3, 5));
 }
 
 void Plug(QPainter& p, QColor body, bool apart) {
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(body);
     const double gap = apart ? 5 : 0;
     // left plug with pins
@@ -53,7 +53,7 @@ void Plug(QPainter& p, QColor body, bool apart) {
 }
 
 void Frame(QPainter& p) {
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(kPaper);
     p.drawRect(QRectF(3, 6, 26, 20));
     p.setBrush(kBlue);
@@ -75,7 +75,7 @@ void Draw(QPainter& p, TIconId id) {
         p.drawLine(QPointF(11, 19), QPointF(21, 19));
         break;
     case TIconId::Open: {
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kYellow.darker(115));
         p.drawRoundedRect(QRectF(3, 7, 24, 19), 2, 2);
         QPainterPath front;
@@ -98,7 +98,7 @@ void Draw(QPainter& p, TIconId id) {
         break;
     case TIconId::Extras:
         p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
+        p.setBrush(Ink());
         for (int i = 0; i < 3; ++i) {
             p.drawRoundedRect(QRectF(7, 8 + i * 7, 18, 3), 1.5, 1.5);
         }
@@ -110,7 +110,7 @@ void Draw(QPainter& p, TIconId id) {
         Plug(p, kRed, true);
         break;
     case TIconId::ClearValues:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kPaper);
         p.drawRoundedRect(QRectF(3, 6, 26, 14), 2, 2);
         p.setFont(QFont("DejaVu Sans", 9, QFont::Bold));
@@ -141,7 +141,7 @@ void Draw(QPainter& p, TIconId id) {
         Cross(p, kRed, 3.2);
         break;
     case TIconId::Delete:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(QColor(0xdd, 0xdd, 0xdd));
         p.drawRect(QRectF(8, 10, 16, 19));
         p.drawLine(QPointF(5, 8), QPointF(27, 8));
@@ -152,17 +152,17 @@ void Draw(QPainter& p, TIconId id) {
         }
         break;
     case TIconId::CatAnalogDigital:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kPaper);
         p.drawPie(QRectF(2, 6, 28, 28), 0, 180 * 16);
         p.setPen(Pen(kRed, 2.2));
         p.drawLine(QPointF(16, 20), QPointF(24, 11));
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kBlue);
         p.drawRect(QRectF(6, 23, 20, 7));
         break;
     case TIconId::CatCharts:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.drawLine(QPointF(4, 4), QPointF(4, 28));
         p.drawLine(QPointF(4, 28), QPointF(29, 28));
         p.setPen(Pen(kBlue, 2.2));
@@ -172,7 +172,7 @@ void Draw(QPainter& p, TIconId id) {
         p.drawPolyline(QPolygonF({QPointF(6, 26), QPointF(13, 22), QPointF(20, 24), QPointF(28, 19)}));
         break;
     case TIconId::CatText:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kPaper);
         p.drawRoundedRect(QRectF(2, 7, 28, 18), 2, 2);
         p.setPen(kBlue);
@@ -180,25 +180,25 @@ void Draw(QPainter& p, TIconId id) {
         p.drawText(QRectF(2, 7, 28, 18), Qt::AlignCenter, "Ab");
         break;
     case TIconId::CatSwitching:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kGreen);
         p.drawRoundedRect(QRectF(3, 9, 26, 14), 7, 7);
         p.setBrush(kPaper);
         p.drawEllipse(QRectF(16, 10, 12, 12));
         break;
     case TIconId::CatOptical:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kRed);
         p.drawEllipse(QRectF(7, 4, 18, 18));
         p.setBrush(QColor(0xff, 0xa0, 0x90));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(11, 7, 6, 6));
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.drawLine(QPointF(12, 22), QPointF(12, 30));
         p.drawLine(QPointF(20, 22), QPointF(20, 30));
         break;
     case TIconId::CatExtended: {
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(QColor(0xb0, 0xb8, 0xc4));
         QPainterPath gear;
         for (int i = 0; i < 8; ++i) {
@@ -215,20 +215,20 @@ void Draw(QPainter& p, TIconId id) {
         break;
     }
     case TIconId::ChannelList:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(kPaper);
         p.drawRect(QRectF(4, 3, 24, 26));
         p.setFont(QFont("DejaVu Sans", 7, QFont::Bold));
         p.setPen(kBlue);
         for (int i = 0; i < 4; ++i) {
             p.drawText(QRectF(6, 5 + i * 6, 8, 6), Qt::AlignCenter, "#");
-            p.setPen(Pen(kInk, 1.4));
+            p.setPen(Pen(Ink(), 1.4));
             p.drawLine(QPointF(15, 8 + i * 6), QPointF(25, 8 + i * 6));
             p.setPen(kBlue);
         }
         break;
     case TIconId::Background:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(QColor(0xbf, 0xdf, 0xf7));
         p.drawRect(QRectF(3, 5, 26, 22));
         p.setBrush(kGreen);
@@ -239,7 +239,7 @@ void Draw(QPainter& p, TIconId id) {
         p.drawEllipse(QRectF(19, 8, 6, 6));
         break;
     case TIconId::ClearScreen:
-        p.setPen(Pen(kInk, 1.6));
+        p.setPen(Pen(Ink(), 1.6));
         p.setBrush(QColor(0x47, 0x47, 0x47));
         p.drawRect(QRectF(3, 5, 26, 20));
         Cross(p, kRed, 2.6);
@@ -253,13 +253,13 @@ void Draw(QPainter& p, TIconId id) {
         Arrow(p, QPointF(5, 16), QPointF(27, 16), kBlue);
         break;
     case TIconId::Font:
-        p.setPen(kInk);
+        p.setPen(Ink());
         p.setFont(QFont("DejaVu Serif", 18, QFont::Bold));
         p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, "A");
         break;
     case TIconId::FileChoose:
         Document(p);
-        p.setPen(kInk);
+        p.setPen(Ink());
         p.setFont(QFont("DejaVu Sans", 8, QFont::Bold));
         p.drawText(QRectF(7, 12, 19, 14), Qt::AlignCenter, "...");
         break;
@@ -270,7 +270,7 @@ void Draw(QPainter& p, TIconId id) {
 
 QPixmap AppIcon(TIconId id, int size) {
     static QHash<quint64, QPixmap> cache;
-    const quint64 key = (quint64(id) << 32) | quint64(size);
+    const quint64 key = (quint64(id) << 48) | (quint64(icon_paint::Variant()) << 16) | quint64(size);
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
         return *it;

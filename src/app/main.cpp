@@ -31,6 +31,8 @@ int main(int argc, char* argv[]) {
     TQuitSignals quitSignals;
     InstallTraceLogging();
 
+    // The palette the platform gave, before the program sets one of its own.
+    const QPalette platformPalette = QApplication::palette();
     TMainForm form;
     // SIGTERM and SIGINT end the program as closing the window does: disconnect first.
     QObject::connect(&quitSignals, &TQuitSignals::quitRequested, &form, [&form] {
@@ -40,7 +42,10 @@ int main(int argc, char* argv[]) {
         QCoreApplication::quit();
     });
     form.UseUserSettings(std::make_unique<QSettings>());
+    if (params.contains("-geometry") || params.contains("--geometry"))
+        form.KeepGivenSize();
     form.UseEnvironment(environment);
+    form.FollowDesktop(std::make_unique<TDesktopColors>(environment, platformPalette, true));
     form.show();
     return QApplication::exec();
 }

@@ -19,6 +19,7 @@
 #include "document/settings.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
+#include "panel/chrome.h"
 #include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/property_editor.h"
@@ -56,15 +57,17 @@ constexpr int kAliveTop = 6;
 constexpr const char* kGeometryKey = "mainWindow/geometry";
 const char* const kLanguages[3] = {"tmainform.menuitemde.caption", "tmainform.menuitemen.caption",
                                    "tmainform.menuitemzh.caption"};
+// TSchemeChoice order.
+const char* const kSchemes[3] = {"tmainform.menuitemschemedesktop.caption",
+                                 "tmainform.menuitemschemelight.caption",
+                                 "tmainform.menuitemschemedark.caption"};
 } // namespace
 
 using namespace main_form;
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kSilver);
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, kSilver}});
     resize(kDesignWidth, kDesignHeight);
     BuildRibbonPanel();
     BuildFullViewMenus();
@@ -72,6 +75,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     Wire();
     Retranslate();
     Layout();
+    // A window made after one in another scheme (tests make many) starts in its own.
+    ApplyScheme();
 }
 
 TMainForm::~TMainForm() {
@@ -95,14 +100,16 @@ TMainForm::~TMainForm() {
 void TMainForm::Retranslate() {
     projectFiles_->FileHandling().LanguageChanged();
     for (int i = 0; i < 4; ++i) {
-        fileButtons_[i]->setToolTip(Tx(kFileHints[i]) + " (" +
-                                    FileKey(i).toString(QKeySequence::PortableText) + ")");
+        fileButtons_[i]->setToolTip(WithKey(Tx(kFileHints[i]), FileKey(i)));
     }
     for (int i = 0; i < pageBar_->Count(); ++i) {
         pageBar_->SetCaption(i, Tx(kPageTabs[i]));
     }
-    extras_->setToolTip(KeyedTip("tmainform.iconbuttonextras.hint", Tx("tmainform.iconbuttonextras.hint")));
+    extras_->setToolTip(KeyedTip("tmainform.iconbuttonextras.hint"));
     languageMenu_->setTitle(Tx("tmainform.menuitemlanguage.caption"));
+    schemeMenu_->setTitle(Tx("tmainform.menuitemscheme.caption"));
+    for (int i = 0; i < 3; ++i)
+        schemeActions_[i]->setText(Tx(kSchemes[i]));
     for (int i = 0; i < 3; ++i) {
         languageActions_[i]->setText(Tx(kLanguages[i]));
     }
@@ -115,7 +122,7 @@ void TMainForm::Retranslate() {
     redoAction_->setText(Tx("tmainform.menuitemredo.caption"));
     quitAction_->setText(Tx("tmainform.menuitemquit.caption"));
     for (auto& [button, key] : viewBarHints_) {
-        button->setToolTip(KeyedTip(key, Tx(key)));
+        button->setToolTip(KeyedTip(key));
     }
     ribbon_->Retranslate();
     RetranslateKeys();
@@ -323,10 +330,39 @@ QString TMainForm::StartLanguage() const {
 
 void TMainForm::UseUserSettings(std::unique_ptr<QSettings> settings) {
     userSettings_ = std::move(settings);
+    if (userSettings_) {
+        scheme_ = SchemeFromName(userSettings_->value(kSchemeKey).toString());
+        ApplyScheme();
+    }
     run_->Writes().SetStore(userSettings_.get());
     // The size the user left the window at wins over fitting it to the first project.
     if (userSettings_ && restoreGeometry(userSettings_->value(kGeometryKey).toByteArray()))
         fitToProject_ = false;
+}
+
+void TMainForm::FollowDesktop(std::unique_ptr<TDesktopColors> desktop) {
+    desktop_ = std::move(desktop);
+    if (desktop_)
+        connect(desktop_.get(), &TDesktopColors::Changed, this, &TMainForm::ApplyScheme);
+    ApplyScheme();
+}
+
+void TMainForm::ChooseScheme(TSchemeChoice choice) {
+    scheme_ = choice;
+    if (userSettings_) {
+        userSettings_->setValue(kSchemeKey, SchemeName(choice));
+        userSettings_->sync();
+    }
+    ApplyScheme();
+}
+
+void TMainForm::ApplyScheme() {
+    schemeActions_[int(scheme_)]->setChecked(true);
+    const bool dark = scheme_ == TSchemeChoice::Dark ||
+                      (scheme_ == TSchemeChoice::Desktop && desktop_ && desktop_->PrefersDark());
+    if (dark == chrome::Dark())
+        return;
+    chrome::SetScheme(dark ? chrome::DarkPalette() : chrome::LightPalette());
 }
 
 void TMainForm::FitToProject() {

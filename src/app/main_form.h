@@ -2,6 +2,7 @@
 // The main window: ribbon (file buttons, page bar, status field, Extras), page area with the run
 // page and the tool pages, and the full-view icon bars. It builds and wires; the work is done by
 // TConnection (ports), TSheetSelect (modes), TViewMode (views) and the run page's passes.
+#include "app/color_scheme.h"
 #include "app/command_line.h"
 #include "app/connection.h"
 #include "document/cmd_args.h"
@@ -74,6 +75,16 @@ public:
     void UseEnvironment(TEnvironment environment) { environment_ = std::move(environment); }
     // The user's settings key of the language last chosen in the menu.
     static constexpr const char* kLanguageKey = "ui/language";
+    // Follow what the desktop says of dark colours while the scheme is "as the desktop".
+    void FollowDesktop(std::unique_ptr<TDesktopColors> desktop);
+    // The colour scheme chosen in the menu (remembered per user, as the language).
+    void ChooseScheme(TSchemeChoice choice);
+    TSchemeChoice Scheme() const { return scheme_; }
+    QAction* SchemeAction(TSchemeChoice choice) const { return schemeActions_[int(choice)]; }
+    static constexpr const char* kSchemeKey = "ui/colours";
+    // The window keeps the size it was given (Qt's -geometry option) instead of growing to show
+    // the first project.
+    void KeepGivenSize() { fitToProject_ = false; }
     // Closes without the question about unsaved changes (the program is told to end).
     void CloseUnasked();
 
@@ -147,6 +158,8 @@ private:
     QString StartLanguage() const;
     // Ticks the language entry of the current language.
     void TickLanguage();
+    // Sets the application palette the scheme and the desktop ask for, if it is not set yet.
+    void ApplyScheme();
     QWidget* NewIconBar(int width, QWidget* parent);
 
     std::unique_ptr<TTerminal> terminal_;
@@ -164,6 +177,10 @@ private:
     QMenu* refreshMenu_ = nullptr;
     std::vector<QAction*> refreshActions_;
     QAction* languageActions_[3] = {};
+    QMenu* schemeMenu_ = nullptr;
+    QAction* schemeActions_[3] = {}; // TSchemeChoice order
+    TSchemeChoice scheme_ = TSchemeChoice::Desktop;
+    std::unique_ptr<TDesktopColors> desktop_;
     QAction* aboutAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

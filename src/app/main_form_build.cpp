@@ -21,6 +21,7 @@
 #include "document/settings.h"
 #include "panel/anim.h"
 #include "panel/channel_table_view.h"
+#include "panel/chrome.h"
 #include "panel/edit/background_listing.h"
 #include "panel/edit/edit_state.h"
 #include "panel/edit/property_editor.h"
@@ -64,7 +65,7 @@ void TMainForm::BuildRibbonPanel() {
         auto* b = new TIconButton(ribbonPanel_);
         b->setGeometry(i * (kIconButton + 1), 0, kIconButton, kIconButton);
         static constexpr TIconId kIcons[4] = {TIconId::New, TIconId::Open, TIconId::SaveAs, TIconId::Save};
-        b->SetPicture(AppIcon(kIcons[i], 22));
+        b->SetPicture([id = kIcons[i]] { return AppIcon(id, 22); });
         fileButtons_[i] = b;
         auto* sep = new TColorRect(kLineColor, ribbonPanel_);
         sep->setGeometry(i * (kIconButton + 1) + kIconButton, 0, 1, kIconButton);
@@ -78,6 +79,7 @@ void TMainForm::BuildRibbonPanel() {
     statusLabel_ = NewPlainLabel(statusField_);
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setGeometry(0, 0, kStatusWidth, kStatusHeight);
+    statusField_->AddTextOver(statusLabel_);
 
     alive_ = new TColorRect(Qt::white, ribbonPanel_);
     alive_->resize(kAliveSize, kAliveSize);
@@ -85,7 +87,7 @@ void TMainForm::BuildRibbonPanel() {
 
     extras_ = new TIconButton(ribbonPanel_);
     extras_->resize(kIconButton, kIconButton);
-    extras_->SetPicture(AppIcon(TIconId::Extras, 22));
+    extras_->SetPicture([] { return AppIcon(TIconId::Extras, 22); });
     extrasMenu_ = new QMenu(this);
     languageMenu_ = extrasMenu_->addMenu(QString());
     auto* languageGroup = new QActionGroup(languageMenu_);
@@ -93,6 +95,13 @@ void TMainForm::BuildRibbonPanel() {
         languageActions_[i] = languageMenu_->addAction(QString());
         languageActions_[i]->setCheckable(true);
         languageGroup->addAction(languageActions_[i]);
+    }
+    schemeMenu_ = extrasMenu_->addMenu(QString());
+    auto* schemeGroup = new QActionGroup(schemeMenu_);
+    for (QAction*& a : schemeActions_) {
+        a = schemeMenu_->addAction(QString());
+        a->setCheckable(true);
+        schemeGroup->addAction(a);
     }
     refreshMenu_ = extrasMenu_->addMenu(QString());
     auto* refreshGroup = new QActionGroup(refreshMenu_);
@@ -155,7 +164,7 @@ void TMainForm::BuildFullViewMenus() {
         for (const TItem& it : items) {
             auto* b = new TIconButton(bar);
             b->setGeometry(x, 0, kIconButton, kIconButton);
-            b->SetPicture(AppIcon(it.icon, 22));
+            b->SetPicture([id = it.icon] { return AppIcon(id, 22); });
             viewBarHints_.emplace_back(b, it.hint);
             buttons.push_back(b);
             x += kIconButton;

@@ -21,23 +21,30 @@ const QKeySequence kDisconnectKey(Qt::SHIFT | Qt::Key_F5);
 const QKeySequence kLeaveKey(Qt::Key_Escape);
 const QKeySequence kMenuKey(Qt::Key_F10);
 
-QString WithKey(const QString& text, const QKeySequence& key) {
-    return text + " (" + key.toString(QKeySequence::PortableText) + ")";
-}
+// The texts whose tooltip names a key, and the key.
+const struct {
+    std::string_view textKey;
+    const QKeySequence& key;
+} kKeyedTexts[] = {
+    {"tmainform.iconbuttonconnect.hint", kConnectKey},
+    {"ulangstrings.sbuttonconnect", kConnectKey},
+    {"tmainform.iconbuttondisconnect.hint", kDisconnectKey},
+    {"ulangstrings.sbuttondisconnect", kDisconnectKey},
+    {"tmainform.iconbuttonleavefullwindow.hint", kLeaveKey},
+    {"tmainform.iconbuttonleavefullscreen.hint", kLeaveKey},
+    {"tmainform.iconbuttonextras.hint", kMenuKey},
+};
 } // namespace
 
-QString main_form::KeyedTip(std::string_view hintKey, const QString& text) {
-    if (hintKey.find("iconbuttonconnect") != std::string_view::npos ||
-        hintKey == "ulangstrings.sbuttonconnect")
-        return WithKey(text, kConnectKey);
-    if (hintKey.find("iconbuttondisconnect") != std::string_view::npos ||
-        hintKey == "ulangstrings.sbuttondisconnect")
-        return WithKey(text, kDisconnectKey);
-    if (hintKey.find("iconbuttonleavefull") != std::string_view::npos)
-        return WithKey(text, kLeaveKey);
-    if (hintKey == "tmainform.iconbuttonextras.hint")
-        return WithKey(text, kMenuKey);
-    return text;
+QString main_form::WithKey(const QString& text, const QKeySequence& key) {
+    return text + " (" + key.toString(QKeySequence::PortableText) + ")";
+}
+
+QString main_form::KeyedTip(std::string_view textKey) {
+    for (const auto& k : kKeyedTexts)
+        if (k.textKey == textKey)
+            return WithKey(Tx(textKey), k.key);
+    return Tx(textKey);
 }
 
 void TMainForm::WireKeys() {
@@ -87,10 +94,9 @@ void TMainForm::WireKeys() {
 void TMainForm::RetranslateKeys() {
     TRibbon& r = *ribbon_;
     for (TRibbonButton* b : {r.run.connect, r.console.connect, r.terminal.connect})
-        b->setToolTip(main_form::KeyedTip("ulangstrings.sbuttonconnect", Tx("ulangstrings.sbuttonconnect")));
+        b->setToolTip(main_form::KeyedTip("ulangstrings.sbuttonconnect"));
     for (TRibbonButton* b : {r.run.disconnect, r.console.disconnect, r.terminal.disconnect})
-        b->setToolTip(
-            main_form::KeyedTip("ulangstrings.sbuttondisconnect", Tx("ulangstrings.sbuttondisconnect")));
+        b->setToolTip(main_form::KeyedTip("ulangstrings.sbuttondisconnect"));
     for (int i = 0; i < pageBar_->Count() && i < 9; ++i)
         pageBar_->Tab(i)->SetKeyHint(
             QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)).toString(QKeySequence::PortableText));

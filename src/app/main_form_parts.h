@@ -20,6 +20,8 @@ inline QKeySequence FileKey(int i) {
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_S)};
     return keys[i];
 }
-// text, followed by the key that does what the tooltip of hintKey describes, if one does.
-QString KeyedTip(std::string_view hintKey, const QString& text);
+// text followed by the key in brackets, as every tooltip names its key.
+QString WithKey(const QString& text, const QKeySequence& key);
+// The text of textKey, followed by the key that does what it describes, if one does.
+QString KeyedTip(std::string_view textKey);
 } // namespace main_form

@@ -170,6 +170,8 @@ void TMainForm::Wire() {
             }
         });
     }
+    for (int i = 0; i < 3; ++i)
+        connect(schemeActions_[i], &QAction::triggered, this, [this, i] { ChooseScheme(TSchemeChoice(i)); });
     for (QAction* a : refreshActions_)
         connect(a, &QAction::triggered, this, [this, a] {
             int32_t ms = a->data().toInt();

@@ -1,5 +1,6 @@
 #include "app/message_line.h"
 
+#include "panel/chrome.h"
 #include "panel/plain_text.h"
 
 #include <QMouseEvent>
@@ -13,10 +14,7 @@ constexpr int kPadding = 4;
 
 TMessageLine::TMessageLine(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBack);
-    pal.setColor(QPalette::WindowText, kText);
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, kBack}, {QPalette::WindowText, kText}});
     setWordWrap(true);
     // Its texts carry names from the project file (ports, brokers): never markup.
     setTextFormat(Qt::PlainText);

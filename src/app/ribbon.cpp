@@ -2,6 +2,7 @@
 
 #include "app/app_texts.h"
 #include "app/ribbon_widgets.h"
+#include "panel/chrome.h"
 #include "panel/plain_text.h"
 #include "ports/port_kind.h"
 
@@ -38,9 +39,7 @@ public:
         auto* title = NewPlainLabel(page_);
         title->setGeometry(x_, 2, width, kTitleHeight);
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QPalette pal = title->palette();
-        pal.setColor(QPalette::WindowText, kTitleColor);
-        title->setPalette(pal);
+        chrome::SetColors(title, {{QPalette::WindowText, kTitleColor}});
         ribbon_.keyed_.push_back({title, titleKey, TKeyed::kCaption});
         auto* line = new TColorRect(kSeparatorColor, page_);
         line->setGeometry(x_ + width + kGroupGap / 2, 4, 1, TRibbon::kHeight - 8);
@@ -50,7 +49,7 @@ public:
     TRibbonButton* Button(int x, int y, int w, int h, TIconId icon, std::string_view key) {
         auto* b = new TRibbonButton(page_);
         b->setGeometry(x_ + x, y, w, h);
-        b->SetPicture(AppIcon(icon, kIconSize));
+        b->SetPicture([icon] { return AppIcon(icon, kIconSize); });
         b->SetLayout(4, (h - kIconSize) / 2, kIconSize + 10, -1, true);
         ribbon_.keyed_.push_back({b, key, TKeyed::kCaption});
         return b;
@@ -58,16 +57,16 @@ public:
 
     // A tall button with the caption under the picture.
     TRibbonButton* TallButton(int x, int w, TIconId icon, std::string_view key) {
-        TRibbonButton* b = TallButton(x, w, AppIcon(icon, kTallIconSize));
+        TRibbonButton* b = TallButton(x, w, [icon] { return AppIcon(icon, kTallIconSize); });
         ribbon_.keyed_.push_back({b, key, TKeyed::kCaption});
         return b;
     }
 
     // The caption is the caller's to set.
-    TRibbonButton* TallButton(int x, int w, const QPixmap& picture) {
+    TRibbonButton* TallButton(int x, int w, std::function<QPixmap()> picture) {
         auto* b = new TRibbonButton(page_);
         b->setGeometry(x_ + x, 20, w, 66);
-        b->SetPicture(picture);
+        b->SetPicture(std::move(picture));
         b->SetLayout((w - kTallIconSize) / 2, 4, 0, kTallIconSize + 10, false);
         return b;
     }
@@ -75,7 +74,7 @@ public:
     TIconButton* Icon(int x, int y, int size, TIconId icon, std::string_view hintKey = {}) {
         auto* b = new TIconButton(page_);
         b->setGeometry(x_ + x, y, size, size);
-        b->SetPicture(AppIcon(icon, size - 6));
+        b->SetPicture([icon, size] { return AppIcon(icon, size - 6); });
         if (!hintKey.empty()) {
             ribbon_.keyed_.push_back({b, hintKey, TKeyed::kHint});
         }
@@ -100,13 +99,16 @@ public:
     QCheckBox* FramedCheck(int x, int y, int w, std::string_view key, TColorRect*& frame) {
         frame = new TColorRect(TRibbon::kStatusOff, page_);
         frame->setGeometry(x_ + x, y, w, 26);
-        return Check(x + 4, y + 2, w - 8, key);
+        QCheckBox* check = Check(x + 4, y + 2, w - 8, key);
+        frame->AddTextOver(check);
+        return check;
     }
 
     TColorRect* Swatch(int x, int y, QColor c) {
         auto* s = new TColorRect(c, page_);
         s->setGeometry(x_ + x, y, 22, 22);
         s->SetBorder(kSwatchBorder);
+        s->ShowAsChosen();
         return s;
     }
 
@@ -145,9 +147,7 @@ private:
 
 TRibbon::TRibbon(QWidget* parent) : QStackedWidget(parent) {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPageColor);
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, kPageColor}});
     BuildRun();
     BuildEdit();
     BuildConsole();
@@ -270,7 +270,8 @@ void TRibbon::BuildInterface() {
     b.Group("tmainform.labelintfadd.caption", groupWidth);
     int x = 2;
     for (const TPortKind* kind : TPortKinds::All()) {
-        interface.ports.emplace_back(kind, b.TallButton(x, kind->ribbonWidth, kind->Icon(kTallIconSize)));
+        interface.ports.emplace_back(
+            kind, b.TallButton(x, kind->ribbonWidth, [kind] { return kind->Icon(kTallIconSize); }));
         x += kind->ribbonWidth + kButtonGap;
     }
 

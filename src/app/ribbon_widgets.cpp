@@ -1,5 +1,7 @@
 #include "app/ribbon_widgets.h"
 
+#include "panel/chrome.h"
+
 #include <QBitmap>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -42,6 +44,17 @@ void THoverButton::SetPicture(const QPixmap& pm) {
         masked_.setMask(pm.createMaskFromColor(alpha_, Qt::MaskInColor));
     }
     update();
+}
+
+void THoverButton::SetPicture(std::function<QPixmap()> source) {
+    source_ = std::move(source);
+    SetPicture(source_());
+}
+
+bool THoverButton::event(QEvent* e) {
+    if (e->type() == QEvent::ApplicationPaletteChange && source_)
+        SetPicture(source_());
+    return QWidget::event(e);
 }
 
 QPixmap THoverButton::ShownPicture() const {
@@ -113,7 +126,7 @@ void THoverButton::changeEvent(QEvent* e) {
 void THoverButton::PaintBackground(QPainter& p) {
     const QColor c = CurrentColor();
     if (c.isValid()) {
-        p.fillRect(rect(), c);
+        p.fillRect(rect(), chrome::Color(c));
     }
     if (hasFocus()) {
         p.save();
@@ -158,7 +171,7 @@ void TRibbonButton::paintEvent(QPaintEvent*) {
     if (!pm.isNull()) {
         p.drawPixmap(picLeft_, picTop_, pm);
     }
-    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(0x8c, 0x8c, 0x8c));
+    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : chrome::Color(QColor(0x8c, 0x8c, 0x8c)));
     p.setFont(font());
     if (alignHorz_ && textTop_ < 0) {
         p.drawText(QRect(textLeft_, 0, width() - textLeft_, height()),
@@ -177,15 +190,43 @@ TColorRect::TColorRect(const QColor& color, QWidget* parent) : QWidget(parent), 
 void TColorRect::SetColor(const QColor& c) {
     if (c != color_) {
         color_ = c;
+        FitTexts();
         update();
     }
 }
 
+void TColorRect::AddTextOver(QWidget* w) {
+    over_.emplace_back(w);
+    FitTexts();
+}
+
+QColor TColorRect::Shown() const {
+    return asChosen_ ? color_ : chrome::Color(color_);
+}
+
+void TColorRect::FitTexts() {
+    const QColor text = chrome::TextOn(Shown());
+    for (QWidget* w : over_) {
+        if (!w)
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Text, text);
+        w->setPalette(p);
+    }
+}
+
+bool TColorRect::event(QEvent* e) {
+    if (e->type() == QEvent::ApplicationPaletteChange)
+        FitTexts();
+    return QWidget::event(e);
+}
+
 void TColorRect::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), color_);
+    p.fillRect(rect(), Shown());
     if (border_.isValid()) {
-        p.setPen(border_);
+        p.setPen(chrome::Color(border_));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -3,8 +3,11 @@
 // caption) and the coloured rectangles (status field, Alive indicator, group separators).
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -29,6 +32,8 @@ public:
     // A colour of the picture that is treated as transparent (invalid: none).
     void SetAlpha(const QColor& c);
     void SetPicture(const QPixmap& pm);
+    // The picture comes from source, asked again when the colour scheme changes.
+    void SetPicture(std::function<QPixmap()> source);
     const QPixmap& Picture() const { return picture_; }
 
 signals:
@@ -44,6 +49,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     void PaintBackground(QPainter& p);
     // The picture as shown: masked by Alpha, greyed while disabled.
     QPixmap ShownPicture() const;
@@ -53,6 +59,7 @@ private:
     QColor alpha_;
     QPixmap picture_;
     QPixmap masked_;
+    std::function<QPixmap()> source_;
     bool hovered_ = false;
     bool pressed_ = false;
 };
@@ -103,11 +110,23 @@ public:
         border_ = c;
         update();
     }
+    // A swatch shows a colour the user chose as it is; everything else follows the colour scheme.
+    void ShowAsChosen() { asChosen_ = true; }
+    // A widget drawn over this rectangle: its text is made dark or light, whichever reads better
+    // on the colour shown, as the colour and the scheme change.
+    void AddTextOver(QWidget* w);
+    // The colour painted: as chosen, or in the colour scheme.
+    QColor Shown() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
+    void FitTexts();
+
     QColor color_;
     QColor border_;
+    bool asChosen_ = false;
+    std::vector<QPointer<QWidget>> over_;
 };

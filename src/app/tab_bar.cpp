@@ -1,4 +1,5 @@
 #include "app/tab_bar.h"
+#include "panel/chrome.h"
 #include "panel/plain_text.h"
 
 #include <QFontMetrics>
@@ -22,8 +23,8 @@ void TTabElement::SetActive(bool on) {
 void TTabElement::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, active_ ? TTabBar::kActiveColor : TTabBar::kInactiveColor);
-    p.setPen(TTabBar::kLineColor);
+    p.fillRect(r, chrome::Color(active_ ? TTabBar::kActiveColor : TTabBar::kInactiveColor));
+    p.setPen(chrome::Color(TTabBar::kLineColor));
     // Left, top and right edges; the active tab stays open at the bottom so that it merges
     // with the ribbon page under it.
     p.drawLine(r.left(), r.bottom(), r.left(), r.top());
@@ -128,8 +129,8 @@ void TTabBar::Layout() {
 
 void TTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), color_);
-    p.setPen(kLineColor);
+    p.fillRect(rect(), chrome::Color(color_));
+    p.setPen(chrome::Color(kLineColor));
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 

@@ -1,5 +1,7 @@
 #include "app/term_box.h"
 
+#include "panel/chrome.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -67,7 +69,7 @@ TTermArea::TTermArea(TTermBox& box, QWidget* parent) : QWidget(parent), box_(box
 
 void TTermArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), kBack);
+    p.fillRect(rect(), chrome::Color(kBack));
     const int perLine = box_.PerLine();
     const int top = box_.scroll_->value();
     const int last = std::min(box_.LineCount(), top + height() / TTermBox::kLineHeight + 2);
@@ -77,16 +79,16 @@ void TTermArea::paintEvent(QPaintEvent*) {
         const int first = line * perLine;
         const int n = std::clamp(box_.Count() - first, 0, perLine);
         // A band for the codes and a line under each text line, as wide as the line is filled.
-        p.fillRect(0, y + glyphHeight, n * TTermBox::kCellWidth, TTermBox::kCodeBand, kBand);
-        p.setPen(kSeparator);
+        p.fillRect(0, y + glyphHeight, n * TTermBox::kCellWidth, TTermBox::kCodeBand, chrome::Color(kBand));
+        p.setPen(chrome::Color(kSeparator));
         p.drawLine(0, y + TTermBox::kLineHeight - 1, width(), y + TTermBox::kLineHeight - 1);
         for (int col = 0; col < n; ++col) {
             const TTermChar& c = box_.At(first + col);
             const int x = col * TTermBox::kCellWidth;
-            p.setPen(kSeparator);
+            p.setPen(chrome::Color(kSeparator));
             p.drawLine(x + TTermBox::kCellWidth - 1, y + glyphHeight, x + TTermBox::kCellWidth - 1,
                        y + TTermBox::kLineHeight - 1);
-            p.setPen(Qt::black);
+            p.setPen(chrome::Color(QColor(Qt::black)));
             const QRect glyph(x, y, TTermBox::kCellWidth, glyphHeight);
             if (c.isWide && !box_.pictureGlyphs_) {
                 DrawControlName(p, glyph, static_cast<unsigned char>(c.byte), box_.CodeFont());
@@ -94,7 +96,7 @@ void TTermArea::paintEvent(QPaintEvent*) {
                 p.setFont(c.isWide ? box_.PictureFont() : box_.CharFont());
                 p.drawText(glyph, Qt::AlignCenter, c.Shown());
             }
-            p.setPen(kCodeColor);
+            p.setPen(chrome::Color(kCodeColor));
             p.setFont(box_.CodeFont());
             p.drawText(QRect(x, y + glyphHeight, TTermBox::kCellWidth - 1, TTermBox::kCodeBand),
                        Qt::AlignCenter, c.Code());

@@ -1,12 +1,12 @@
 #include "app/tool_pages.h"
 
+#include "panel/chrome.h"
+
 #include <QPalette>
 
 TToolPage::TToolPage(const QColor& background, QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, background);
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, background}});
     hide();
 }
 

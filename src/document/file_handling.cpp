@@ -6,6 +6,7 @@
 #include "document/project_history.h"
 #include "document/sections.h"
 #include "document/settings.h"
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/image_file.h"
 #include "panel/plain_text.h"
@@ -70,9 +71,7 @@ TFileHandling::TFileHandling(TFileLoad& fileLoad, const TProjectContext& context
         busy_ = NewPlainLabel(host_.window, "...");
         busy_->setAlignment(Qt::AlignCenter);
         busy_->setAutoFillBackground(true);
-        QPalette pal = busy_->palette();
-        pal.setColor(QPalette::Window, ToQColor(kBusyColor));
-        busy_->setPalette(pal);
+        chrome::SetColors(busy_, {{QPalette::Window, ToQColor(kBusyColor)}});
         busy_->setFrameShape(QFrame::Box);
         busy_->hide();
     }

@@ -1,5 +1,6 @@
 #include "panel/channel_table_view.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/edit/property_texts.h"
 #include "panel/element.h"
@@ -16,9 +17,7 @@
 namespace {
 
 void Fill(QWidget* w, uint32_t color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, ToQColor(color));
-    w->setPalette(pal);
+    chrome::SetColors(w, {{QPalette::Window, ToQColor(color)}});
     w->setAutoFillBackground(true);
 }
 

@@ -1,10 +1,21 @@
 #include "panel/icon_paint.h"
 
+#include "panel/chrome.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 namespace icon_paint {
+
+QColor Ink() {
+    return chrome::Color(QColor(0x33, 0x44, 0x55));
+}
+
+int Variant() {
+    return (chrome::Dark() ? 1 : 0) + 2 * qRound(qGuiApp->devicePixelRatio() * 100);
+}
 
 QPen Pen(QColor c, double w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -24,7 +35,10 @@ void Arrow(QPainter& p, QPointF from, QPointF to, QColor c) {
 } // namespace icon_paint
 
 QPixmap PaintIcon(int size, const std::function<void(QPainter&)>& draw) {
-    QPixmap pm(size, size);
+    // The highest density of the screens: a picture moved to another screen is scaled down.
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

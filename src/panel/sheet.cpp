@@ -1,6 +1,7 @@
 #include "panel/sheet.h"
 
 #include "codec/file_names.h"
+#include "panel/chrome.h"
 #include "panel/edit_hook.h"
 #include "panel/element.h"
 #include "panel/image_file.h"
@@ -223,6 +224,9 @@ TSheet::TSheet(TSheetHost& host, QWidget* page)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setWidget(content_);
+    // What the instruments leave to the palette looks as the project was made, whatever the
+    // colour scheme of the program around it.
+    chrome::KeepLight(this);
     const QString style = SheetScrollBarStyle();
     verticalScrollBar()->setStyleSheet(style);
     horizontalScrollBar()->setStyleSheet(style);

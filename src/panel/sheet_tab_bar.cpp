@@ -1,5 +1,6 @@
 #include "panel/sheet_tab_bar.h"
 
+#include "panel/chrome.h"
 #include "panel/texts.h"
 #include "protocol/trace.h"
 #include <QMouseEvent>
@@ -81,7 +82,7 @@ TTabArrow::TTabArrow(bool l, QWidget* parent) : QWidget(parent), left(l) {}
 
 void TTabArrow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(px_color::kTabBar));
+    p.fillRect(rect(), chrome::Color(px_color::kTabBar));
     p.setRenderHint(QPainter::Antialiasing);
     const double cy = height() / 2.0, half = std::min(width(), height()) / 3.0;
     const double cx = width() / 2.0;
@@ -96,7 +97,7 @@ void TTabArrow::paintEvent(QPaintEvent*) {
         tri.lineTo(cx - half / 2, cy + half);
     }
     tri.closeSubpath();
-    p.fillPath(tri, active ? QColor(0x30, 0x30, 0x30) : QColor(0xB0, 0xB0, 0xB0));
+    p.fillPath(tri, chrome::Color(active ? QColor(0x30, 0x30, 0x30) : QColor(0xB0, 0xB0, 0xB0)));
 }
 
 void TTabArrow::mouseReleaseEvent(QMouseEvent* event) {
@@ -106,7 +107,7 @@ void TTabArrow::mouseReleaseEvent(QMouseEvent* event) {
 
 void TTabDummy::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(px_color::kTabBar));
+    p.fillRect(rect(), chrome::Color(px_color::kTabBar));
     p.setPen(kOutline);
     p.drawLine(0, 0, width(), 0);
 }
@@ -228,7 +229,7 @@ void TSheetTabBar::resizeEvent(QResizeEvent*) {
 
 void TSheetTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ToQColor(px_color::kTabBar));
+    p.fillRect(rect(), chrome::Color(px_color::kTabBar));
     p.setPen(kOutline);
     p.drawLine(0, 0, width(), 0);
 }

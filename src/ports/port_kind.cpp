@@ -7,8 +7,8 @@
 
 QPixmap TPortKind::Icon(int size) const {
     static QHash<QString, QPixmap> cache;
-    const QString key =
-        QString::fromUtf8(section.data(), qsizetype(section.size())) + "/" + QString::number(size);
+    const QString key = QString::fromUtf8(section.data(), qsizetype(section.size())) + "/" +
+                        QString::number(size) + "/" + QString::number(icon_paint::Variant());
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;

@@ -437,13 +437,13 @@ TEST_F(AppTest, CategoryMenuAddsRegisteredInstrumentToCurrentSheet) {
     delete menu;
 }
 
-TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAboutUndoAndQuit) {
+TEST_F(AppTest, ExtrasMenuHoldsLanguagesColoursRefreshAboutUndoAndQuit) {
     QMenu* extras = form->ExtrasMenu();
-    // Languages, refresh period, about, then undo and redo, then quit.
-    ASSERT_EQ(extras->actions().size(), 8);
-    EXPECT_EQ(extras->actions()[4], form->UndoAction());
-    EXPECT_EQ(extras->actions()[5], form->RedoAction());
-    EXPECT_EQ(extras->actions()[7], form->QuitAction());
+    // Languages, colours, refresh period, about, then undo and redo, then quit.
+    ASSERT_EQ(extras->actions().size(), 9);
+    EXPECT_EQ(extras->actions()[5], form->UndoAction());
+    EXPECT_EQ(extras->actions()[6], form->RedoAction());
+    EXPECT_EQ(extras->actions()[8], form->QuitAction());
     QMenu* languages = extras->actions()[0]->menu();
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(extras->actions()[0]->text(), "Sprache / Language / 语言");
@@ -452,10 +452,15 @@ TEST_F(AppTest, ExtrasMenuHoldsLanguagesRefreshAboutUndoAndQuit) {
         names << a->text();
     }
     EXPECT_EQ(names, QStringList({"Deutsch", "English", "中文"}));
-    EXPECT_EQ(extras->actions()[1]->text(), "Anzeige-Aktualisierung");
-    EXPECT_EQ(extras->actions()[1]->menu(), form->RefreshMenu());
-    EXPECT_EQ(extras->actions()[2]->text(), "Über Panelyx");
-    extras->actions()[2]->trigger();
+    EXPECT_EQ(extras->actions()[1]->text(), "Farben");
+    names.clear();
+    for (QAction* a : extras->actions()[1]->menu()->actions())
+        names << a->text();
+    EXPECT_EQ(names, QStringList({"Wie der Desktop", "Hell", "Dunkel"}));
+    EXPECT_EQ(extras->actions()[2]->text(), "Anzeige-Aktualisierung");
+    EXPECT_EQ(extras->actions()[2]->menu(), form->RefreshMenu());
+    EXPECT_EQ(extras->actions()[3]->text(), "Über Panelyx");
+    extras->actions()[3]->trigger();
     EXPECT_TRUE(form->About()->isVisible());
     EXPECT_TRUE(form->About()->isModal());
     form->About()->close();

@@ -1,5 +1,6 @@
 #include "panel/edit/ee_entries.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/edit/ee_entry_dialogs.h"
 #include "panel/edit/ee_host.h"
@@ -245,9 +246,7 @@ TEEELinie::TEEELinie(QWidget* parent) : TEEEintrag(parent, 1) {
     auto* line = new QWidget(this);
     line->setGeometry(10, 0, 350, 1);
     line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, ToQColor(px_color::kSilver));
-    line->setPalette(pal);
+    chrome::SetColors(line, {{QPalette::Window, ToQColor(px_color::kSilver)}});
 }
 
 TEEEBeschreibung::TEEEBeschreibung(QWidget* parent) : TEEEintrag(parent), text_(new QPlainTextEdit(this)) {

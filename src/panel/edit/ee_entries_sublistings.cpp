@@ -1,5 +1,6 @@
 #include "panel/edit/ee_entries.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/edit/ee_entry_dialogs.h"
 #include "panel/edit/ee_host.h"
@@ -26,9 +27,7 @@ TEEEEingColSub::TEEEEingColSub(QWidget* parent)
     caption_ = NewLabel(kCaptionX, kCaptionY, kCaptionWidth);
     swatch_->setGeometry(235, kControlTop, 90, kRowHeight);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(TEEEEingang::kInputColor));
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, ToQColor(TEEEEingang::kInputColor)}});
     OnEdited(edit_, [this](TFLObject& obj) { Apply(obj); });
     connect(button_, &QToolButton::clicked, this, &TEEEEingColSub::Open);
     connect(swatch_, &TEEColorSwatch::clicked, this, [this] {

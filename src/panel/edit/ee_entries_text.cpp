@@ -1,5 +1,6 @@
 #include "panel/edit/ee_entries.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/edit/ee_host.h"
 #include "panel/edit/property_texts.h"
@@ -70,16 +71,12 @@ TEEEEingang::TEEEEingang(QWidget* parent, bool output, int editWidth)
     QFont small = fault_->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     fault_->setFont(small);
-    QPalette faultPal = fault_->palette();
-    faultPal.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-    fault_->setPalette(faultPal);
+    chrome::SetColors(fault_, {{QPalette::WindowText, QColor(0xB0, 0x00, 0x00)}});
     fault_->hide();
     connect(edit_, &QLineEdit::textChanged, this, [this] { CheckTyped(); });
     caption_->resize(105, caption_->height());
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(output ? kOutputColor : kInputColor));
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, ToQColor(output ? kOutputColor : kInputColor)}});
 }
 
 void TEEEEingang::SetCaption(const QString& caption) {

@@ -1,5 +1,6 @@
 #include "panel/edit/ee_listing.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 
 // ---- scroll box ----
@@ -9,13 +10,10 @@ TEEScrollBox::TEEScrollBox(QWidget* form, int bottomGap)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(kColor));
-    setPalette(pal);
+    for (QWidget* w : {static_cast<QWidget*>(this), viewport(), content_})
+        chrome::SetColors(w, {{QPalette::Window, ToQColor(kColor)}});
     setAutoFillBackground(true);
-    viewport()->setPalette(pal);
     viewport()->setAutoFillBackground(true);
-    content_->setPalette(pal);
     content_->resize(TEEEintrag::kWidth, 0);
     setWidget(content_);
     FitToForm();

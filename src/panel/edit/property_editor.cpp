@@ -1,5 +1,6 @@
 #include "panel/edit/property_editor.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/edit/background_listing.h"
 #include "panel/edit/ee_listing.h"
@@ -17,13 +18,9 @@
 
 TPropertyForm::TPropertyForm(QWidget* host)
     : QWidget(host), backPanel_(new QWidget(this)), backButton_(new QToolButton(backPanel_)) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(TEEScrollBox::kColor));
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, ToQColor(TEEScrollBox::kColor)}});
     setAutoFillBackground(true);
-    QPalette back = backPanel_->palette();
-    back.setColor(QPalette::Window, ToQColor(kBackPanelColor));
-    backPanel_->setPalette(back);
+    chrome::SetColors(backPanel_, {{QPalette::Window, ToQColor(kBackPanelColor)}});
     backPanel_->setAutoFillBackground(true);
     backButton_->setIcon(EEArrowIcon(false));
     backButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

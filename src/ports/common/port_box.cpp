@@ -1,5 +1,6 @@
 #include "ports/common/port_box.h"
 
+#include "panel/chrome.h"
 #include "panel/colors.h"
 #include "panel/plain_text.h"
 #include "ports/common/port_fault.h"
@@ -28,7 +29,7 @@ void TStatusShape::SetColor(const QColor& c) {
 void TStatusShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(kMarkBorder);
+    p.setPen(chrome::Color(kMarkBorder));
     p.setBrush(color_);
     p.drawEllipse(QRectF(0.5, 0.5, kSize - 1, kSize - 1));
 }
@@ -50,14 +51,9 @@ TPortBox::TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent)
     // Taking the focus on a click ends the editing of a settings field before the selection
     // changes, so the field's value reaches the port it was typed for.
     setFocusPolicy(Qt::ClickFocus);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, kBorder);
-    setPalette(pal);
-    for (QLabel* l : {line1_, line2_}) {
-        QPalette lp = l->palette();
-        lp.setColor(QPalette::WindowText, Qt::black);
-        l->setPalette(lp);
-    }
+    chrome::SetColors(this, {{QPalette::WindowText, kBorder}});
+    for (QLabel* l : {line1_, line2_})
+        chrome::SetColors(l, {{QPalette::WindowText, Qt::black}});
     icon_->setPixmap(icon);
     icon_->setGeometry(8, (kHeight - kIconSize) / 2, kIconSize, kIconSize);
     status_->move(46, 8);
@@ -65,6 +61,13 @@ TPortBox::TPortBox(TPXPort& port, const QPixmap& icon, QWidget* parent)
     line2_->move(kTextLeft, 28);
     SetSelected(false);
     port.SetStatusMark(this);
+}
+
+bool TPortBox::event(QEvent* e) {
+    if (e->type() == QEvent::ApplicationPaletteChange && port_)
+        if (const TPortKind* kind = TPortKinds::Of(*port_))
+            icon_->setPixmap(kind->Icon(kIconSize));
+    return QFrame::event(e);
 }
 
 TPortBox::~TPortBox() {
@@ -110,9 +113,7 @@ void TPortBox::ShowTexts() {
 
 void TPortBox::SetSelected(bool on) {
     selected_ = on;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, on ? kSelectedColor : kNormalColor);
-    setPalette(pal);
+    chrome::SetColors(this, {{QPalette::Window, on ? kSelectedColor : kNormalColor}});
 }
 
 void TPortBox::ShowStatus(uint32_t colorBGR) {

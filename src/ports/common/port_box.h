@@ -68,6 +68,8 @@ protected:
     // What the second line shows after the filter range: a count of input the port dropped.
     virtual QString CountText() const { return {}; }
     void mousePressEvent(QMouseEvent* e) override;
+    // The kind's picture is drawn anew for another colour scheme.
+    bool event(QEvent* e) override;
 
 private:
     TPXPort* port_;

@@ -16,7 +16,7 @@ namespace {
 // A broker in the middle, clients around it.
 void DrawIcon(QPainter& p) {
     using namespace icon_paint;
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.drawLine(QPointF(16, 16), QPointF(6, 6));
     p.drawLine(QPointF(16, 16), QPointF(26, 6));
     p.drawLine(QPointF(16, 16), QPointF(6, 26));

@@ -1,5 +1,6 @@
 #include "ports/mqtt/mqtt_settings.h"
 
+#include "panel/chrome.h"
 #include "panel/plain_text.h"
 #include "ports/mqtt/mqtt_fault.h"
 #include "ports/mqtt/mqtt_texts.h"
@@ -69,9 +70,7 @@ TMQTTSettings::TMQTTSettings(QWidget* parent) : TPortSettings(&MqttText, parent)
     passwordVariableHint->setWordWrap(true);
     passwordVariableHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     passwordVariableHint->setGeometry(kFieldLeft, y - kRowStep + kRowHeight + 2, kFieldWidth, kHintHeight);
-    QPalette hintColors = passwordVariableHint->palette();
-    hintColors.setColor(QPalette::WindowText, kHintColor);
-    passwordVariableHint->setPalette(hintColors);
+    chrome::SetColors(passwordVariableHint, {{QPalette::WindowText, kHintColor}});
     passwordVariableHint->hide();
     connect(passwordVariable, &QLineEdit::textChanged, this, &TMQTTSettings::CheckPasswordVariable);
     tls = new QCheckBox(group);

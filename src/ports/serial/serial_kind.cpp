@@ -15,7 +15,7 @@ namespace {
 // A plug with two rows of pins.
 void DrawIcon(QPainter& p) {
     using namespace icon_paint;
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(kBlue);
     p.drawPolygon(QPolygonF({QPointF(3, 9), QPointF(29, 9), QPointF(25, 23), QPointF(7, 23)}));
     p.setBrush(kPaper);

@@ -14,14 +14,14 @@ namespace {
 // A computer reaching out to one device.
 void DrawIcon(QPainter& p) {
     using namespace icon_paint;
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(kBlue);
     p.drawRect(QRectF(2, 9, 11, 9));
     p.drawLine(QPointF(7.5, 18), QPointF(7.5, 22));
     p.drawLine(QPointF(4, 22), QPointF(11, 22));
     p.setBrush(kGreen);
     p.drawRect(QRectF(23, 10, 7, 7));
-    Arrow(p, QPointF(14, 13.5), QPointF(22, 13.5), kInk);
+    Arrow(p, QPointF(14, 13.5), QPointF(22, 13.5), Ink());
 }
 
 } // namespace

@@ -14,16 +14,16 @@ namespace {
 // A computer that devices reach, from three sides.
 void DrawIcon(QPainter& p) {
     using namespace icon_paint;
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(kBlue);
     p.drawRect(QRectF(11, 11, 10, 10));
     p.setBrush(kGreen);
     p.drawRect(QRectF(1, 13, 5, 6));
     p.drawRect(QRectF(26, 13, 5, 6));
     p.drawRect(QRectF(13.5, 1, 5, 5));
-    Arrow(p, QPointF(6, 16), QPointF(10.5, 16), kInk);
-    Arrow(p, QPointF(26, 16), QPointF(21.5, 16), kInk);
-    Arrow(p, QPointF(16, 6), QPointF(16, 10.5), kInk);
+    Arrow(p, QPointF(6, 16), QPointF(10.5, 16), Ink());
+    Arrow(p, QPointF(26, 16), QPointF(21.5, 16), Ink());
+    Arrow(p, QPointF(16, 6), QPointF(16, 10.5), Ink());
 }
 
 } // namespace

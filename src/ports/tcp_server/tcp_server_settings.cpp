@@ -1,5 +1,6 @@
 #include "ports/tcp_server/tcp_server_settings.h"
 
+#include "panel/chrome.h"
 #include "panel/plain_text.h"
 #include "ports/common/address_group.h"
 #include "ports/tcp_server/tcp_server_texts.h"
@@ -36,9 +37,7 @@ TTCPServerSettings::TTCPServerSettings(QWidget* parent) : TPortSettings(&TcpServ
     peers->setPlaceholderText("127.0.0.1, 192.168.1.0/24");
     everywhere = Note(this, 0);
     everywhere->setObjectName("LabelTCPServerEverywhere");
-    QPalette warning = everywhere->palette();
-    warning.setColor(QPalette::WindowText, kWarningColor);
-    everywhere->setPalette(warning);
+    chrome::SetColors(everywhere, {{QPalette::WindowText, kWarningColor}});
     everywhere->hide();
     note = Note(this, 0);
     filter = new TFilterGroup(texts_, this);

@@ -14,7 +14,7 @@ namespace {
 // One node sending to two.
 void DrawIcon(QPainter& p) {
     using namespace icon_paint;
-    p.setPen(Pen(kInk, 1.6));
+    p.setPen(Pen(Ink(), 1.6));
     p.setBrush(kBlue);
     p.drawRect(QRectF(12, 3, 8, 7));
     p.drawRect(QRectF(3, 22, 8, 7));
