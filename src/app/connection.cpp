@@ -10,8 +10,32 @@
 
 TConnection::TConnection(TTerminal& terminal, TInstrumentPasses& passes, QObject* parent)
     : QObject(parent), terminal_(terminal), passes_(passes) {
-    loop_.setInterval(kLoopInterval);
+    loop_.setInterval(kWatchInterval);
     connect(&loop_, &QTimer::timeout, this, &TConnection::LoopTick);
+    gap_.setSingleShot(true);
+    gap_.setInterval(kWakeGap);
+    connect(&gap_, &QTimer::timeout, this, &TConnection::GapOver);
+    terminal_.SetWakeHook([this] { Wake(); });
+}
+
+void TConnection::Wake() {
+    dirty_.store(true, std::memory_order_release);
+    if (!armed_.exchange(true, std::memory_order_acq_rel))
+        QMetaObject::invokeMethod(this, &TConnection::WakePass, Qt::QueuedConnection);
+}
+
+void TConnection::WakePass() {
+    dirty_.store(false, std::memory_order_release);
+    LoopTick();
+    gap_.start();
+}
+
+void TConnection::GapOver() {
+    // Disarmed first: a wake from now on posts its own pass; one that came during the gap is
+    // served here.
+    armed_.store(false, std::memory_order_release);
+    if (dirty_.load(std::memory_order_acquire) && !armed_.exchange(true, std::memory_order_acq_rel))
+        WakePass();
 }
 
 TPortList& TConnection::Ports() const {

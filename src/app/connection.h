@@ -1,8 +1,11 @@
 #pragma once
-// Connect and disconnect of all ports, and the connection work that runs every 10 ms on the GUI
-// thread while connected (drain the tool pages, watch for a lost port).
+// Connect and disconnect of all ports, and the connection work on the GUI thread while connected
+// (drain the tool pages, watch for a lost port). The work runs when a receive thread wakes it, at
+// most once per kWakeGap while data keeps coming, and once a second to refresh the interface
+// page's counts; an idle connection does not wake the GUI thread more often.
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 
 class TInstrumentPasses;
@@ -13,8 +16,11 @@ class TConnection : public QObject {
     Q_OBJECT
 public:
     enum class TState { Disconnected, Connecting, Connected };
-    static constexpr int kLoopInterval = 10; // ms
+    static constexpr int kWatchInterval = 1000; // ms
+    static constexpr int kWakeGap = 10;         // ms
 
+    // Sets terminal's wake hook to Wake; its owner clears it once the ports are closed, before
+    // this goes.
     TConnection(TTerminal& terminal, TInstrumentPasses& passes, QObject* parent = nullptr);
 
     // Opens all ports. Does nothing while connected. Returns whether the program is connected.
@@ -26,9 +32,11 @@ public:
     TPortList& Ports() const;
     TState State() const { return state_; }
 
-    // One pass of the connection work; the loop timer calls it.
+    // One pass of the connection work; a wake and the watch timer call it.
     void LoopTick();
     const QTimer& LoopTimer() const { return loop_; }
+    // Any thread: a port was lost or a page has something new: a pass of the work soon.
+    void Wake();
 
     // Work of the terminal and console pages in each loop pass (they show what arrived).
     std::function<void()> drainPages;
@@ -46,9 +54,15 @@ signals:
 
 private:
     void SetState(TState s);
+    void WakePass();
+    void GapOver();
 
     TTerminal& terminal_;
     TInstrumentPasses& passes_;
     QTimer loop_;
+    QTimer gap_;
+    // A pass is posted or the gap after one runs; and whether a wake came since the last pass.
+    std::atomic<bool> armed_{false};
+    std::atomic<bool> dirty_{false};
     TState state_ = TState::Disconnected;
 };

@@ -70,6 +70,8 @@ bool TCons::TakeConsoleText(std::string_view text) {
         return false;
     }
     buffer_.Add(text);
+    if (taken)
+        taken();
     return true;
 }
 
@@ -143,6 +145,7 @@ TConsoleSheet::TConsoleSheet(TTerminal& terminal, TSettings& settings, const TFi
                              const TRibbon::TConsolePage& ribbon, QWidget* parent)
     : TToolPage(QColor(0xEC, 0xEA, 0xD2), parent), terminal_(terminal), settings_(settings),
       project_(project), ribbon_(ribbon), frame_(new QWidget(this)), memo_(new QPlainTextEdit(frame_)) {
+    cons_.taken = [&terminal] { terminal.Wake(); };
     frame_->setAutoFillBackground(true);
     chrome::SetColors(frame_, {{QPalette::Window, kFrameColor}});
     memo_->setFrameStyle(QFrame::NoFrame);

@@ -42,6 +42,8 @@ public:
 
     std::atomic<bool> active{false};
     std::atomic<bool> recording{false};
+    // Called (in the decoder's thread) after a text was taken: the page has something to show.
+    std::function<void()> taken;
 
     // GUI thread: every buffered item in arrival order.
     void Drain(const std::function<void(const std::string&)>& item);

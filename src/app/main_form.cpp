@@ -88,6 +88,7 @@ TMainForm::~TMainForm() {
     terminal_->SetMonitorSink(nullptr);
     terminal_->SetConsoleSink(nullptr);
     terminal_->Ports().Clear();
+    terminal_->SetWakeHook({});
     // The interface page observes the decoder's port list: it goes while the decoder exists.
     delete interface_;
     interface_ = nullptr;

@@ -28,10 +28,12 @@ constexpr int kRowHeight = 20;
 void TTerm::MonitorChars(std::string_view chars) {
     chars_.Add(chars);
     pending_.store(true, std::memory_order_release);
+    terminal_.Wake();
 }
 
 void TTerm::MonitorCommand(std::string_view command, bool forwarded) {
     commands_.Add(command, forwarded);
+    terminal_.Wake();
 }
 
 void TTerm::ApplyActive() {

@@ -59,7 +59,10 @@ protected:
 
 private:
     friend class TComThread;
-    void MarkLost() { lost_.store(true, std::memory_order_release); }
+    void MarkLost() {
+        lost_.store(true, std::memory_order_release);
+        WakeWatcher();
+    }
     std::atomic<bool> lost_{false};
     TSavedLine savedLine_;
 };

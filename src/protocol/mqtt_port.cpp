@@ -280,6 +280,7 @@ void TMQTTPort::OnDisconnect(mosquitto* m, void* self, int rc) {
         std::lock_guard<std::mutex> guard(port.stateLock_);
         if (port.phase_ == TPhase::Ready && rc != 0) {
             port.lost_.store(true, std::memory_order_release);
+            port.WakeWatcher();
             // A lost port stays lost until the user connects again: no silent reconnect.
             mosquitto_disconnect(m);
             return;

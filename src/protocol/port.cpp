@@ -9,6 +9,10 @@ TPXPort::TPXPort(TTerminal& terminal) : terminal_(terminal) {
     terminal_.Ports().Add(this);
 }
 
+void TPXPort::WakeWatcher() const {
+    terminal_.Wake();
+}
+
 TPXPort::~TPXPort() {
     terminal_.Ports().Remove(this);
 }

@@ -88,6 +88,8 @@ public:
     void SetStatusMark(TStatusMark* mark) { statusMark_ = mark; }
     TStatusMark* StatusMark() const { return statusMark_; }
     TTerminal& Terminal() const { return terminal_; }
+    // Tells the GUI thread's watcher that something happened (a receive thread found the port lost).
+    void WakeWatcher() const;
 
     static constexpr bool IsDroppedControl(char c, char previousStored) {
         return ::IsDroppedControl(c, previousStored);

@@ -229,6 +229,7 @@ void TTCPServerThread::Run(std::stop_token stop) {
         }
         if (fds[0].revents & (POLLERR | POLLNVAL)) {
             port_.lost_.store(true, std::memory_order_release);
+            port_.WakeWatcher();
             break;
         }
         if (!(fds[0].revents & POLLIN))

@@ -74,7 +74,10 @@ protected:
 
 private:
     friend class TTCPClientThread;
-    void MarkLost() { lost_.store(true, std::memory_order_release); }
+    void MarkLost() {
+        lost_.store(true, std::memory_order_release);
+        WakeWatcher();
+    }
     std::atomic<bool> lost_{false};
 };
 

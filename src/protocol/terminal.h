@@ -70,6 +70,14 @@ public:
     TPortList& Ports() { return *ports_; }
     const TPortList& Ports() const { return *ports_; }
 
+    // Called from any thread when the GUI thread has work: a port was lost, or the console or
+    // terminal page has something new to show. Set once, before ports receive.
+    void SetWakeHook(std::function<void()> hook) { wake_ = std::move(hook); }
+    void Wake() const {
+        if (wake_)
+            wake_();
+    }
+
     // Channel 0 texts go here; without a sink they are not taken.
     void SetConsoleSink(TConsoleSink* sink) { console_ = sink; }
     // The terminal page; receives the monitored port's traffic.
@@ -83,6 +91,7 @@ private:
     TConsoleSink* console_ = nullptr;
     std::atomic<TMonitorSink*> monitor_{nullptr};
     std::function<int(int)> sheetHandler_;
+    std::function<void()> wake_;
     const void* sheetHandlerOwner_ = nullptr;
     // Last, so it is destroyed first: a port's destructor stops its receive thread, which
     // decodes into the members above.

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <thread>
 
 namespace {
 
@@ -165,6 +166,29 @@ TEST_F(AppTest, ConnectAndDisconnectWithoutPorts) {
     EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
 }
 
+TEST_F(AppTest, ConnectionWorkRunsWhenWokenAndNotWhileIdle) {
+    int passes = 0;
+    form->Connection()->drainPages = [&] { ++passes; };
+    ASSERT_TRUE(form->Connection()->Connect());
+    // A thousand wakes from a receive thread make one pass at once and at most one after the gap.
+    std::thread receiver([this] {
+        for (int i = 0; i < 1000; ++i)
+            form->Terminal().Wake();
+    });
+    receiver.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passes >= 1; }, 2000));
+    QTest::qWait(5 * TConnection::kWakeGap);
+    EXPECT_LE(passes, 2);
+    // Nothing arrives: no pass until the watch timer's, a second later (it was every 10 ms).
+    const int idle = passes;
+    QTest::qWait(TConnection::kWatchInterval / 4);
+    EXPECT_EQ(passes, idle);
+    // A wake after the gap is served again.
+    form->Terminal().Wake();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passes > idle; }, 2000));
+    form->Connection()->Disconnect();
+}
+
 TEST_F(AppTest, ConnectingShowsYellowStatusWhilePortsOpen) {
     std::vector<std::pair<QString, QColor>> seen;
     QObject receiver; // ends the connection before seen goes away
@@ -200,7 +224,8 @@ TEST_F(AppTest, LostPortEndsTheConnection) {
     form->Connection()->LoopTick();
     EXPECT_TRUE(form->Terminal().Connected());
     port->lost = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!form->Terminal().Connected(), 2000); // the 10 ms loop notices
+    port->WakeWatcher(); // as a receive thread does when its device fails
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Terminal().Connected(), 2000);
     EXPECT_EQ(form->StatusLabel()->text(), "Getrennt");
     EXPECT_EQ(port->disconnects, 1);
     // The user is told which port was lost and why everything stopped.
