@@ -19,7 +19,7 @@ for lib in "$@"; do
     libs+=(-I"$(realpath "$lib")")
 done
 # The firmware and the libraries are our own code: warnings are errors.
-common=(-c -g -Os "${arch[@]}" -ffunction-sections -fdata-sections -flto -Wall -Wextra -Werror "${libs[@]}")
+common=(-c -g -Os "${arch[@]}" -ffunction-sections -fdata-sections -flto -Wall -Wextra -Wpedantic -Werror "${libs[@]}")
 cflags=("${common[@]}" -std=c11)
 cxxflags=("${common[@]}" -std=c++11 -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-use-cxa-atexit)
 
