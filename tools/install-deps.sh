@@ -10,6 +10,7 @@ pkgs=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev q
       gettext qt6-translations-l10n fonts-wqy-zenhei dpkg-dev file desktop-file-utils
       python3 scdoc man-db lintian appstream
       gcc-avr avr-libc arduino-core-avr qemu-system-misc
+      gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-system-arm
       pkg-config libmosquitto-dev mosquitto mosquitto-clients openssl)
 if [ "${1:-}" = "--look" ]; then
     pkgs+=(xvfb xauth imagemagick xdotool)

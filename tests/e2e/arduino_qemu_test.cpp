@@ -1,164 +1,31 @@
 // The example sketch for the Arduino Uno running on QEMU's emulated Uno, its serial port a
 // pseudo-terminal, and the real program connected to it: the sketch's readings reach the panel
 // and the sketch obeys the panel's switch and set-point.
-#include "program.h"
+#include "emulated_board.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <csignal>
-#include <fcntl.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 #ifdef PANELYX_TANK_ELF
 
-// The emulated board; killed at the end (it may sit in a write to the terminal, deaf to SIGTERM).
-class TEmulatedUno {
-public:
-    explicit TEmulatedUno(const QString& qemu) {
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(qemu, {"-machine", "uno", "-bios", PANELYX_TANK_ELF, "-serial", "pty", "-display",
-                              "none", "-monitor", "none"});
-    }
-    ~TEmulatedUno() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-
-    // The board's serial port as qemu reports it ("char device redirected to /dev/pts/3").
-    QString WaitForTerminal() {
-        const QRegularExpression pattern("redirected to (/dev/pts/\\d+)");
-        for (int waited = 0; waited < 10000; waited += 50) {
-            output_ += process_.readAll();
-            const QRegularExpressionMatch m = pattern.match(output_);
-            if (m.hasMatch())
-                return m.captured(1);
-            if (process_.state() == QProcess::NotRunning)
-                break;
-            process_.waitForReadyRead(50);
-        }
-        return {};
-    }
-    QString Output() const { return output_; }
-
-private:
-    QProcess process_;
-    QString output_;
-};
-
-// Raw from the start, so the terminal does not echo the board's output back to it before the
-// program opens the port.
-bool MakeRaw(const QString& path) {
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    termios t{};
-    bool ok = tcgetattr(fd, &t) == 0;
-    cfmakeraw(&t);
-    ok = ok && tcsetattr(fd, TCSANOW, &t) == 0;
-    ::close(fd);
-    return ok;
-}
-
-struct TRow {
-    double level, temperature, seconds, pump, setPoint;
-};
-
-// The recorder's rows: one per level reading, the other channels sampled with it.
-std::vector<TRow> ReadRows(const QString& path) {
-    std::vector<TRow> rows;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return rows;
-    QList<QByteArray> lines = f.readAll().split('\n');
-    lines.removeLast(); // empty, or a line still being written
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> cells = line.split(' ');
-        if (cells.size() != 5)
-            continue;
-        rows.push_back({cells[0].toDouble(), cells[1].toDouble(), cells[2].toDouble(), cells[3].toDouble(),
-                        cells[4].toDouble()});
-    }
-    return rows;
-}
-
 TEST(ArduinoOnQemu, SketchStreamsToThePanelAndObeysItsSwitchAndSetPoint) {
     const QString qemu = QStandardPaths::findExecutable("qemu-system-avr");
     if (qemu.isEmpty())
         GTEST_SKIP() << "qemu-system-avr is not installed (tools/install-deps.sh installs it)";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    TEmulatedBoard board(qemu, {"-machine", "uno", "-bios", PANELYX_TANK_ELF});
+    std::vector<TTankRow> rows;
+    ASSERT_NO_FATAL_FAILURE(RecordTankPanel(board, rows));
 
-    TEmulatedUno board(qemu);
-    const QString terminal = board.WaitForTerminal();
-    ASSERT_FALSE(terminal.isEmpty()) << board.Output().toStdString();
-    ASSERT_TRUE(MakeRaw(terminal)) << terminal.toStdString();
-
-    // The panel sends the set-point 77.5 and "pump on" twice a second and records what comes back.
-    const QString project = dir.filePath("tank.pnlx");
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QString("PXCOMPORT\nport \"%1\"\nbaudrate 115200\ndatabit 8\nparity \"N\"\nstopbit 1\n"
-                "PXSHEET\nname \"Tank\"\n"
-                "PXCLOCK\ndenom \"Sollwert\"\ninSource \"77,5\"\noutSource \"#12\"\ninterval 0,5\n"
-                "PXCLOCK\ndenom \"Pumpe\"\ninSource \"1\"\noutSource \"#10\"\ninterval 0,5\n"
-                "PXFILEREC\ndenom \"Log\"\nchannelQty 5\nsource \"#1\"\nsource2 \"#2\"\nsource3 \"#4\"\n"
-                "source4 \"#20\"\nsource5 \"#22\"\nfile \"tank.dat\"\nordinal false\ntimestamp false\n"
-                "csvfile false\n")
-            .arg(terminal)
-            .toUtf8());
-    file.close();
-    TProgram program({project, "-runmode", "-connect"});
-    ASSERT_TRUE(program.Process().waitForStarted(10000));
-    ASSERT_TRUE(program.WaitForTrace("panelyx.trace: ComPort: Verbindung erfolgreich"))
-        << program.Errors().toStdString();
-
-    // The sketch reports once a second how long it runs (counted from its own start, before the
-    // program connected): wait until that moved on twice after the switch and set-point came back.
-    std::vector<TRow> rows;
-    auto obeyed = [](const TRow& r) { return r.pump == 1 && r.setPoint == 77.5; };
-    auto counted = [](const TRow& r) { return r.seconds > 0; };
-    for (int i = 0; i < 300; ++i) {
-        rows = ReadRows(dir.filePath("tank.dat"));
-        const auto first = std::find_if(rows.begin(), rows.end(), obeyed);
-        const auto firstCounted = std::find_if(rows.begin(), rows.end(), counted);
-        if (first != rows.end() && firstCounted != rows.end() &&
-            rows.back().seconds >= std::max(first->seconds, firstCounted->seconds) + 2)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_EQ(::kill(pid_t(program.Process().processId()), SIGTERM), 0);
-    ASSERT_TRUE(program.Process().waitForFinished(10000));
-    EXPECT_EQ(program.Process().exitCode(), 0);
-
-    const auto first = std::find_if(rows.begin(), rows.end(), obeyed);
-    ASSERT_NE(first, rows.end()) << "switch state and set-point never came back; " << rows.size() << " rows";
-    EXPECT_GE(rows.back().seconds, first->seconds + 2) << "the sketch stopped streaming";
+    ExpectTankStreamsAndObeys(rows);
     // Each reading within the sensors' range (QEMU's ADC reads 0).
-    for (const TRow& r : rows) {
+    for (const TTankRow& r : rows) {
         EXPECT_GE(r.level, 0);
         EXPECT_LE(r.level, 200);
         EXPECT_GE(r.temperature, 0);
         EXPECT_LE(r.temperature, 500);
     }
-    // Each whole second seen carries four level readings: the sketch's beat, none lost on the way.
-    const auto firstCounted = std::find_if(rows.begin(), rows.end(), counted);
-    ASSERT_NE(firstCounted, rows.end()) << "the sketch's seconds never arrived";
-    for (double second = firstCounted->seconds + 1; second < rows.back().seconds; ++second)
-        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const TRow& r) { return r.seconds == second; }),
-                  4)
-            << "readings in second " << second;
-    // Once obeyed, the state stays: nothing switched the pump off again.
-    EXPECT_TRUE(std::all_of(first, rows.end(), obeyed));
 }
 
 #else
