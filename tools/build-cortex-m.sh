@@ -41,9 +41,9 @@ for lib in "$@"; do
         objects+=("$obj")
     done
 done
-# Own start-up code instead of crt0; newlib-nano gives memcpy and friends, libgcc the soft floats.
-# No system calls are linked in: firmware that needs one fails here.
-arm-none-eabi-gcc -Os -g "${arch[@]}" -flto -nostartfiles --specs=nano.specs -T "${scripts[0]}" \
-    -Wl,--gc-sections "${objects[@]}" -o "$out/$name.elf"
+# Own start-up code instead of crt0, and only the libraries named: newlib-nano gives memcpy and
+# friends, libgcc the soft floats. No system calls are linked in: firmware that needs one fails here.
+arm-none-eabi-gcc -Os -g "${arch[@]}" -flto -nostdlib -T "${scripts[0]}" \
+    -Wl,--gc-sections "${objects[@]}" -Wl,--start-group -lc_nano -lgcc -Wl,--end-group -o "$out/$name.elf"
 arm-none-eabi-objcopy -O binary "$out/$name.elf" "$out/$name.bin"
 arm-none-eabi-size "$out/$name.elf"

@@ -16,7 +16,7 @@ constexpr int kPortalTimeoutMs = 300;
 
 uint UnwrappedUInt(QVariant v) {
     // Read answers a variant inside a variant.
-    while (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
+    while (v.userType() == qMetaTypeId<QDBusVariant>())
         v = v.value<QDBusVariant>().variant();
     bool ok = false;
     const uint n = v.toUInt(&ok);
